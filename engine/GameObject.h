@@ -1,0 +1,175 @@
+// engine/GameObject.h
+// Scene objects and the components that give them behaviour, with every hook the game relies on.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/Object.h"
+#include "engine/Routine.h"
+
+class GameObject;
+class Transform;
+class Collider;
+class Scene;
+
+// Which hooks a component type defines, found at compile time so that the frame loop only visits
+// the components that have something to do.
+enum ComponentHook : std::uint8_t {
+    kHookFirstFrame = 1,
+    kHookFrame = 2,
+    kHookLateFrame = 4,
+};
+
+// Behaviour attached to a scene object. Owned by its object; destroyed with it.
+// Hooks: OnCreate once when the object first comes to life (inside the clone or AddComponent call
+// for an active object), OnEnabled/OnDisabled on every change of active-and-enabled, OnFirstFrame
+// before the first OnFrame, OnFrame and OnLateFrame every frame while active and enabled,
+// OnDestroyed once (only if OnCreate ran), OnTriggerEnter when a collider enters a trigger here.
+class Component : public Object {
+public:
+    Component() = default;
+    Component(const Component& other) : Object(other), _enabled(other._enabled) {}
+    Component& operator=(const Component&) = delete;
+    ~Component() override = default;
+
+    GameObject& Owner() const { return *_owner; }
+    Transform& GetTransform() const;
+    bool Enabled() const { return _enabled; }
+    void SetEnabled(bool value);
+    bool IsActiveAndEnabled() const;
+    bool IsCreated() const { return _created; }
+
+    template <class T>
+    T* GetComponent() const;
+
+    // Routines hosted here stop when this component's object is deactivated or destroyed.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+
+    virtual void OnCreate() {}
+    virtual void OnEnabled() {}
+    virtual void OnDisabled() {}
+    virtual void OnFirstFrame() {}
+    virtual void OnFrame() {}
+    virtual void OnLateFrame() {}
+    virtual void OnDestroyed() {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    GameObject* _owner = nullptr;
+    bool _enabled = true;
+    bool _created = false;        // OnCreate has run
+    bool _started = false;        // OnFirstFrame has run
+    bool _enabledNotified = false;  // OnEnabled delivered and not yet matched by OnDisabled
+    bool _destroyed = false;
+    std::uint8_t _hooks = 0;
+    Component* (*_clone)(const Component&) = nullptr;
+};
+
+template <class T>
+constexpr std::uint8_t HooksOf() {
+    std::uint8_t hooks = 0;
+    if constexpr (!std::is_same_v<decltype(&T::OnFirstFrame), void (Component::*)()>) hooks |= kHookFirstFrame;
+    if constexpr (!std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>) hooks |= kHookFrame;
+    if constexpr (!std::is_same_v<decltype(&T::OnLateFrame), void (Component::*)()>) hooks |= kHookLateFrame;
+    return hooks;
+}
+
+// A node of the scene tree: a name, an active flag, a transform (always its first component) and
+// more components in the order they were added. Owned by its scene; templates live outside the
+// scene and never run hooks.
+class GameObject : public Object {
+public:
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+    ~GameObject() override;
+
+    std::string name;
+
+    bool ActiveSelf() const { return _activeSelf; }
+    bool ActiveInHierarchy() const;
+    void SetActive(bool value);
+    bool IsTemplate() const { return _isTemplate; }
+    bool IsDestroyPending() const { return _destroyPending; }
+    Transform& GetTransform() const;
+    Scene& GetScene() const { return *_scene; }
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = component.get();
+        raw->_hooks = HooksOf<T>();
+        raw->_clone = [](const Component& c) -> Component* { return new T(static_cast<const T&>(c)); };
+        Attach(std::move(component));
+        return raw;
+    }
+
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : _components)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    void GetComponents(std::vector<T*>& out) const {
+        for (const auto& c : _components)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    // Depth first in child order, this object first; inactive objects only when asked.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+    // This object, then its parent, and so on up.
+    template <class T>
+    T* GetComponentInParent() const;
+
+    const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+
+private:
+    friend class Scene;
+    friend class Transform;
+    GameObject(Scene& scene, std::string name, bool isTemplate);
+    void Attach(std::unique_ptr<Component> component);
+    std::vector<GameObject*> ChildObjects() const;
+
+    Scene* _scene;
+    bool _activeSelf = true;
+    bool _isTemplate;
+    bool _destroyPending = false;
+    std::size_t _index = 0;  // position in the scene's object store
+    std::vector<std::unique_ptr<Component>> _components;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return _owner->GetComponent<T>();
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !ActiveInHierarchy() && !_isTemplate) return nullptr;
+    if (includeInactive || _activeSelf)
+        if (T* t = GetComponent<T>()) return t;
+    for (GameObject* child : ChildObjects()) {
+        if (!includeInactive && !child->_activeSelf) continue;
+        if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !_activeSelf) return;
+    GetComponents<T>(out);
+    for (GameObject* child : ChildObjects()) child->GetComponentsInChildren<T>(out, includeInactive);
+}

@@ -1,0 +1,312 @@
+// engine/NumberFormat.cpp
+// Decimal rounding done on exact digit text from std::to_chars, so no result depends on the C locale.
+#include "engine/NumberFormat.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <mutex>
+#include <system_error>
+
+#include "engine/Log.h"
+
+namespace {
+
+constexpr int MaxPatternDecimals = 20;
+constexpr int MaxSignificantDigits = 17;
+
+// A finite value as significant decimal digits: value = d0.d1d2... x 10^exponent.
+struct Decimal {
+    char digits[MaxSignificantDigits + 1] = {};
+    int count = 0;
+    int exponent = 0;
+    bool negative = false;
+};
+
+// Reads the text of std::to_chars(..., scientific, precision), e.g. "-7.45000e+00". The conversion is
+// exact and locale-free, so the digits are the correctly rounded decimal of the binary value.
+Decimal ParseScientific(const char* begin, const char* end) {
+    Decimal d;
+    const char* p = begin;
+    if (p < end && *p == '-') {
+        d.negative = true;
+        ++p;
+    }
+    for (; p < end && *p != 'e'; ++p) {
+        if (*p >= '0' && *p <= '9' && d.count < MaxSignificantDigits) d.digits[d.count++] = *p;
+    }
+    if (p < end) std::from_chars(*(p + 1) == '+' ? p + 2 : p + 1, end, d.exponent);
+    return d;
+}
+
+Decimal ToDecimal(double value, int significantDigits) {
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, significantDigits - 1);
+    return ParseScientific(text, result.ptr);
+}
+
+Decimal ToDecimal(float value, int significantDigits) {
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, significantDigits - 1);
+    return ParseScientific(text, result.ptr);
+}
+
+bool IsZero(const Decimal& d) {
+    return std::all_of(d.digits, d.digits + d.count, [](char c) { return c == '0'; });
+}
+
+// Rounds half away from zero to keep `keep` significant digits; a carry out of the first digit
+// ("9.99" -> "10.0") moves the exponent.
+void RoundSignificant(Decimal& d, int keep) {
+    if (keep >= d.count) return;
+    const bool up = d.digits[keep] >= '5';
+    d.count = keep;
+    if (!up) return;
+    int i = keep - 1;
+    for (; i >= 0 && d.digits[i] == '9'; --i) d.digits[i] = '0';
+    if (i >= 0) {
+        ++d.digits[i];
+    } else {
+        d.digits[0] = '1';
+        std::fill(d.digits + 1, d.digits + keep, '0');
+        ++d.exponent;
+    }
+}
+
+void TrimTrailingZeros(Decimal& d) {
+    while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
+}
+
+struct Pattern {
+    int minIntegerDigits = 1;
+    int minDecimals = 0;
+    int maxDecimals = 0;
+};
+
+std::optional<Pattern> ParsePattern(std::string_view text) {
+    Pattern pattern;
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == '0') ++i;
+    if (i == 0) return std::nullopt;
+    pattern.minIntegerDigits = static_cast<int>(i);
+    if (i == text.size()) return pattern;
+    if (text[i++] != '.') return std::nullopt;
+    while (i < text.size() && text[i] == '0') {
+        ++pattern.minDecimals;
+        ++i;
+    }
+    pattern.maxDecimals = pattern.minDecimals;
+    while (i < text.size() && text[i] == '#') {
+        ++pattern.maxDecimals;
+        ++i;
+    }
+    if (i != text.size() || pattern.maxDecimals > MaxPatternDecimals) return std::nullopt;
+    return pattern;
+}
+
+// Patterns come from code and content; report each bad one a single time rather than every frame.
+void ReportBadPattern(std::string_view pattern) {
+    static std::mutex mutex;
+    static std::vector<std::string> reported;
+    std::lock_guard lock(mutex);
+    if (std::find(reported.begin(), reported.end(), pattern) != reported.end()) return;
+    if (reported.size() < 64) reported.emplace_back(pattern);
+    std::string line = "number format: unsupported pattern \"";
+    line.append(pattern);
+    line += "\"; using the general format";
+    Log::Error(line);
+}
+
+bool AppendNonFinite(std::string& out, double value) {
+    if (std::isnan(value)) {
+        out = "NaN";
+        return true;
+    }
+    if (std::isinf(value)) {
+        out = value < 0 ? "-Infinity" : "Infinity";
+        return true;
+    }
+    return false;
+}
+
+std::string FormatFixed(const Decimal& d, const Pattern& pattern, char separator) {
+    // Digit slots for powers top..-maxDecimals, with slot 0 kept free for a rounding carry.
+    // A double's exponent is at most 308, so the buffer always suffices.
+    char slots[1 + 310 + MaxPatternDecimals];
+    const int top = std::max(d.exponent, 0);
+    const int used = 1 + top + 1 + pattern.maxDecimals;
+    slots[0] = '0';
+    for (int i = 1; i < used; ++i) {
+        const int power = top - (i - 1);
+        const int index = d.exponent - power;
+        slots[i] = (index >= 0 && index < d.count) ? d.digits[index] : '0';
+    }
+    const int roundIndex = d.exponent + pattern.maxDecimals + 1;
+    if (roundIndex >= 0 && roundIndex < d.count && d.digits[roundIndex] >= '5') {
+        int i = used - 1;
+        for (; slots[i] == '9'; --i) slots[i] = '0';
+        ++slots[i];
+    }
+
+    const int integerEnd = 1 + top + 1;
+    int fractionEnd = used;
+    while (fractionEnd > integerEnd + pattern.minDecimals && slots[fractionEnd - 1] == '0') --fractionEnd;
+    int integerBegin = 0;
+    while (integerBegin < integerEnd - pattern.minIntegerDigits && slots[integerBegin] == '0') ++integerBegin;
+
+    const bool zero = std::all_of(slots, slots + used, [](char c) { return c == '0'; });
+    std::string out;
+    out.reserve(static_cast<std::size_t>(used + pattern.minIntegerDigits + 2));
+    if (d.negative && !zero) out += '-';
+    for (int i = integerEnd - integerBegin; i < pattern.minIntegerDigits; ++i) out += '0';
+    out.append(slots + integerBegin, slots + integerEnd);
+    if (fractionEnd > integerEnd) {
+        out += separator;
+        out.append(slots + integerEnd, slots + fractionEnd);
+    }
+    return out;
+}
+
+std::string FormatDecimalGeneral(Decimal d, int significantDigits, char separator) {
+    RoundSignificant(d, significantDigits);
+    TrimTrailingZeros(d);
+    std::string out;
+    if (IsZero(d)) {
+        out = "0";
+        return out;
+    }
+    if (d.negative) out += '-';
+    const int e = d.exponent;
+    if (e >= significantDigits || e < -4) {
+        out += d.digits[0];
+        if (d.count > 1) {
+            out += separator;
+            out.append(d.digits + 1, d.digits + d.count);
+        }
+        out += 'E';
+        out += e < 0 ? '-' : '+';
+        const int magnitude = e < 0 ? -e : e;
+        if (magnitude < 10) out += '0';
+        char exponent[8];
+        out.append(exponent, std::to_chars(exponent, exponent + sizeof exponent, magnitude).ptr);
+    } else if (e >= 0) {
+        for (int i = 0; i <= e; ++i) out += i < d.count ? d.digits[i] : '0';
+        if (d.count > e + 1) {
+            out += separator;
+            out.append(d.digits + e + 1, d.digits + d.count);
+        }
+    } else {
+        out += '0';
+        out += separator;
+        out.append(static_cast<std::size_t>(-e - 1), '0');
+        out.append(d.digits, d.digits + d.count);
+    }
+    return out;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::string FormatNumber(std::string_view pattern, double value, const Locale& locale) {
+    std::string out;
+    if (AppendNonFinite(out, value)) return out;
+    const std::optional<Pattern> parsed = ParsePattern(pattern);
+    if (!parsed) {
+        ReportBadPattern(pattern);
+        return FormatGeneral(value, 15, locale);
+    }
+    return FormatFixed(ToDecimal(value, 15), *parsed, locale.decimalSeparator);
+}
+
+std::string FormatFloat(std::string_view pattern, float value, const Locale& locale) {
+    std::string out;
+    if (AppendNonFinite(out, value)) return out;
+    const std::optional<Pattern> parsed = ParsePattern(pattern);
+    if (!parsed) {
+        ReportBadPattern(pattern);
+        return FormatDecimalGeneral(ToDecimal(value, 7), 7, locale.decimalSeparator);
+    }
+    return FormatFixed(ToDecimal(value, 7), *parsed, locale.decimalSeparator);
+}
+
+std::string FormatGeneral(double value, int significantDigits, const Locale& locale) {
+    std::string out;
+    if (AppendNonFinite(out, value)) return out;
+    const int digits = std::clamp(significantDigits, 1, MaxSignificantDigits);
+    // Up to 15 digits go through the same noise-killing first rounding as FormatNumber.
+    const Decimal d = ToDecimal(value, std::max(digits, 15));
+    return FormatDecimalGeneral(d, digits, locale.decimalSeparator);
+}
+
+std::optional<float> ParseInvariantFloat(std::string_view text) {
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+
+    bool negative = false;
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    const std::size_t numberBegin = i;
+
+    // Checked by hand so from_chars never sees forms we do not accept ("inf", "nan", a second sign).
+    // The decimal magnitude is tracked to tell an underflow from an overflow.
+    int leadingZeros = 0;
+    int significantIntegerDigits = 0;
+    int digitCount = 0;
+    bool anyNonZero = false;
+    while (i < text.size() && IsDigit(text[i])) {
+        if (text[i] != '0' || anyNonZero) {
+            anyNonZero = true;
+            ++significantIntegerDigits;
+        }
+        ++digitCount;
+        ++i;
+    }
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && IsDigit(text[i])) {
+            if (text[i] != '0') anyNonZero = true;
+            else if (!anyNonZero) ++leadingZeros;
+            ++digitCount;
+            ++i;
+        }
+    }
+    if (digitCount == 0) return std::nullopt;
+    long long exponent = 0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        bool exponentNegative = false;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) exponentNegative = text[i++] == '-';
+        if (i == text.size() || !IsDigit(text[i])) return std::nullopt;
+        for (; i < text.size() && IsDigit(text[i]); ++i) exponent = std::min(exponent * 10 + (text[i] - '0'), 1000000LL);
+        if (exponentNegative) exponent = -exponent;
+    }
+    if (i != text.size()) return std::nullopt;
+
+    float value = 0.0f;
+    const auto result = std::from_chars(text.data() + numberBegin, text.data() + text.size(), value, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range) {
+        const long long magnitude = significantIntegerDigits > 0 ? significantIntegerDigits - 1 + exponent
+                                                                 : -(leadingZeros + 1) + exponent;
+        if (magnitude >= 0) return std::nullopt;
+        value = 0.0f;
+    } else if (result.ec != std::errc() || result.ptr != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return negative ? -value : value;
+}
+
+std::vector<std::string_view> SplitKeepEmpty(std::string_view text, char separator) {
+    std::vector<std::string_view> fields;
+    std::size_t begin = 0;
+    while (true) {
+        const std::size_t end = text.find(separator, begin);
+        if (end == std::string_view::npos) {
+            fields.push_back(text.substr(begin));
+            return fields;
+        }
+        fields.push_back(text.substr(begin, end - begin));
+        begin = end + 1;
+    }
+}

@@ -1,0 +1,38 @@
+// engine/NumberFormat.h
+// Numbers as the player reads them (fixed patterns, general format) and invariant parsing of data text.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Locale.h"
+
+// Pattern "0", "0.0", "0.##", "0.0#" ...: one or more required integer digits ("00" pads to two), then
+// optionally "." followed by required decimals ("0") and optional decimals ("#"). No grouping. Optional
+// decimals are dropped while they are trailing zeros, the separator too when no decimals remain.
+// The value is first rounded to 15 significant digits, so binary noise (7.45 held as 7.4499...) is
+// ignored, then rounded half away from zero. A result of zero never carries a minus sign.
+// NaN prints "NaN", infinities "Infinity" / "-Infinity". A malformed pattern is logged once and the
+// general format is used instead.
+std::string FormatNumber(std::string_view pattern, double value, const Locale& locale);
+
+// FormatNumber for 32-bit game values: the first rounding keeps 7 significant digits, so 7.45f with
+// "0.0" gives "7.5" although the float lies just below 7.45.
+std::string FormatFloat(std::string_view pattern, float value, const Locale& locale);
+
+// The shortest text with up to significantDigits (1..17; 7 suits floats, 15 doubles) significant digits,
+// no trailing zeros, no grouping. Scientific when the decimal exponent is >= significantDigits or
+// below -4: "1.234568E+07", "1E-05" (at least two exponent digits).
+std::string FormatGeneral(double value, int significantDigits, const Locale& locale);
+
+// Parses a number written in data files: optional spaces/tabs around, optional sign, digits with an
+// optional "." fraction (".5" and "5." are accepted), optional exponent. The point is the only
+// separator, whatever the player's locale. Empty text, junk, a comma, or a magnitude beyond the float
+// range give nullopt; a magnitude too small for a float gives zero of the same sign.
+std::optional<float> ParseInvariantFloat(std::string_view text);
+
+// Splits at every separator, keeping empty fields: "a,,b" -> {"a", "", "b"}, "" -> {""}.
+// The views point into text.
+std::vector<std::string_view> SplitKeepEmpty(std::string_view text, char separator);

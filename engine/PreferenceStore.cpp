@@ -1,0 +1,123 @@
+// engine/PreferenceStore.cpp
+// The in-memory side of every preference store: lookups, change tracking and batching for Commit.
+#include "engine/PreferenceStore.h"
+
+#include <algorithm>
+#include <bit>
+#include <utility>
+
+namespace {
+
+// Floats compare by bits so that a NaN written twice is no change and -0 replacing +0 is one.
+bool SameValue(const PrefValue& a, const PrefValue& b) {
+    if (a.index() != b.index()) return false;
+    if (const float* f = std::get_if<float>(&a)) return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+    return a == b;
+}
+
+}  // namespace
+
+const PrefValue* PreferenceStore::Find(std::string_view key) const {
+    auto it = _entries.find(key);
+    return it == _entries.end() ? nullptr : &it->second.value;
+}
+
+std::optional<PrefValue> PreferenceStore::Get(std::string_view key) const {
+    if (const PrefValue* value = Find(key)) return *value;
+    return std::nullopt;
+}
+
+std::optional<std::int32_t> PreferenceStore::GetInt(std::string_view key) const {
+    const PrefValue* value = Find(key);
+    const std::int32_t* i = value ? std::get_if<std::int32_t>(value) : nullptr;
+    return i ? std::optional<std::int32_t>(*i) : std::nullopt;
+}
+
+std::optional<float> PreferenceStore::GetFloat(std::string_view key) const {
+    const PrefValue* value = Find(key);
+    const float* f = value ? std::get_if<float>(value) : nullptr;
+    return f ? std::optional<float>(*f) : std::nullopt;
+}
+
+std::optional<std::string> PreferenceStore::GetString(std::string_view key) const {
+    const PrefValue* value = Find(key);
+    const std::string* s = value ? std::get_if<std::string>(value) : nullptr;
+    return s ? std::optional<std::string>(*s) : std::nullopt;
+}
+
+bool PreferenceStore::HasKey(std::string_view key) const { return Find(key) != nullptr; }
+
+void PreferenceStore::MarkDirty(Map::iterator it) {
+    if (it->second.dirty) return;
+    it->second.dirty = true;
+    _dirty.push_back(it);
+}
+
+void PreferenceStore::Set(std::string_view key, PrefValue value) {
+    auto it = _entries.find(key);
+    if (it == _entries.end()) {
+        MarkDirty(_entries.emplace(std::string(key), Entry{std::move(value)}).first);
+        return;
+    }
+    if (SameValue(it->second.value, value)) return;
+    // Same alternative: plain assignment, so ints and floats never allocate here.
+    it->second.value = std::move(value);
+    MarkDirty(it);
+}
+
+void PreferenceStore::SetInt(std::string_view key, std::int32_t value) {
+    auto it = _entries.find(key);
+    std::int32_t* stored = it == _entries.end() ? nullptr : std::get_if<std::int32_t>(&it->second.value);
+    if (!stored) return Set(key, PrefValue(value));
+    if (*stored == value) return;
+    *stored = value;
+    MarkDirty(it);
+}
+
+void PreferenceStore::SetFloat(std::string_view key, float value) {
+    auto it = _entries.find(key);
+    float* stored = it == _entries.end() ? nullptr : std::get_if<float>(&it->second.value);
+    if (!stored) return Set(key, PrefValue(value));
+    if (std::bit_cast<std::uint32_t>(*stored) == std::bit_cast<std::uint32_t>(value)) return;
+    *stored = value;
+    MarkDirty(it);
+}
+
+void PreferenceStore::SetString(std::string_view key, std::string_view value) {
+    auto it = _entries.find(key);
+    std::string* stored = it == _entries.end() ? nullptr : std::get_if<std::string>(&it->second.value);
+    if (!stored) return Set(key, PrefValue(std::string(value)));
+    if (*stored == value) return;
+    stored->assign(value);   // reuses the old buffer when it is large enough
+    MarkDirty(it);
+}
+
+void PreferenceStore::DeleteKey(std::string_view key) {
+    auto it = _entries.find(key);
+    if (it == _entries.end()) return;
+    if (it->second.dirty) std::erase(_dirty, it);
+    // Recorded even when the key was never saved: deleting a missing row is harmless, and cheaper than tracking.
+    _deleted.emplace(key);
+    _entries.erase(it);
+}
+
+std::vector<std::string> PreferenceStore::Keys() const {
+    std::vector<std::string> keys;
+    keys.reserve(_entries.size());
+    for (const auto& [key, entry] : _entries) keys.push_back(key);
+    return keys;
+}
+
+void PreferenceStore::Commit() {
+    if (!HasPendingChanges()) return;
+    _batch.clear();
+    for (Map::iterator it : _dirty) _batch.push_back({&it->first, &it->second.value});
+    if (!WriteChanges(_batch, _deleted)) return;
+    for (Map::iterator it : _dirty) it->second.dirty = false;
+    _dirty.clear();
+    _deleted.clear();
+}
+
+void PreferenceStore::LoadSaved(std::string key, PrefValue value) {
+    _entries.try_emplace(std::move(key), Entry{std::move(value)});
+}

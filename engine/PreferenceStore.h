@@ -1,0 +1,84 @@
+// engine/PreferenceStore.h
+// Typed key/value preferences kept between sessions: the store interface and its in-memory form.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+using PrefValue = std::variant<std::int32_t, float, std::string>;
+
+// Every read and write goes to an in-memory map, so reads see writes at once; Commit hands the changes
+// made since the previous Commit to the backing storage as one batch. Keys are case-sensitive and each
+// key holds one type. One per game context, used from the frame loop's thread only.
+class PreferenceStore {
+public:
+    virtual ~PreferenceStore() = default;
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+    std::optional<PrefValue> Get(std::string_view key) const;
+    void Set(std::string_view key, PrefValue value);
+
+    // nullopt when the key is absent or holds another type.
+    std::optional<std::int32_t> GetInt(std::string_view key) const;
+    std::optional<float> GetFloat(std::string_view key) const;
+    std::optional<std::string> GetString(std::string_view key) const;
+    void SetInt(std::string_view key, std::int32_t value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    std::vector<std::string> Keys() const;   // sorted by byte value
+
+    // Writes every change since the last Commit as one unit; on failure they stay pending for the next one.
+    void Commit();
+    void Flush() { Commit(); }
+    bool HasPendingChanges() const { return !_dirty.empty() || !_deleted.empty(); }
+    virtual std::string Describe() const = 0;
+
+protected:
+    PreferenceStore() = default;
+
+    struct PendingWrite {
+        const std::string* key;
+        const PrefValue* value;
+    };
+    using DeletedKeys = std::set<std::string, std::less<>>;
+    // Makes the batch durable as one unit: deletes first, then writes. False keeps all of it pending.
+    virtual bool WriteChanges(const std::vector<PendingWrite>& writes, const DeletedKeys& deletes) = 0;
+    // Fills the map from storage at open; the value counts as already saved.
+    void LoadSaved(std::string key, PrefValue value);
+
+private:
+    struct Entry {
+        PrefValue value;
+        bool dirty = false;
+    };
+    using Map = std::map<std::string, Entry, std::less<>>;
+
+    const PrefValue* Find(std::string_view key) const;
+    void MarkDirty(Map::iterator it);
+
+    Map _entries;
+    std::vector<Map::iterator> _dirty;   // each key once; keeps its capacity so steady-state writes never allocate
+    DeletedKeys _deleted;
+    std::vector<PendingWrite> _batch;    // reused by every Commit
+};
+
+// A store that keeps nothing on disk; Commit only marks the changes as saved. For tests and as a fallback.
+class MemoryPreferenceStore final : public PreferenceStore {
+public:
+    MemoryPreferenceStore() = default;
+    std::string Describe() const override { return "memory"; }
+
+protected:
+    bool WriteChanges(const std::vector<PendingWrite>&, const DeletedKeys&) override { return true; }
+};

@@ -1,0 +1,108 @@
+// engine/Transform.cpp
+#include "engine/Transform.h"
+
+#include <algorithm>
+
+#include "engine/Scene.h"
+
+Vec3 Transform::Position() const {
+    if (!_parent) return _localPosition;
+    return _parent->TransformPoint(_localPosition);
+}
+
+void Transform::SetPosition(Vec3 world) {
+    _localPosition = _parent ? _parent->InverseTransformPoint(world) : world;
+}
+
+Quat Transform::Rotation() const {
+    Quat q = _localRotation;
+    for (const Transform* p = _parent; p; p = p->_parent) q = p->_localRotation * q;
+    return q;
+}
+
+void Transform::SetRotation(Quat world) {
+    _localRotation = _parent ? (_parent->Rotation().Inverse() * world).Normalized() : world;
+}
+
+Vec3 Transform::LossyScale() const {
+    Vec3 s = _localScale;
+    for (const Transform* p = _parent; p; p = p->_parent) s = Vec3(s.x * p->_localScale.x, s.y * p->_localScale.y, s.z * p->_localScale.z);
+    return s;
+}
+
+void Transform::Rotate(Vec3 axis, float degrees, Space space) {
+    if (space == Space::Self) {
+        _localRotation = (_localRotation * Quat::AngleAxis(degrees, axis)).Normalized();
+    } else {
+        SetRotation((Quat::AngleAxis(degrees, axis) * Rotation()).Normalized());
+    }
+}
+
+void Transform::LookAt(Vec3 worldTarget, Vec3 worldUp) { SetRotation(Quat::LookRotation(worldTarget - Position(), worldUp)); }
+
+Mat4 Transform::LocalToWorldMatrix() const {
+    Mat4 m = Mat4::TRS(_localPosition, _localRotation, _localScale);
+    for (const Transform* p = _parent; p; p = p->_parent) m = Mat4::TRS(p->_localPosition, p->_localRotation, p->_localScale) * m;
+    return m;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == _parent) return;
+    if (parent && (parent == this || parent->IsChildOf(*this))) return;  // would make a cycle
+    const Vec3 worldPos = Position();
+    const Quat worldRot = Rotation();
+    const Vec3 worldScale = LossyScale();
+    GameObject& owner = Owner();
+    const bool wasActive = owner.ActiveInHierarchy();
+    Scene& scene = owner.GetScene();
+    if (_parent) Detach();
+    else scene.RemoveRoot(owner);
+    if (parent) AttachTo(parent);
+    else if (owner.IsTemplate()) scene._templateRoots.push_back(&owner);
+    else scene._roots.push_back(&owner);
+    if (worldPositionStays) {
+        SetPosition(worldPos);
+        SetRotation(worldRot);
+        const Vec3 ps = _parent ? _parent->LossyScale() : Vec3(1, 1, 1);
+        auto div = [](float a, float b) { return b != 0 ? a / b : a; };
+        _localScale = Vec3(div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z));
+    }
+    const bool isActive = owner.ActiveInHierarchy();
+    if (!wasActive && isActive) scene.Activate(owner);
+    else if (wasActive && !isActive) scene.Deactivate(owner);
+}
+
+int Transform::GetSiblingIndex() const {
+    if (!_parent) return 0;
+    auto it = std::find(_parent->_children.begin(), _parent->_children.end(), this);
+    return static_cast<int>(it - _parent->_children.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!_parent) return;
+    auto& list = _parent->_children;
+    list.erase(std::find(list.begin(), list.end(), this));
+    index = std::clamp(index, 0, static_cast<int>(list.size()));
+    list.insert(list.begin() + index, this);
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+
+bool Transform::IsChildOf(const Transform& other) const {
+    for (const Transform* p = this; p; p = p->_parent)
+        if (p == &other) return true;
+    return false;
+}
+
+void Transform::Detach() {
+    if (!_parent) return;
+    auto& list = _parent->_children;
+    list.erase(std::find(list.begin(), list.end(), this));
+    _parent = nullptr;
+}
+
+void Transform::AttachTo(Transform* parent, int index) {
+    _parent = parent;
+    if (index < 0 || index > static_cast<int>(parent->_children.size())) parent->_children.push_back(this);
+    else parent->_children.insert(parent->_children.begin() + index, this);
+}

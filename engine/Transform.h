@@ -1,0 +1,85 @@
+// engine/Transform.h
+// Placement in the scene tree: local position, rotation and scale, composed through the parents.
+#pragma once
+
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Matrix.h"
+#include "engine/Quat.h"
+#include "engine/Vector.h"
+
+enum class Space { Self, World };
+
+// The first component of every scene object. Children are kept in order; a transform's world
+// placement is its parents' placements composed with its own local one.
+class Transform : public Component {
+public:
+    Transform() = default;
+    // A copy keeps the local placement; the tree links are rebuilt by whoever clones.
+    Transform(const Transform& o)
+        : Component(o), _localPosition(o._localPosition), _localRotation(o._localRotation), _localScale(o._localScale) {}
+    ~Transform() override = default;
+
+    Vec3 LocalPosition() const { return _localPosition; }
+    void SetLocalPosition(Vec3 p) { _localPosition = p; }
+    Quat LocalRotation() const { return _localRotation; }
+    void SetLocalRotation(Quat q) { _localRotation = q; }
+    Vec3 LocalScale() const { return _localScale; }
+    void SetLocalScale(Vec3 s) { _localScale = s; }
+    Vec3 LocalEulerAngles() const { return _localRotation.EulerAngles(); }
+    void SetLocalEulerAngles(Vec3 e) { _localRotation = Quat::Euler(e); }
+
+    Vec3 Position() const;
+    void SetPosition(Vec3 world);
+    Quat Rotation() const;
+    void SetRotation(Quat world);
+    Vec3 EulerAngles() const { return Rotation().EulerAngles(); }
+    void SetEulerAngles(Vec3 e) { SetRotation(Quat::Euler(e)); }
+    Vec3 LossyScale() const;
+
+    Vec3 Right() const { return Rotation() * Vec3::right(); }
+    Vec3 Up() const { return Rotation() * Vec3::up(); }
+    Vec3 Forward() const { return Rotation() * Vec3::forward(); }
+
+    // Turns by `degrees` about `axis`, given in this transform's own frame or in world space.
+    void Rotate(Vec3 axis, float degrees, Space space = Space::Self);
+    // Turns so that forward points at `worldTarget`, keeping up as near to `worldUp` as possible.
+    void LookAt(Vec3 worldTarget, Vec3 worldUp = Vec3::up());
+
+    Mat4 LocalToWorldMatrix() const;
+    Mat4 WorldToLocalMatrix() const { return LocalToWorldMatrix().Inverse(); }
+    Vec3 TransformPoint(Vec3 local) const { return LocalToWorldMatrix().MultiplyPoint3x4(local); }
+    Vec3 InverseTransformPoint(Vec3 world) const { return WorldToLocalMatrix().MultiplyPoint3x4(world); }
+    Vec3 TransformDirection(Vec3 local) const { return Rotation() * local; }
+
+    Transform* Parent() const { return _parent; }
+    // With worldPositionStays the object keeps its place in the world; otherwise its local values.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int ChildCount() const { return static_cast<int>(_children.size()); }
+    Transform* GetChild(int index) const { return _children.at(static_cast<std::size_t>(index)); }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();
+    bool IsChildOf(const Transform& other) const;
+    const std::vector<Transform*>& Children() const { return _children; }
+
+private:
+    friend class Scene;
+    friend class GameObject;
+    void Detach();
+    void AttachTo(Transform* parent, int index = -1);
+
+    Vec3 _localPosition{};
+    Quat _localRotation = Quat::identity();
+    Vec3 _localScale{1, 1, 1};
+    Transform* _parent = nullptr;
+    std::vector<Transform*> _children;
+};
+
+template <class T>
+T* GameObject::GetComponentInParent() const {
+    for (const Transform* t = &GetTransform(); t; t = t->Parent())
+        if (T* c = t->Owner().GetComponent<T>()) return c;
+    return nullptr;
+}

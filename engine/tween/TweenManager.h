@@ -1,0 +1,214 @@
+// engine/tween/TweenManager.h
+// The tweens of one game context: slot storage, the frame step and every control operation.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "engine/Color.h"
+#include "engine/Context.h"
+#include "engine/Curve.h"
+#include "engine/FrameService.h"
+#include "engine/Object.h"
+#include "engine/Quat.h"
+#include "engine/Transform.h"
+#include "engine/Vector.h"
+#include "engine/tween/Ease.h"
+#include "engine/tween/TweenHandle.h"
+
+// One per game context (see TweenService below), stepped once a frame after the routines. Tweens
+// live in fixed pages of slots that are never moved, reused through a free list and told apart by
+// generation counters, so a running setter or callback may create, kill or complete any tween
+// (itself included) without pulling its own storage away. Warm, it allocates nothing per frame.
+class TweenManager {
+public:
+    // The transform properties a typed tween drives directly, without any std::function.
+    enum class TransformProperty : std::uint8_t {
+        Position,       // world position
+        LocalPosition,
+        PositionY,      // world Y alone
+        LocalScale,
+        Rotation,       // world rotation
+        LocalRotation,
+        PunchScale,     // local scale swinging about its start
+    };
+
+    TweenManager();
+    ~TweenManager();
+    TweenManager(const TweenManager&) = delete;
+    TweenManager& operator=(const TweenManager&) = delete;
+
+    // The frame step: advances every playing tween by this frame's game time (or real time).
+    void Step(Context& context);
+    // Makes room for `count` tweens up front, so that reaching that many never allocates.
+    void Reserve(int count);
+    int ActiveCount() const { return _active; }
+
+    template <class V>
+    TweenHandle Add(Object* target, std::function<V()> getter, std::function<void(V)> setter, V end, float duration);
+    TweenHandle AddTransform(TransformProperty property, Transform& transform, Vec4 end, float duration);
+    TweenHandle AddPunch(Transform& transform, Vec3 punch, float duration, int vibrato, float elasticity);
+
+    void Kill(TweenHandle h);
+    void Complete(TweenHandle h);
+    void Rewind(TweenHandle h, bool includeDelay);
+    void Play(TweenHandle h);
+    void Pause(TweenHandle h);
+    int KillTarget(Object* target, bool complete);
+    int RewindTarget(Object* target, bool includeDelay);
+    int PlayTarget(Object* target);
+    int CountTarget(Object* target) const;
+
+    // The settings behind TweenHandle's methods.
+    void SetEase(TweenHandle h, Ease ease);
+    void SetEase(TweenHandle h, const Curve& curve);
+    void SetLoops(TweenHandle h, int loops, LoopType type);
+    void SetDelay(TweenHandle h, float seconds);
+    void SetRelative(TweenHandle h, bool relative);
+    void SetOnComplete(TweenHandle h, std::function<void()> callback);
+    void SetTarget(TweenHandle h, Object* target);
+    void SetUpdateUnscaled(TweenHandle h, bool unscaled);
+    bool IsActive(TweenHandle h) const { return Find(h) != nullptr; }
+    bool IsPlaying(TweenHandle h) const;
+    float Elapsed(TweenHandle h) const;
+
+    enum class Kind : std::uint8_t { Float, Vec2, Vec3, Color, Quat };
+    // Values of every kind travel packed in a Vec4: x for floats, xyzw for quaternions, rgba for colours.
+    void From(TweenHandle h, Kind given, Vec4 value);
+
+private:
+    template <class V>
+    struct Accessors {
+        Accessors(std::function<V()> g, std::function<void(V)> s) : get(std::move(g)), set(std::move(s)) {}
+        std::function<V()> get;
+        std::function<void(V)> set;
+    };
+    using AnyAccessors = std::variant<std::monostate, Accessors<float>, Accessors<Vec2>, Accessors<Vec3>,
+                                      Accessors<Color>, Accessors<Quat>>;
+
+    enum class Driver : std::uint8_t { Accessors, Transform };
+
+    struct Record {
+        std::uint32_t generation = 1;
+        bool alive = false;
+        bool paused = false;
+        bool started = false;    // start value captured
+        bool delayDone = false;
+        bool relative = false;
+        bool isFrom = false;
+        bool unscaled = false;
+        bool hasTarget = false;  // a target was given: its destruction ends the tween quietly
+        bool useCurve = false;
+        bool completing = false;
+        Driver driver = Driver::Accessors;
+        TransformProperty property = TransformProperty::Position;
+        Kind kind = Kind::Float;
+        Ease ease = kDefaultEase;  // OutQuad unless set: see kDefaultEase
+        LoopType loopType = LoopType::Restart;
+        int loops = 1;           // negative: endless
+        int vibrato = 10;
+        float elasticity = 1;
+        float duration = 0;
+        float delay = 0;
+        double delayElapsed = 0;
+        double elapsed = 0;      // since the delay ended, over all loops
+        std::int64_t loop = 0;   // the loop now playing
+        std::uint64_t birth = 0; // operation serial at creation; see _serial
+        Vec4 endRaw, fromRaw, start, end;
+        std::int64_t cachedLoop = -1;  // incremental loops: which loop loopStart/loopEnd belong to
+        Vec4 loopStart, loopEnd;
+        Ref<Object> target;
+        Ref<Transform> transform;
+        AnyAccessors access;
+        std::function<void()> onComplete;
+        Curve curve;
+    };
+
+    // Holds user code (setters, getters, callbacks) on the stack: slots released meanwhile are
+    // recycled only once the outermost guard ends, so nothing is destroyed while it runs.
+    class Busy {
+    public:
+        explicit Busy(TweenManager& m) : _m(m) { ++_m._depth; }
+        ~Busy();
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+
+    private:
+        TweenManager& _m;
+    };
+
+    template <class V>
+    static constexpr Kind KindOf() {
+        if constexpr (std::is_same_v<V, float>) return Kind::Float;
+        else if constexpr (std::is_same_v<V, Vec2>) return Kind::Vec2;
+        else if constexpr (std::is_same_v<V, Vec3>) return Kind::Vec3;
+        else if constexpr (std::is_same_v<V, Color>) return Kind::Color;
+        else return Kind::Quat;
+    }
+    static Vec4 Pack(float v) { return {v, 0, 0, 0}; }
+    static Vec4 Pack(Vec2 v) { return {v.x, v.y, 0, 0}; }
+    static Vec4 Pack(Vec3 v) { return {v.x, v.y, v.z, 0}; }
+    static Vec4 Pack(Color c) { return {c.r, c.g, c.b, c.a}; }
+    static Vec4 Pack(Quat q) { return {q.x, q.y, q.z, q.w}; }
+
+    Record& Slot(std::uint32_t i) const { return _pages[i / kPageSize][i % kPageSize]; }
+    Record* Find(TweenHandle h) const;
+    bool Live(const Record& r, std::uint32_t generation) const { return r.alive && r.generation == generation; }
+    bool TargetGone(const Record& r) const;
+    std::uint32_t NewRecord();
+    TweenHandle HandleOf(std::uint32_t i) const { return {i, Slot(i).generation}; }
+    static bool CheckDuration(float& duration);
+    void Release(std::uint32_t i);
+    void Recycle(std::uint32_t i);
+
+    void Advance(std::uint32_t i, double dt);
+    void Begin(Record& r);
+    void Resolve(Record& r) const;
+    void CompleteAt(std::uint32_t i);
+    void RewindAt(std::uint32_t i, bool includeDelay);
+    Vec4 Read(const Record& r) const;
+    void Write(Record& r, Vec4 v);
+    Vec4 Evaluate(Record& r, std::int64_t loop, float t);
+    Vec4 FinalValue(Record& r);
+    void LoopRange(Record& r, std::int64_t loop, Vec4& from, Vec4& to);
+
+    static constexpr std::uint32_t kPageSize = 64;
+    std::vector<std::unique_ptr<Record[]>> _pages;
+    std::uint32_t _slotCount = 0;
+    std::vector<std::uint32_t> _free;     // most recently released last
+    std::vector<std::uint32_t> _pending;  // released while user code ran; recycled when it returns
+    int _active = 0;
+    int _depth = 0;
+    // Bumped at the start of every pass over the slots; tweens born during a pass carry a serial at
+    // least as new as the pass's own and are left for the next frame (or the next pass).
+    std::uint64_t _serial = 0;
+};
+
+using TweenService = FrameService<TweenManager, Context::Phase::Tweens>;
+
+template <class V>
+TweenHandle TweenManager::Add(Object* target, std::function<V()> getter, std::function<void(V)> setter, V end,
+                              float duration) {
+    static_assert(std::is_same_v<V, float> || std::is_same_v<V, Vec2> || std::is_same_v<V, Vec3> ||
+                      std::is_same_v<V, Color> || std::is_same_v<V, Quat>,
+                  "tweens animate float, Vec2, Vec3, Color or Quat values");
+    if (!getter || !setter) {
+        Log::Error("Tween: a value tween needs both a getter and a setter; none started");
+        return {};
+    }
+    CheckDuration(duration);
+    const std::uint32_t i = NewRecord();
+    Record& r = Slot(i);
+    r.driver = Driver::Accessors;
+    r.kind = KindOf<V>();
+    r.duration = duration;
+    r.endRaw = Pack(end);
+    r.hasTarget = target != nullptr;
+    r.target = Ref<Object>(target);
+    r.access.template emplace<Accessors<V>>(std::move(getter), std::move(setter));
+    return HandleOf(i);
+}

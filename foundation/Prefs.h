@@ -1,0 +1,110 @@
+// foundation/Prefs.h
+// Typed wrappers of one preference key each: every read asks the store, every write goes to it at once.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "engine/Context.h"
+#include "engine/PreferenceStore.h"
+
+namespace detail {
+inline PreferenceStore& Store() { return Context::Current()->prefs(); }
+}  // namespace detail
+
+// No copy of the value is kept, so two wrappers of one key (or a wrapper and a direct store call)
+// always see each other's writes. Constructing a wrapper touches nothing.
+class IntPref {
+public:
+    IntPref(std::string name, std::int32_t defaultValue) : _name(std::move(name)), _defaultValue(defaultValue) {}
+    std::int32_t GetValue() const { return detail::Store().GetInt(_name).value_or(_defaultValue); }
+    void SetValue(std::int32_t value) const { detail::Store().SetInt(_name, value); }
+    // An absent key counts as the default; a negative value decreases.
+    void IncrementValue(std::int32_t value) const { SetValue(GetValue() + value); }
+    operator std::int32_t() const { return GetValue(); }
+    const std::string& Name() const { return _name; }
+
+private:
+    std::string _name;
+    std::int32_t _defaultValue;
+};
+
+class FloatPref {
+public:
+    FloatPref(std::string name, float defaultValue) : _name(std::move(name)), _defaultValue(defaultValue) {}
+    float GetValue() const { return detail::Store().GetFloat(_name).value_or(_defaultValue); }
+    void SetValue(float value) const { detail::Store().SetFloat(_name, value); }
+    void IncrementValue(float value) const { SetValue(GetValue() + value); }
+    operator float() const { return GetValue(); }
+    const std::string& Name() const { return _name; }
+
+private:
+    std::string _name;
+    float _defaultValue;
+};
+
+// Kept as an integer: true is written as 1, false as 0, and only a stored 1 reads as true.
+class BoolPref {
+public:
+    BoolPref(std::string name, bool defaultValue) : _name(std::move(name)), _defaultValue(defaultValue) {}
+    bool GetValue() const { return detail::Store().GetInt(_name).value_or(_defaultValue ? 1 : 0) == 1; }
+    void SetValue(bool value) const { detail::Store().SetInt(_name, value ? 1 : 0); }
+    operator bool() const { return GetValue(); }
+    const std::string& Name() const { return _name; }
+
+private:
+    std::string _name;
+    bool _defaultValue;
+};
+
+// A text key whose value may be none. Storing none writes the empty text: readers treat an empty
+// text and an absent key alike, as not set.
+class StringPref {
+public:
+    StringPref(std::string name, std::optional<std::string> defaultValue = std::nullopt)
+        : _name(std::move(name)), _defaultValue(std::move(defaultValue)) {}
+    std::optional<std::string> GetValue() const {
+        if (auto v = detail::Store().GetString(_name)) return v;
+        return _defaultValue;
+    }
+    void SetValue(const std::optional<std::string>& value) const { detail::Store().SetString(_name, value.value_or("")); }
+    // Neither absent nor empty.
+    bool HasText() const {
+        auto v = GetValue();
+        return v && !v->empty();
+    }
+    const std::string& Name() const { return _name; }
+
+private:
+    std::string _name;
+    std::optional<std::string> _defaultValue;
+};
+
+// The keys the game keeps, exactly as stored.
+namespace PrefKeys {
+inline constexpr const char* LevelIndex = "LevelIndex";
+inline constexpr const char* MoneyCount = "MoneyCount";
+inline constexpr const char* CurrentCoins = "CurrentCoins";
+inline constexpr const char* AddCoinUpgrade = "AddCoinUpgrade";
+inline constexpr const char* IncomeUpgrade = "IncomeUpgrade";
+inline constexpr const char* MergeUpgrade = "MergeUpgrade";
+inline constexpr const char* SpeedUpgrade = "SpeedUpgrade";
+inline constexpr const char* CollectedDayIndex = "CollectedDayIndex";
+inline constexpr const char* DailyRewardDate = "DailyRewardDate";
+inline constexpr const char* RaceStartDate = "RaceStartDate";
+inline constexpr const char* PlayerRaceProgress = "PlayerRaceProgress";
+inline constexpr const char* LastShownRaceIndex = "lastShownRaceIndex";
+inline constexpr const char* IsRateShowed = "IsRateShowed";
+inline constexpr const char* LastShownSpecialCoinIndex = "lastShownSpecialCoinIndex";
+
+// Every key with its stored type and its default, in the order tools list them.
+enum class Type { Int, Float, Text };
+struct Entry {
+    const char* key;
+    Type type;
+    PrefValue defaultValue;  // an empty text stands for none
+};
+const std::vector<Entry>& All();
+}  // namespace PrefKeys

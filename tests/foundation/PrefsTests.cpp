@@ -1,0 +1,68 @@
+// Typed preference wrappers and the table of the game's keys.
+#include <gtest/gtest.h>
+
+#include "engine/Context.h"
+#include "engine/PreferenceStore.h"
+#include "foundation/Prefs.h"
+
+namespace {
+
+struct PrefsFixture : ::testing::Test {
+    Context ctx{ContextOptions::Quiet()};
+    ContextScope scope{ctx};
+    PreferenceStore& store = ctx.prefs();
+};
+
+TEST_F(PrefsFixture, OnAFirstRunEveryKeyReadsAsItsDefault) {
+    for (const PrefKeys::Entry& e : PrefKeys::All()) {
+        SCOPED_TRACE(e.key);
+        switch (e.type) {
+            case PrefKeys::Type::Int: EXPECT_EQ(IntPref(e.key, std::get<int>(e.defaultValue)).GetValue(), std::get<int>(e.defaultValue)); break;
+            case PrefKeys::Type::Float: EXPECT_EQ(FloatPref(e.key, std::get<float>(e.defaultValue)).GetValue(), std::get<float>(e.defaultValue)); break;
+            case PrefKeys::Type::Text: EXPECT_FALSE(StringPref(e.key).HasText() && e.key != std::string(PrefKeys::CurrentCoins)); break;
+        }
+        EXPECT_FALSE(store.HasKey(e.key)) << "reading writes nothing";
+    }
+    EXPECT_EQ(PrefKeys::All().size(), 14u);
+    EXPECT_EQ(std::get<std::string>(PrefKeys::All()[2].defaultValue), "{ \"coinIds\" : [0] }");
+    EXPECT_EQ(IntPref(PrefKeys::CollectedDayIndex, -1).GetValue(), -1);
+    EXPECT_FALSE(BoolPref(PrefKeys::IsRateShowed, false).GetValue());
+}
+
+TEST_F(PrefsFixture, IncrementOnAnAbsentKeyStartsFromTheDefault) {
+    IntPref day("CollectedDayIndex", -1);
+    day.IncrementValue(5);
+    EXPECT_EQ(store.GetInt("CollectedDayIndex"), 4);
+    FloatPref money("MoneyCount", 0);
+    money.IncrementValue(2.5f);
+    money.IncrementValue(-1.0f);
+    EXPECT_FLOAT_EQ(money, 1.5f);
+}
+
+TEST_F(PrefsFixture, ABoolReadsTrueOnlyForAStoredOne) {
+    BoolPref shown("IsRateShowed", false);
+    store.SetInt("IsRateShowed", 2);
+    EXPECT_FALSE(shown.GetValue());
+    shown.SetValue(true);
+    EXPECT_EQ(store.GetInt("IsRateShowed"), 1);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(BoolPref("absent", true).GetValue());
+}
+
+TEST_F(PrefsFixture, TwoWrappersOfOneKeySeeEachOthersWritesAndNoneClearsAText) {
+    IntPref a("AddCoinUpgrade", 0), b("AddCoinUpgrade", 0);
+    a.SetValue(3);
+    EXPECT_EQ(b.GetValue(), 3);
+    StringPref date("DailyRewardDate");
+    date.SetValue("2026-03-01T00:00:00.0000000");
+    EXPECT_TRUE(date.HasText());
+    date.SetValue(std::nullopt);
+    EXPECT_FALSE(date.HasText());
+}
+
+TEST_F(PrefsFixture, AKeyOfAnotherTypeReadsAsTheDefault) {
+    store.SetString("LevelIndex", "two");
+    EXPECT_EQ(IntPref("LevelIndex", 0).GetValue(), 0);
+}
+
+}  // namespace
