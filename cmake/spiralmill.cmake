@@ -1,6 +1,10 @@
 # Shared build settings and the helpers every folder uses.
 
 set(SPIRALMILL_WARNINGS -Wall -Wextra -Wpedantic)
+# g++ 12 reports false -Wrestrict warnings inside std::string concatenation at -O2; 13 no longer does.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND SPIRALMILL_WARNINGS -Wno-restrict)
+endif()
 if(SPIRALMILL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

@@ -1,6 +1,7 @@
 // content/SceneBuilder.cpp
 #include "content/SceneBuilder.h"
 
+#include "content/BuildContext.h"
 #include "engine/Context.h"
 #include "engine/JsonFields.h"
 #include "engine/Resources.h"
@@ -8,68 +9,79 @@
 #include "game/GameManager.h"
 #include "game/Level.h"
 #include "game/Logger.h"
+#include "engine/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+
+const nlohmann::json* BuildContext::Asset(const std::string& name) {
+    auto it = _assets.find(name);
+    if (it != _assets.end()) return &it->second;
+    Resources& resources = Context::Current()->resources();
+    std::string why;
+    auto json = resources.LoadJson(name, &why);
+    if (!json) {
+        Fail(why);
+        return nullptr;
+    }
+    return &_assets.emplace(name, std::move(*json)).first->second;
+}
 
 namespace SceneBuilder {
 namespace {
 
-struct LevelSpec {
-    std::string name;
-    float trackRadius = 6;
-};
-
-bool ReadLevels(std::vector<LevelSpec>& out, std::string* error) {
-    Resources& resources = Context::Current()->resources();
-    std::string why;
-    auto json = resources.LoadJson("Levels", &why);
-    if (!json) {
-        if (error) *error = "levels: " + why;
-        return false;
-    }
-    const std::string file = resources.PathOf("Levels");
+bool BuildLevelTemplates(BuildContext& b) {
+    const nlohmann::json* json = b.Asset("Levels");
+    if (!json) return false;
+    const std::string file = Context::Current()->resources().PathOf("Levels");
     JsonFields f(*json, file);
     if (!json->is_object() || !json->contains("levels") || !(*json)["levels"].is_array()) {
-        f.Fail("levels", "expected a list of levels");
-    } else {
-        int i = 0;
-        for (const auto& level : (*json)["levels"]) {
-            LevelSpec spec;
-            JsonFields lf(level, file, "levels[" + std::to_string(i++) + "]");
-            lf.Required("name", spec.name);
-            lf.Optional("trackRadius", spec.trackRadius);
-            f.Adopt(lf);
-            out.push_back(spec);
-        }
+        return b.Fail(file + ": field \"levels\" expected a list of levels");
     }
-    if (!f.Ok()) {
-        if (error) *error = f.Error();
-        return false;
+    int i = 0;
+    for (const auto& level : (*json)["levels"]) {
+        std::string name;
+        JsonFields lf(level, file, "levels[" + std::to_string(i++) + "]");
+        lf.Required("name", name);
+        if (!lf.Ok()) return b.Fail(lf.Error());
+        GameObject* root = b.scene.CreateTemplate(name);
+        root->AddComponent<Level>();
+        b.levels.push_back(root);
     }
     return true;
-}
-
-Level* BuildLevelTemplate(Scene& scene, const LevelSpec& spec) {
-    GameObject* root = scene.CreateTemplate(spec.name);
-    Level* level = root->AddComponent<Level>();
-    GameObject* track = scene.CreateTemplate("Track", &root->GetTransform());
-    track->GetTransform().SetLocalScale({spec.trackRadius, 1, spec.trackRadius});
-    return level;
 }
 
 }  // namespace
 
 bool Build(std::string* error) {
     Scene& scene = Context::Current()->scene();
-    std::vector<LevelSpec> levels;
-    if (!ReadLevels(levels, error)) return false;
+    BuildContext b{scene};
+    b.sceneRoot = scene.CreateTemplate("Scene");
+    if (BuildLevelTemplates(b)) {
+        GameObject* manager = scene.CreateTemplate("GameManager", &b.sceneRoot->GetTransform());
+        GameManager* gm = manager->AddComponent<GameManager>();
+        for (GameObject* level : b.levels) gm->levelPrefabs.emplace_back(level->GetComponent<Level>());
+        manager->AddComponent<Logger>();
 
-    std::vector<Ref<Level>> levelTemplates;
-    for (const LevelSpec& spec : levels) levelTemplates.emplace_back(BuildLevelTemplate(scene, spec));
+        GameObject* camera = scene.CreateTemplate("Main Camera", &b.sceneRoot->GetTransform());
+        Camera* cam = camera->AddComponent<Camera>();
+        cam->isMain = true;
+        cam->SetPixelSize(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
 
-    // The fixed scene. The manager's fields are set before it comes to life, as the editor would.
-    GameObject* managerTemplate = scene.CreateTemplate("GameManager");
-    managerTemplate->AddComponent<GameManager>()->levelPrefabs = levelTemplates;
-    managerTemplate->AddComponent<Logger>();
-    scene.Instantiate(*managerTemplate);
+        GameObject* canvas = scene.CreateTemplate<RectTransform>("Canvas", &b.sceneRoot->GetTransform());
+        canvas->AddComponent<Canvas>();
+        b.canvas = &canvas->GetTransform();
+    }
+    if (b.Ok()) ContentParts::BuildCoins(b);
+    if (b.Ok()) ContentParts::BuildEconomy(b);
+    if (b.Ok()) ContentParts::BuildEvents(b);
+    if (b.Ok()) ContentParts::BuildLive(b);
+    if (b.Ok()) ContentParts::BuildServices(b);
+    if (!b.Ok()) {
+        if (error) *error = b.error;
+        return false;
+    }
+    scene.Instantiate(*b.sceneRoot);
     return true;
 }
 

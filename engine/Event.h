@@ -42,6 +42,11 @@ class Event {
 public:
     using Handler = std::function<void(Args...)>;
 
+    Event() = default;
+    // Subscriptions belong to one instance: a copy (a cloned component's event) starts with none.
+    Event(const Event&) {}
+    Event& operator=(const Event&) { return *this; }
+
     // Member-function handler; removed with the same object and member.
     template <class T>
     void Add(T* object, void (T::*member)(Args...)) {

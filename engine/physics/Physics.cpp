@@ -19,16 +19,20 @@ void Physics::Remove(Collider& collider) {
     std::erase_if(_colliders, [&collider](const Ref<Collider>& c) { return !c || c.get() == &collider; });
 }
 
-void Physics::TestPair(std::size_t t, std::size_t o) {
-    Collider& trigger = *_colliders[t];
-    Collider& other = *_colliders[o];
-    if (&trigger.Owner() == &other.Owner()) return;
-    if (!WorldBounds::Overlap(_bounds[t], _bounds[o])) return;
-    const std::uint64_t a = *trigger._id;
-    const std::uint64_t b = *other._id;
-    const PairKey key = a < b ? PairKey{a, b} : PairKey{b, a};
+namespace {
+
+inline bool BoxesApart(Vec3 aLo, Vec3 aHi, Vec3 bLo, Vec3 bHi) {
+    return aLo.x > bHi.x || bLo.x > aHi.x || aLo.y > bHi.y || bLo.y > aHi.y || aLo.z > bHi.z || bLo.z > aHi.z;
+}
+
+}  // namespace
+
+void Physics::TestPair(const Item& t, const Item& o) {
+    if (t.owner == o.owner || !WorldBounds::Overlap(t.bounds, o.bounds)) return;
+    const PairKey key = t.id < o.id ? PairKey{t.id, o.id} : PairKey{o.id, t.id};
     _current.push_back(key);
-    if (!std::binary_search(_previous.begin(), _previous.end(), key)) _entries.push_back({&trigger, &other});
+    if (!std::binary_search(_previous.begin(), _previous.end(), key))
+        _entries.push_back({_colliders[t.index], _colliders[o.index]});
 }
 
 namespace {
@@ -56,36 +60,48 @@ void Physics::Step(Context& /*context*/) {
     if (std::any_of(_colliders.begin(), _colliders.end(), [](const Ref<Collider>& c) { return !c; }))
         std::erase_if(_colliders, [](const Ref<Collider>& c) { return !c; });
 
-    const std::size_t n = _colliders.size();
-    _bounds.resize(n);
-    _usable.resize(n);
+    _items.clear();
     _triggers.clear();
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < _colliders.size(); ++i) {
         const Collider* c = _colliders[i].get();
-        _usable[i] = Takes(c);
-        if (!_usable[i]) continue;
-        _bounds[i] = c->ComputeWorldBounds();
-        if (c->isTrigger) _triggers.push_back(i);
+        if (!Takes(c)) continue;
+        Item item;
+        item.bounds = c->ComputeWorldBounds();
+        const Vec3 reach = item.bounds.shape == ColliderShape::Sphere
+                               ? Vec3(item.bounds.radius, item.bounds.radius, item.bounds.radius)
+                               : item.bounds.halfExtents;
+        item.lo = item.bounds.center - reach;
+        item.hi = item.bounds.center + reach;
+        item.owner = &c->Owner();
+        item.id = *c->_id;
+        item.index = static_cast<std::uint32_t>(i);
+        item.trigger = c->isTrigger;
+        if (item.trigger) _triggers.push_back(static_cast<std::uint32_t>(_items.size()));
+        _items.push_back(item);
     }
 
     // No handler runs while pairs are tested, so the lists cannot change under the loops.
     _current.clear();
-    for (std::size_t t : _triggers) {
+    const std::size_t n = _items.size();
+    for (std::uint32_t t : _triggers) {
+        const Item& trigger = _items[t];
         for (std::size_t o = 0; o < n; ++o) {
-            if (o == t || !_usable[o]) continue;
             // Two triggers make one pair, tested from the first of them.
-            if (_colliders[o]->isTrigger && o < t) continue;
-            TestPair(t, o);
+            const Item& other = _items[o];
+            if (o == t || (other.trigger && o < t)) continue;
+            if (!BoxesApart(trigger.lo, trigger.hi, other.lo, other.hi)) TestPair(trigger, other);
         }
     }
     std::sort(_current.begin(), _current.end());
     _previous.swap(_current);
 
-    // Handlers may enable, disable or destroy colliders; each side is re-checked before it is told.
+    // Handlers may deactivate or disable colliders, and then neither side hears more of that pair. A
+    // Destroy from a handler is deferred as always, so both sides of an entry are still told.
+    const auto live = [](const Ref<Collider>& c) { return c && c->IsActiveAndEnabled(); };
     for (std::size_t i = 0; i < _entries.size(); ++i) {
         Entry& e = _entries[i];
-        if (Takes(e.trigger.get()) && Takes(e.other.get())) Deliver(e.trigger->Owner(), *e.other, e.other);
-        if (Takes(e.trigger.get()) && Takes(e.other.get())) Deliver(e.other->Owner(), *e.trigger, e.trigger);
+        if (live(e.trigger) && live(e.other)) Deliver(e.trigger->Owner(), *e.other, e.other);
+        if (live(e.trigger) && live(e.other)) Deliver(e.other->Owner(), *e.trigger, e.trigger);
     }
     _entries.clear();
 }

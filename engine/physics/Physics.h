@@ -10,6 +10,7 @@
 #include "engine/Context.h"
 #include "engine/FrameService.h"
 #include "engine/Object.h"
+#include "engine/Vector.h"
 #include "engine/physics/Collider.h"
 
 // One per game context, stepped in the physics phase (after routines and tweens, before the late hooks).
@@ -17,8 +18,8 @@
 // object. A pair that overlaps now and did not at the previous step is an entry: OnTriggerEnter(other)
 // runs on every active enabled component of the trigger's object, then OnTriggerEnter(trigger) on
 // every one of the other object's. An entry is reported once; after the pair separates (or either
-// collider is disabled, deactivated or destroyed) the next overlap is a new entry. Objects waiting to be
-// destroyed take no part. Steady state allocates nothing: the lists keep their capacity.
+// collider is disabled, deactivated or destroyed) the next overlap is a new entry. Objects already waiting
+// to be destroyed when the step begins take no part. Steady state allocates nothing: the lists keep their capacity.
 class Physics {
 public:
     static Physics& Current();
@@ -37,13 +38,22 @@ private:
         Ref<Collider> trigger;
         Ref<Collider> other;
     };
+    // One collider as seen by one step, packed so that the pair loop reads nothing else. The owner
+    // pointer is only compared, and only within the step that took it.
+    struct Item {
+        WorldBounds bounds;
+        Vec3 lo, hi;  // the bounds' enclosing box, for a quick reject
+        const GameObject* owner = nullptr;
+        std::uint64_t id = 0;
+        std::uint32_t index = 0;  // into _colliders
+        bool trigger = false;
+    };
 
-    void TestPair(std::size_t triggerIndex, std::size_t otherIndex);
+    void TestPair(const Item& trigger, const Item& other);
 
     std::vector<Ref<Collider>> _colliders;
-    std::vector<WorldBounds> _bounds;        // parallel to _colliders during a step
-    std::vector<unsigned char> _usable;      // parallel to _colliders during a step
-    std::vector<std::size_t> _triggers;      // indices into _colliders
+    std::vector<Item> _items;                // the usable colliders of the current step
+    std::vector<std::uint32_t> _triggers;    // indices into _items
     std::vector<PairKey> _previous;          // sorted
     std::vector<PairKey> _current;
     std::vector<Entry> _entries;

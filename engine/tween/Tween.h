@@ -7,8 +7,6 @@
 
 #include "engine/tween/TweenManager.h"
 
-class Transform;
-
 // The entry points of the current game context's tweens. Everything runs on scaled game time
 // (Time::deltaTime()), so tweens stand still while the time scale is 0 unless set to unscaled.
 // A new tween plays once with the default ease (OutQuad, see kDefaultEase), captures its start value

@@ -92,9 +92,8 @@ private:
 
     enum class Driver : std::uint8_t { Accessors, Transform };
 
-    struct Record {
-        std::uint32_t generation = 1;
-        bool alive = false;
+    // Everything about a tween that is plain data, reset in one assignment when a slot is reused.
+    struct Settings {
         bool paused = false;
         bool started = false;    // start value captured
         bool delayDone = false;
@@ -107,20 +106,26 @@ private:
         Driver driver = Driver::Accessors;
         TransformProperty property = TransformProperty::Position;
         Kind kind = Kind::Float;
-        Ease ease = kDefaultEase;  // OutQuad unless set: see kDefaultEase
+        Ease ease = kDefaultEase;  // OutQuad unless set: a documented choice, see kDefaultEase
         LoopType loopType = LoopType::Restart;
-        int loops = 1;           // negative: endless
+        int loops = 1;             // negative: endless
         int vibrato = 10;
         float elasticity = 1;
         float duration = 0;
         float delay = 0;
         double delayElapsed = 0;
-        double elapsed = 0;      // since the delay ended, over all loops
-        std::int64_t loop = 0;   // the loop now playing
-        std::uint64_t birth = 0; // operation serial at creation; see _serial
+        double elapsed = 0;        // since the delay ended, over all loops
+        std::int64_t loop = 0;     // the loop now playing
+        std::uint64_t birth = 0;   // operation serial at creation; see _serial
         Vec4 endRaw, fromRaw, start, end;
         std::int64_t cachedLoop = -1;  // incremental loops: which loop loopStart/loopEnd belong to
         Vec4 loopStart, loopEnd;
+    };
+
+    // The non-plain parts are cleared in place on release so that their storage is kept for reuse.
+    struct Record : Settings {
+        std::uint32_t generation = 1;
+        bool alive = false;
         Ref<Object> target;
         Ref<Transform> transform;
         AnyAccessors access;
@@ -160,6 +165,7 @@ private:
     bool Live(const Record& r, std::uint32_t generation) const { return r.alive && r.generation == generation; }
     bool TargetGone(const Record& r) const;
     std::uint32_t NewRecord();
+    void AddPage();
     TweenHandle HandleOf(std::uint32_t i) const { return {i, Slot(i).generation}; }
     static bool CheckDuration(float& duration);
     void Release(std::uint32_t i);

@@ -1,0 +1,194 @@
+// Engine benchmarks: the frame cost of running tweens and pool reuse, with every heap allocation counted.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "engine/Context.h"
+#include "engine/ObjectPool.h"
+#include "engine/Scene.h"
+#include "engine/tween/Tween.h"
+
+// ---- Counting allocator: every form of the global operator new and delete -------------------
+
+namespace {
+
+std::atomic<long long> g_allocations{0};
+
+void* Allocate(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    return nullptr;
+}
+
+void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    const auto a = static_cast<std::size_t>(alignment);
+    // aligned_alloc wants the size to be a multiple of the alignment.
+    const std::size_t rounded = ((size ? size : 1) + a - 1) / a * a;
+    return std::aligned_alloc(a, rounded);
+}
+
+// Out of line so that the compiler, seeing a replaced operator new inlined into a caller, does not
+// take the free below for a mismatched pairing.
+[[gnu::noinline]] void Deallocate(void* p) noexcept { std::free(p); }
+
+long long Allocations() { return g_allocations.load(std::memory_order_relaxed); }
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (void* p = Allocate(size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    if (void* p = Allocate(size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    if (void* p = AllocateAligned(size, alignment)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+    if (void* p = AllocateAligned(size, alignment)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    return AllocateAligned(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    return AllocateAligned(size, alignment);
+}
+
+void operator delete(void* p) noexcept { Deallocate(p); }
+void operator delete[](void* p) noexcept { Deallocate(p); }
+void operator delete(void* p, std::size_t) noexcept { Deallocate(p); }
+void operator delete[](void* p, std::size_t) noexcept { Deallocate(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { Deallocate(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { Deallocate(p); }
+void operator delete(void* p, std::align_val_t) noexcept { Deallocate(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { Deallocate(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { Deallocate(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { Deallocate(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { Deallocate(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { Deallocate(p); }
+
+// ---- Benchmarks ----------------------------------------------------------------------------
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+void ReportAllocations(benchmark::State& state, long long before) {
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(Allocations() - before) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+
+// The same scene with no tweens: what a frame costs before the tweens add theirs.
+void BM_FrameWithoutTweens(benchmark::State& state) {
+    Context ctx{ContextOptions::Quiet()};
+    ContextScope scope{ctx};
+    for (int i = 0; i < 250; ++i) ctx.scene().CreateObject("o");
+    for (int i = 0; i < 120; ++i) ctx.Tick(kFrame);
+    const long long before = Allocations();
+    for (auto _ : state) ctx.Tick(kFrame);
+    ReportAllocations(state, before);
+}
+BENCHMARK(BM_FrameWithoutTweens);
+
+// 250 float tweens through getter and setter plus 250 transform tweens (move, scale, rotate),
+// all endless yo-yos so that they keep running.
+void BM_Frame500Tweens(benchmark::State& state) {
+    Context ctx{ContextOptions::Quiet()};
+    ContextScope scope{ctx};
+    TweenService::Current().Reserve(512);
+    std::vector<float> values(250, 0.f);
+    for (int i = 0; i < 250; ++i) {
+        float* v = &values[static_cast<std::size_t>(i)];
+        Tween::To<float>(nullptr, [v] { return *v; }, [v](float n) { *v = n; }, 10.f, 1.f + 0.01f * static_cast<float>(i))
+            .SetLoops(-1, LoopType::Yoyo)
+            .SetEase(Ease::InOutSine);
+    }
+    for (int i = 0; i < 250; ++i) {
+        Transform& t = ctx.scene().CreateObject("o")->GetTransform();
+        const float d = 0.5f + 0.01f * static_cast<float>(i);
+        TweenHandle h;
+        switch (i % 3) {
+            case 0: h = Tween::Move(t, {1, 2, 3}, d); break;
+            case 1: h = Tween::Scale(t, 2.f, d); break;
+            default: h = Tween::Rotate(t, {0, 170, 20}, d); break;
+        }
+        h.SetLoops(-1, LoopType::Yoyo);
+    }
+    for (int i = 0; i < 120; ++i) ctx.Tick(kFrame);
+    const long long before = Allocations();
+    for (auto _ : state) ctx.Tick(kFrame);
+    ReportAllocations(state, before);
+    benchmark::DoNotOptimize(values.data());
+    state.counters["tweens"] = TweenService::Current().ActiveCount();
+}
+BENCHMARK(BM_Frame500Tweens);
+
+// Every frame kills 50 tweens and starts 50 new ones (half through getter and setter).
+void BM_FrameRestarting50Tweens(benchmark::State& state) {
+    Context ctx{ContextOptions::Quiet()};
+    ContextScope scope{ctx};
+    std::vector<float> values(25, 0.f);
+    std::vector<Transform*> transforms;
+    for (int i = 0; i < 25; ++i) transforms.push_back(&ctx.scene().CreateObject("o")->GetTransform());
+    std::vector<TweenHandle> handles(50);
+    int completions = 0;
+    const auto restart = [&] {
+        for (TweenHandle h : handles) Tween::Kill(h);
+        for (int i = 0; i < 25; ++i) {
+            float* v = &values[static_cast<std::size_t>(i)];
+            handles[static_cast<std::size_t>(i)] =
+                Tween::To<float>(nullptr, [v] { return *v; }, [v](float n) { *v = n; }, 1.f, 0.5f)
+                    .OnComplete([&completions] { ++completions; });
+            handles[static_cast<std::size_t>(25 + i)] = Tween::Move(*transforms[static_cast<std::size_t>(i)], {1, 1, 1}, 0.5f);
+        }
+    };
+    for (int i = 0; i < 120; ++i) {
+        restart();
+        ctx.Tick(kFrame);
+    }
+    const long long before = Allocations();
+    for (auto _ : state) {
+        restart();
+        ctx.Tick(kFrame);
+    }
+    ReportAllocations(state, before);
+    benchmark::DoNotOptimize(completions);
+}
+BENCHMARK(BM_FrameRestarting50Tweens);
+
+struct Pooled {
+    int uses = 0;
+};
+
+void BM_PoolTakeRelease(benchmark::State& state) {
+    Context ctx{ContextOptions::Quiet()};
+    ContextScope scope{ctx};
+    std::vector<Pooled*> made;
+    ObjectPool<Pooled> pool([&made] { made.push_back(new Pooled); return made.back(); },
+                            [](Pooled* p) { ++p->uses; }, [](Pooled*) {}, [](Pooled* p) { delete p; }, false, 8, 8);
+    pool.Release(pool.Take());
+    const long long before = Allocations();
+    for (auto _ : state) {
+        Pooled* p = pool.Take();
+        benchmark::DoNotOptimize(p);
+        pool.Release(p);
+    }
+    state.counters["allocs_per_cycle"] =
+        static_cast<double>(Allocations() - before) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    pool.Clear();
+}
+BENCHMARK(BM_PoolTakeRelease);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,54 @@
+// content/ControlRegistry.cpp
+#include "content/ControlRegistry.h"
+
+#include <algorithm>
+
+#include "engine/Context.h"
+#include "engine/ContextLocal.h"
+#include "engine/Scene.h"
+
+namespace ControlRegistry {
+namespace {
+ContextLocal<std::vector<std::string>> g_names;
+
+// Control names are unique in the scene, so the live copy is found by its object's name.
+Button* FindIn(GameObject& object, const std::string& name) {
+    if (object.name == name)
+        if (Button* b = object.GetComponent<Button>()) return b;
+    for (Transform* child : object.GetTransform().Children())
+        if (Button* b = FindIn(child->Owner(), name)) return b;
+    return nullptr;
+}
+}  // namespace
+
+void Register(const std::string& name, Button*) {
+    auto& names = *g_names;
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+}
+
+Button* Find(const std::string& name) {
+    for (GameObject* root : Context::Current()->scene().Roots())
+        if (Button* b = FindIn(*root, name)) return b;
+    return nullptr;
+}
+
+std::vector<std::string> Names() { return *g_names; }
+
+bool Press(const std::string& name, std::string* why) {
+    Button* button = Find(name);
+    if (!button) {
+        if (why) *why = "no control named \"" + name + "\"";
+        return false;
+    }
+    if (!button->Owner().ActiveInHierarchy()) {
+        if (why) *why = "\"" + name + "\" is hidden";
+        return false;
+    }
+    if (!button->interactable || !button->Enabled()) {
+        if (why) *why = "\"" + name + "\" is not interactable";
+        return false;
+    }
+    button->Press();
+    return true;
+}
+}  // namespace ControlRegistry

@@ -1,0 +1,5 @@
+// content/EventsContent.cpp
+// Builds the events part of the game's content.
+#include "content/BuildContext.h"
+
+void ContentParts::BuildEvents(BuildContext&) {}

@@ -1,0 +1,593 @@
+// engine/tween/TweenManager.cpp
+// Tween storage, the per-frame advance, loops and eases, and the re-entrancy-safe control calls.
+#include "engine/tween/TweenManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/Log.h"
+#include "engine/MathUtil.h"
+
+namespace {
+
+// Accumulated frame times land a hair short of a duration (0.1 + 0.1 + ...); within this the
+// duration counts as reached, so a tween never completes one frame late.
+constexpr double kTimeEpsilon = 1e-6;
+
+Quat AsQuat(Vec4 v) { return {v.x, v.y, v.z, v.w}; }
+Vec4 AsVec4(Quat q) { return {q.x, q.y, q.z, q.w}; }
+Vec3 Xyz(Vec4 v) { return {v.x, v.y, v.z}; }
+Vec4 AsVec4(Vec3 v) { return {v.x, v.y, v.z, 0}; }
+
+// q applied n times, by squaring so that a far loop of an endless incremental turn stays cheap.
+Quat Power(Quat q, std::int64_t n) {
+    Quat r = Quat::identity();
+    while (n > 0) {
+        if (n & 1) r = (r * q).Normalized();
+        q = (q * q).Normalized();
+        n >>= 1;
+    }
+    return r;
+}
+
+// Exact at both ends, so a finished tween sits precisely on its start or end value.
+Vec4 Interpolate(TweenManager::Kind kind, Vec4 a, Vec4 b, float p) {
+    if (p == 0.f) return a;
+    if (p == 1.f) return b;
+    if (kind == TweenManager::Kind::Quat) return AsVec4(Quat::SlerpUnclamped(AsQuat(a), AsQuat(b), p));
+    return a + (b - a) * p;
+}
+
+Vec4 Offset(TweenManager::Kind kind, Vec4 base, Vec4 offset) {
+    if (kind == TweenManager::Kind::Quat) return AsVec4((AsQuat(base) * AsQuat(offset)).Normalized());
+    return base + offset;
+}
+
+// The punch as a fraction of its size at progress p: a run of turning points (+1, then swings that
+// shrink linearly, the ones past the start scaled by elasticity, then 0) joined by half-cosines so
+// that it comes to rest at every turning point. Exactly 0 at both ends.
+float PunchFraction(float p, int vibrato, float elasticity) {
+    if (!(p > 0.f) || p >= 1.f) return 0.f;
+    const int segments = vibrato + 1;
+    const float position = p * static_cast<float>(segments);
+    const int segment = std::min(static_cast<int>(position), segments - 1);
+    const float f = position - static_cast<float>(segment);
+    const auto extreme = [&](int i) {
+        if (i <= 0 || i > vibrato) return 0.f;
+        const float amplitude = 1.f - static_cast<float>(i - 1) / static_cast<float>(vibrato);
+        return i % 2 == 1 ? amplitude : -amplitude * elasticity;
+    };
+    const float a = extreme(segment), b = extreme(segment + 1);
+    return a + (b - a) * (1.f - std::cos(kPi * f)) * 0.5f;
+}
+
+const char* KindName(TweenManager::Kind kind) {
+    switch (kind) {
+        case TweenManager::Kind::Float: return "float";
+        case TweenManager::Kind::Vec2: return "Vec2";
+        case TweenManager::Kind::Vec3: return "Vec3";
+        case TweenManager::Kind::Color: return "Color";
+        case TweenManager::Kind::Quat: return "Quat";
+    }
+    return "?";
+}
+
+}  // namespace
+
+TweenManager::Busy::~Busy() {
+    if (--_m._depth > 0) return;
+    // Popped one at a time: clearing a slot destroys captured state, whose destructor may call back in.
+    while (!_m._pending.empty()) {
+        const std::uint32_t i = _m._pending.back();
+        _m._pending.pop_back();
+        _m.Recycle(i);
+    }
+}
+
+TweenManager::TweenManager() { Reserve(static_cast<int>(kPageSize)); }
+
+TweenManager::~TweenManager() = default;
+
+void TweenManager::AddPage() {
+    _pages.push_back(std::make_unique<Record[]>(kPageSize));
+    // Both lists can hold every slot, so releasing never grows them.
+    const std::size_t slots = _pages.size() * kPageSize;
+    _free.reserve(slots);
+    _pending.reserve(slots);
+}
+
+void TweenManager::Reserve(int count) {
+    while (_pages.size() * kPageSize < static_cast<std::size_t>(std::max(count, 0))) AddPage();
+}
+
+std::uint32_t TweenManager::NewRecord() {
+    std::uint32_t i;
+    if (!_free.empty()) {
+        i = _free.back();
+        _free.pop_back();
+    } else {
+        if (_slotCount == _pages.size() * kPageSize) AddPage();
+        i = _slotCount++;
+    }
+    Record& r = Slot(i);
+    static_cast<Settings&>(r) = Settings{};
+    r.alive = true;
+    r.birth = _serial;
+    ++_active;
+    return i;
+}
+
+void TweenManager::Release(std::uint32_t i) {
+    Record& r = Slot(i);
+    if (!r.alive) return;
+    r.alive = false;
+    if (++r.generation == 0) r.generation = 1;  // 0 is the null handle's
+    --_active;
+    if (_depth > 0) _pending.push_back(i);
+    else Recycle(i);
+}
+
+void TweenManager::Recycle(std::uint32_t i) {
+    Record& r = Slot(i);
+    r.access.emplace<std::monostate>();
+    r.onComplete = nullptr;
+    r.target.Reset();
+    r.transform.Reset();
+    r.curve.keys.clear();
+    _free.push_back(i);
+}
+
+TweenManager::Record* TweenManager::Find(TweenHandle h) const {
+    if (h.generation == 0 || h.index >= _slotCount) return nullptr;
+    Record& r = Slot(h.index);
+    return Live(r, h.generation) ? &r : nullptr;
+}
+
+bool TweenManager::TargetGone(const Record& r) const {
+    return (r.hasTarget && !r.target) || (r.driver == Driver::Transform && !r.transform);
+}
+
+bool TweenManager::CheckDuration(float& duration) {
+    if (duration >= 0.f && std::isfinite(duration)) return true;
+    Log::Error("Tween: duration must be a finite number of seconds >= 0 (got " + std::to_string(duration) +
+               "); the tween completes on its first update");
+    duration = 0.f;
+    return false;
+}
+
+TweenHandle TweenManager::AddTransform(TransformProperty property, Transform& transform, Vec4 end, float duration) {
+    CheckDuration(duration);
+    const std::uint32_t i = NewRecord();
+    Record& r = Slot(i);
+    r.driver = Driver::Transform;
+    r.property = property;
+    switch (property) {
+        case TransformProperty::PositionY: r.kind = Kind::Float; break;
+        case TransformProperty::Rotation:
+        case TransformProperty::LocalRotation: r.kind = Kind::Quat; break;
+        default: r.kind = Kind::Vec3; break;
+    }
+    r.duration = duration;
+    r.endRaw = end;
+    r.hasTarget = true;
+    r.target = Ref<Object>(&transform);
+    r.transform = Ref<Transform>(&transform);
+    return HandleOf(i);
+}
+
+TweenHandle TweenManager::AddPunch(Transform& transform, Vec3 punch, float duration, int vibrato, float elasticity) {
+    const TweenHandle h = AddTransform(TransformProperty::PunchScale, transform, AsVec4(punch), duration);
+    Record& r = Slot(h.index);
+    r.vibrato = std::max(vibrato, 1);
+    r.elasticity = std::isfinite(elasticity) ? Clamp01(elasticity) : 1.f;
+    return h;
+}
+
+// ---- Reading and writing the animated value -------------------------------------------------
+
+Vec4 TweenManager::Read(const Record& r) const {
+    if (r.driver == Driver::Transform) {
+        const Transform& t = *r.transform;
+        switch (r.property) {
+            case TransformProperty::Position: return AsVec4(t.Position());
+            case TransformProperty::LocalPosition: return AsVec4(t.LocalPosition());
+            case TransformProperty::PositionY: return {t.Position().y, 0, 0, 0};
+            case TransformProperty::LocalScale:
+            case TransformProperty::PunchScale: return AsVec4(t.LocalScale());
+            case TransformProperty::Rotation: return AsVec4(t.Rotation());
+            case TransformProperty::LocalRotation: return AsVec4(t.LocalRotation());
+        }
+        return {};
+    }
+    if (const auto* a = std::get_if<Accessors<float>>(&r.access)) return Pack(a->get());
+    if (const auto* a = std::get_if<Accessors<Vec2>>(&r.access)) return Pack(a->get());
+    if (const auto* a = std::get_if<Accessors<Vec3>>(&r.access)) return Pack(a->get());
+    if (const auto* a = std::get_if<Accessors<Color>>(&r.access)) return Pack(a->get());
+    if (const auto* a = std::get_if<Accessors<Quat>>(&r.access)) return Pack(a->get());
+    return {};
+}
+
+void TweenManager::Write(Record& r, Vec4 v) {
+    if (r.driver == Driver::Transform) {
+        Transform& t = *r.transform;
+        switch (r.property) {
+            case TransformProperty::Position: t.SetPosition(Xyz(v)); break;
+            case TransformProperty::LocalPosition: t.SetLocalPosition(Xyz(v)); break;
+            case TransformProperty::PositionY: {
+                Vec3 p = t.Position();
+                p.y = v.x;
+                t.SetPosition(p);
+                break;
+            }
+            case TransformProperty::LocalScale:
+            case TransformProperty::PunchScale: t.SetLocalScale(Xyz(v)); break;
+            case TransformProperty::Rotation: t.SetRotation(AsQuat(v)); break;
+            case TransformProperty::LocalRotation: t.SetLocalRotation(AsQuat(v)); break;
+        }
+        return;
+    }
+    switch (r.kind) {
+        case Kind::Float: std::get_if<Accessors<float>>(&r.access)->set(v.x); break;
+        case Kind::Vec2: std::get_if<Accessors<Vec2>>(&r.access)->set(Vec2(v.x, v.y)); break;
+        case Kind::Vec3: std::get_if<Accessors<Vec3>>(&r.access)->set(Xyz(v)); break;
+        case Kind::Color: std::get_if<Accessors<Color>>(&r.access)->set(Color(v.x, v.y, v.z, v.w)); break;
+        case Kind::Quat: std::get_if<Accessors<Quat>>(&r.access)->set(AsQuat(v)); break;
+    }
+}
+
+// ---- Start, loops and evaluation -----------------------------------------------------------
+
+void TweenManager::Begin(Record& r) {
+    const std::uint32_t generation = r.generation;
+    const Vec4 start = Read(r);
+    if (!Live(r, generation)) return;
+    r.start = start;
+    r.started = true;
+    Resolve(r);
+}
+
+void TweenManager::Resolve(Record& r) const {
+    r.cachedLoop = -1;
+    if (r.driver == Driver::Transform && r.property == TransformProperty::PunchScale) {
+        r.end = r.start;
+        return;
+    }
+    if (r.isFrom) {
+        r.end = r.endRaw;
+        r.start = r.relative ? Offset(r.kind, r.endRaw, r.fromRaw) : r.fromRaw;
+    } else {
+        r.end = r.relative ? Offset(r.kind, r.start, r.endRaw) : r.endRaw;
+    }
+}
+
+void TweenManager::LoopRange(Record& r, std::int64_t loop, Vec4& from, Vec4& to) {
+    if (r.loopType != LoopType::Incremental || loop <= 0) {
+        from = r.start;
+        to = r.end;
+        return;
+    }
+    if (r.cachedLoop != loop) {
+        // Computed from the first loop every time, never from the last, so no error builds up.
+        if (r.kind == Kind::Quat) {
+            const Quat s = AsQuat(r.start).Normalized();
+            Quat step = (AsQuat(r.end).Normalized() * s.Inverse()).Normalized();
+            if (step.w < 0.f) step = -step;  // the short way, as every loop slerps
+            const Quat a = (Power(step, loop) * s).Normalized();
+            r.loopStart = AsVec4(a);
+            r.loopEnd = AsVec4((step * a).Normalized());
+        } else {
+            const Vec4 change = r.end - r.start;
+            r.loopStart = r.start + change * static_cast<float>(loop);
+            r.loopEnd = r.start + change * static_cast<float>(loop + 1);
+        }
+        r.cachedLoop = loop;
+    }
+    from = r.loopStart;
+    to = r.loopEnd;
+}
+
+Vec4 TweenManager::Evaluate(Record& r, std::int64_t loop, float t) {
+    // A yo-yo's backward loops are its forward loop played backwards in time, ease included.
+    const float u = r.loopType == LoopType::Yoyo && loop % 2 == 1 ? 1.f - t : t;
+    const float p = r.useCurve ? r.curve.Evaluate(u) : EaseValue(r.ease, u);
+    if (r.driver == Driver::Transform && r.property == TransformProperty::PunchScale)
+        return r.start + r.endRaw * PunchFraction(Clamp01(p), r.vibrato, r.elasticity);
+    Vec4 from, to;
+    LoopRange(r, loop, from, to);
+    return Interpolate(r.kind, from, to, p);
+}
+
+Vec4 TweenManager::FinalValue(Record& r) {
+    const std::int64_t last = r.loops < 0 ? r.loop : r.loops - 1;
+    return Evaluate(r, last, 1.f);
+}
+
+// ---- The frame step ------------------------------------------------------------------------
+
+void TweenManager::Step(Context&) {
+    Busy busy(*this);
+    const std::uint64_t pass = ++_serial;
+    const double scaled = Time::deltaTime();
+    const double unscaled = Time::unscaledDeltaTime();
+    // _slotCount is read every time round: slots added meanwhile hold tweens born in this pass.
+    for (std::uint32_t i = 0; i < _slotCount; ++i) {
+        const Record& r = Slot(i);
+        if (!r.alive || r.paused || r.birth >= pass) continue;
+        Advance(i, r.unscaled ? unscaled : scaled);
+    }
+}
+
+void TweenManager::Advance(std::uint32_t i, double dt) {
+    Record& r = Slot(i);
+    const std::uint32_t generation = r.generation;
+    if (TargetGone(r)) {
+        Release(i);
+        return;
+    }
+    if (!r.delayDone) {
+        r.delayElapsed += dt;
+        if (r.delayElapsed + kTimeEpsilon < r.delay) return;
+        dt = std::max(0.0, r.delayElapsed - r.delay);  // the rest of the frame goes to the tween
+        r.delayDone = true;
+    }
+    if (!r.started) {
+        Begin(r);
+        if (!Live(r, generation)) return;
+    }
+    r.elapsed += dt;
+    if (r.duration <= 0.f) {
+        if (r.loops >= 0) {
+            CompleteAt(i);
+            return;
+        }
+        // An endless zero-length tween plays one loop per update rather than all of them at once.
+        Write(r, Evaluate(r, r.loop, 1.f));
+        if (Live(r, generation)) ++r.loop;
+        return;
+    }
+    const double duration = r.duration;
+    if (r.loops >= 0 && r.elapsed + kTimeEpsilon >= duration * r.loops) {
+        CompleteAt(i);
+        return;
+    }
+    const auto loop = static_cast<std::int64_t>(std::floor((r.elapsed + kTimeEpsilon) / duration));
+    const float t = Clamp01(static_cast<float>((r.elapsed - static_cast<double>(loop) * duration) / duration));
+    r.loop = loop;
+    Write(r, Evaluate(r, loop, t));
+}
+
+void TweenManager::CompleteAt(std::uint32_t i) {
+    Record& r = Slot(i);
+    if (r.completing) return;  // a setter completing its own tween while it is being completed
+    const std::uint32_t generation = r.generation;
+    if (TargetGone(r)) {
+        Release(i);
+        return;
+    }
+    Busy busy(*this);
+    if (!r.started) {
+        Begin(r);
+        if (!Live(r, generation)) return;
+        if (TargetGone(r)) {
+            Release(i);
+            return;
+        }
+    }
+    r.completing = true;
+    Write(r, FinalValue(r));
+    if (!Live(r, generation)) return;
+    if (TargetGone(r)) {
+        Release(i);
+        return;
+    }
+    // Taken out before the slot is released, so the callback may start a tween in this very slot.
+    std::function<void()> done = std::move(r.onComplete);
+    r.onComplete = nullptr;
+    Release(i);
+    if (done) done();
+}
+
+void TweenManager::RewindAt(std::uint32_t i, bool includeDelay) {
+    Record& r = Slot(i);
+    if (TargetGone(r)) {
+        Release(i);
+        return;
+    }
+    r.elapsed = 0;
+    r.loop = 0;
+    r.paused = true;
+    if (includeDelay) {
+        r.delayElapsed = 0;
+        r.delayDone = false;
+    } else {
+        r.delayDone = true;
+    }
+    if (r.started) {
+        Busy busy(*this);
+        Write(r, r.start);
+    }
+}
+
+// ---- Control by handle and by target -------------------------------------------------------
+
+void TweenManager::Kill(TweenHandle h) {
+    if (Find(h)) Release(h.index);
+}
+
+void TweenManager::Complete(TweenHandle h) {
+    if (Find(h)) CompleteAt(h.index);
+}
+
+void TweenManager::Rewind(TweenHandle h, bool includeDelay) {
+    if (Find(h)) RewindAt(h.index, includeDelay);
+}
+
+void TweenManager::Play(TweenHandle h) {
+    if (Record* r = Find(h)) r->paused = false;
+}
+
+void TweenManager::Pause(TweenHandle h) {
+    if (Record* r = Find(h)) r->paused = true;
+}
+
+int TweenManager::KillTarget(Object* target, bool complete) {
+    if (!target) return 0;
+    Busy busy(*this);
+    const std::uint64_t pass = ++_serial;
+    int count = 0;
+    for (std::uint32_t i = 0; i < _slotCount; ++i) {
+        const Record& r = Slot(i);
+        if (!r.alive || r.birth >= pass || !r.hasTarget || r.target.RawObject() != target) continue;
+        ++count;
+        if (complete) CompleteAt(i);
+        else Release(i);
+    }
+    return count;
+}
+
+int TweenManager::RewindTarget(Object* target, bool includeDelay) {
+    if (!target) return 0;
+    Busy busy(*this);
+    const std::uint64_t pass = ++_serial;
+    int count = 0;
+    for (std::uint32_t i = 0; i < _slotCount; ++i) {
+        const Record& r = Slot(i);
+        if (!r.alive || r.birth >= pass || !r.hasTarget || r.target.RawObject() != target) continue;
+        ++count;
+        RewindAt(i, includeDelay);
+    }
+    return count;
+}
+
+int TweenManager::PlayTarget(Object* target) {
+    if (!target) return 0;
+    int count = 0;
+    for (std::uint32_t i = 0; i < _slotCount; ++i) {
+        Record& r = Slot(i);
+        if (!r.alive || !r.hasTarget || r.target.RawObject() != target) continue;
+        ++count;
+        r.paused = false;
+    }
+    return count;
+}
+
+int TweenManager::CountTarget(Object* target) const {
+    if (!target) return 0;
+    int count = 0;
+    for (std::uint32_t i = 0; i < _slotCount; ++i) {
+        const Record& r = Slot(i);
+        if (r.alive && r.hasTarget && r.target.RawObject() == target) ++count;
+    }
+    return count;
+}
+
+// ---- Settings ------------------------------------------------------------------------------
+
+void TweenManager::SetEase(TweenHandle h, Ease ease) {
+    if (Record* r = Find(h)) {
+        r->ease = ease;
+        r->useCurve = false;
+    }
+}
+
+void TweenManager::SetEase(TweenHandle h, const Curve& curve) {
+    Record* r = Find(h);
+    if (!r) return;
+    if (curve.keys.empty()) {
+        Log::Error("Tween: an ease curve with no keys would hold the value still; the ease is unchanged");
+        return;
+    }
+    r->curve.keys = curve.keys;  // copied into the kept storage: no allocation once it is big enough
+    r->useCurve = true;
+}
+
+void TweenManager::SetLoops(TweenHandle h, int loops, LoopType type) {
+    if (Record* r = Find(h)) {
+        r->loops = loops < 0 ? -1 : std::max(loops, 1);
+        r->loopType = type;
+        r->cachedLoop = -1;
+    }
+}
+
+void TweenManager::SetDelay(TweenHandle h, float seconds) {
+    Record* r = Find(h);
+    if (!r || r->delayDone) return;
+    r->delay = seconds > 0.f && std::isfinite(seconds) ? seconds : 0.f;
+}
+
+void TweenManager::SetRelative(TweenHandle h, bool relative) {
+    Record* r = Find(h);
+    if (!r || r->relative == relative) return;
+    r->relative = relative;
+    if (!r->started) return;
+    Resolve(*r);
+    // A "from" value already on show moves with the new meaning of the offset.
+    if (r->isFrom && r->elapsed == 0 && !TargetGone(*r)) {
+        Busy busy(*this);
+        Write(*r, r->start);
+    }
+}
+
+void TweenManager::SetOnComplete(TweenHandle h, std::function<void()> callback) {
+    if (Record* r = Find(h)) r->onComplete = std::move(callback);
+}
+
+void TweenManager::SetTarget(TweenHandle h, Object* target) {
+    if (Record* r = Find(h)) {
+        r->hasTarget = target != nullptr;
+        r->target = Ref<Object>(target);
+    }
+}
+
+void TweenManager::SetUpdateUnscaled(TweenHandle h, bool unscaled) {
+    if (Record* r = Find(h)) r->unscaled = unscaled;
+}
+
+bool TweenManager::IsPlaying(TweenHandle h) const {
+    const Record* r = Find(h);
+    return r && !r->paused;
+}
+
+float TweenManager::Elapsed(TweenHandle h) const {
+    const Record* r = Find(h);
+    if (!r) return 0.f;
+    if (r->loops < 0) return static_cast<float>(r->elapsed);
+    return static_cast<float>(std::min(r->elapsed, static_cast<double>(r->duration) * r->loops));
+}
+
+void TweenManager::From(TweenHandle h, Kind given, Vec4 value) {
+    Record* r = Find(h);
+    if (!r) return;
+    if (r->driver == Driver::Transform && r->property == TransformProperty::PunchScale) {
+        Log::Error("Tween: a punch swings about where it is and takes no \"from\" value; ignored");
+        return;
+    }
+    Vec4 from;
+    if (given == r->kind) {
+        from = value;
+    } else if (r->kind == Kind::Vec3 && given == Kind::Float) {
+        from = {value.x, value.x, value.x, 0};
+    } else if (r->kind == Kind::Quat && given == Kind::Vec3) {
+        from = AsVec4(Quat::Euler(value.x, value.y, value.z));
+    } else {
+        Log::Error(std::string("Tween: a ") + KindName(given) + " \"from\" value given to a " + KindName(r->kind) +
+                   " tween; ignored");
+        return;
+    }
+    if (TargetGone(*r)) {
+        Release(h.index);
+        return;
+    }
+    Busy busy(*this);
+    const Vec4 current = Read(*r);
+    if (!Live(*r, h.generation)) return;
+    r->fromRaw = from;
+    r->isFrom = true;
+    r->endRaw = current;
+    r->elapsed = 0;
+    r->loop = 0;
+    r->started = true;
+    Resolve(*r);
+    Write(*r, r->start);
+}

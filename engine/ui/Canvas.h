@@ -1,0 +1,52 @@
+// engine/ui/Canvas.h
+// The root of a screen-space UI tree: its pixel size, its scale from reference units and its draw order.
+#pragma once
+
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "engine/Vector.h"
+
+class RectTransform;
+
+// Sits on a UI root object whose transform is a RectTransform. On a root object it lays that rect out
+// to cover the screen: the rect is measured in canvas units (reference pixels), and the object's scale
+// (ScaleFactor, scaling with the height) and position make its world space the screen's pixels, from
+// the bottom-left. A canvas below another one only gives its subtree its own sort order.
+// Lives as long as its object.
+class Canvas : public Component {
+public:
+    // Canvases with a higher sort order are drawn later, over lower ones, and are hit first.
+    int sortOrder = 0;
+
+    // The screen size in pixels; until set, a canvas takes the screen's size when it comes to life.
+    // Non-positive sizes are refused (logged once per canvas).
+    void SetPixelSize(int width, int height);
+    int PixelWidth() const { return _pixelWidth; }
+    int PixelHeight() const { return _pixelHeight; }
+    // The size the layout was designed for, in canvas units; non-positive sizes are refused.
+    void SetReferenceResolution(float width, float height);
+    Vec2 ReferenceResolution() const { return _reference; }
+    // Screen pixels per canvas unit: pixel height / reference height.
+    float ScaleFactor() const;
+    // The canvas rectangle's size in canvas units.
+    Vec2 CanvasSize() const;
+    // A screen point in canvas units from the canvas's bottom-left corner.
+    Vec2 ScreenToCanvasPoint(Vec2 screenPixels) const;
+
+    RectTransform* Rect() const;
+
+    // The first canvas that is active and enabled, in hierarchy order; nullptr when there is none.
+    static Canvas* Main();
+
+    void OnCreate() override;
+
+private:
+    void Layout();
+    void Refuse(const char* what, float width, float height);
+
+    int _pixelWidth = 1080;
+    int _pixelHeight = 1920;
+    Vec2 _reference{1080, 1920};
+    bool _pixelSizeSet = false;
+    NotCopied<bool> _warned;
+};

@@ -1,0 +1,234 @@
+// engine/ui/UiSystem.cpp
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/Screen.h"
+#include "engine/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventTrigger.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+
+namespace {
+
+template <class T>
+T* FirstEnabled(const GameObject& object) {
+    for (const auto& c : object.Components())
+        if (auto* t = dynamic_cast<T*>(c.get()); t && t->IsActiveAndEnabled()) return t;
+    return nullptr;
+}
+
+bool HitsRect(const RectTransform& rect, Vec2 p) { return rect.ContainsScreenPoint(p); }
+
+// Depth first in child order, active objects only.
+GameObject* FindActiveNamed(GameObject& object, std::string_view name) {
+    if (!object.ActiveSelf()) return nullptr;
+    if (object.name == name) return &object;
+    for (Transform* child : object.GetTransform().Children())
+        if (GameObject* found = FindActiveNamed(child->Owner(), name)) return found;
+    return nullptr;
+}
+
+}  // namespace
+
+UiSystem& UiSystem::Current() { return UiService::Current(); }
+
+Scene* UiSystem::CurrentScene() {
+    Context* ctx = Context::Current();
+    return ctx ? &ctx->scene() : nullptr;
+}
+
+// ----- walking the UI -----
+
+template <class F>
+void UiSystem::Visit(GameObject& object, VisitState state, F& visit) {
+    if (!object.ActiveSelf()) return;
+    auto* rect = dynamic_cast<RectTransform*>(&object.GetTransform());
+    // Top-down, so every rect above is settled before this one reads its parent.
+    if (rect) rect->SettleSelf();
+    const auto& components = object.Components();
+    for (const auto& c : components) {
+        if (const auto* canvas = dynamic_cast<const Canvas*>(c.get())) {
+            if (!canvas->Enabled()) return;  // a switched-off canvas shows nothing and takes nothing
+            state.inCanvas = true;
+            state.sortOrder = canvas->sortOrder;
+        } else if (const auto* group = dynamic_cast<const CanvasGroup*>(c.get())) {
+            if (group->Enabled() && !group->blocksRaycasts) state.raycasts = false;
+        }
+    }
+    if (state.inCanvas && rect)
+        for (const auto& c : components)
+            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled()) visit(*g, *rect, state);
+    for (Transform* child : object.GetTransform().Children()) Visit(child->Owner(), state, visit);
+}
+
+template <class F>
+void UiSystem::VisitScene(Scene& scene, F& visit) {
+    for (GameObject* root : scene.Roots()) Visit(*root, VisitState{}, visit);
+}
+
+Graphic* UiSystem::Raycast(Scene& scene, Vec2 p) {
+    Graphic* best = nullptr;
+    int bestSort = 0;
+    auto visit = [&](Graphic& g, const RectTransform& rect, const VisitState& state) {
+        if (!state.raycasts || !g.raycastTarget) return;
+        // Later in the walk is drawn later; within a canvas order that means on top.
+        if (best && state.sortOrder < bestSort) return;
+        Vec2 local;
+        if (!rect.RawScreenToLocal(p, local) || !rect.RawRect().Contains(local)) return;
+        best = &g;
+        bestSort = state.sortOrder;
+    };
+    VisitScene(scene, visit);
+    return best;
+}
+
+Graphic* UiSystem::GraphicAt(Vec2 screenPixels) {
+    Scene* scene = CurrentScene();
+    return scene ? Raycast(*scene, screenPixels) : nullptr;
+}
+
+GameObject* UiSystem::ObjectAt(Vec2 screenPixels) {
+    Graphic* g = GraphicAt(screenPixels);
+    return g ? &g->Owner() : nullptr;
+}
+
+GameObject* UiSystem::HandlerAt(Vec2 screenPixels) { return HandlerFor(ObjectAt(screenPixels)); }
+
+GameObject* UiSystem::HandlerFor(GameObject* target) {
+    if (!target) return nullptr;
+    for (Transform* t = &target->GetTransform(); t; t = t->Parent()) {
+        GameObject& o = t->Owner();
+        if (FirstEnabled<Button>(o) || FirstEnabled<EventTrigger>(o)) return &o;
+    }
+    return nullptr;
+}
+
+bool UiSystem::IsOver(GameObject& object, Vec2 p) {
+    if (!object.ActiveInHierarchy()) return false;
+    if (const auto* rect = dynamic_cast<const RectTransform*>(&object.GetTransform()); rect && HitsRect(*rect, p))
+        return true;
+    for (Transform* child : object.GetTransform().Children())
+        if (child->Owner().ActiveSelf() && IsOver(child->Owner(), p)) return true;
+    return false;
+}
+
+void UiSystem::CollectDrawOrder(std::vector<Graphic*>& out) {
+    out.clear();
+    _drawKeys.clear();
+    Scene* scene = CurrentScene();
+    if (!scene) return;
+    int order = 0;
+    auto visit = [&](Graphic& g, const RectTransform&, const VisitState& state) {
+        _drawKeys.push_back({state.sortOrder, order++, &g});
+    };
+    VisitScene(*scene, visit);
+    // Keys are unique, so the plain sort is stable where it matters: hierarchy order within a sort order.
+    std::sort(_drawKeys.begin(), _drawKeys.end(), [](const DrawKey& a, const DrawKey& b) {
+        return a.sortOrder != b.sortOrder ? a.sortOrder < b.sortOrder : a.order < b.order;
+    });
+    for (const DrawKey& k : _drawKeys) out.push_back(k.graphic);
+}
+
+// ----- pointer events -----
+
+void UiSystem::PointerDown(Vec2 screenPixels) { _queue.push_back({Kind::Down, screenPixels}); }
+void UiSystem::PointerMove(Vec2 screenPixels) { _queue.push_back({Kind::Move, screenPixels}); }
+void UiSystem::PointerUp(Vec2 screenPixels) { _queue.push_back({Kind::Up, screenPixels}); }
+
+void UiSystem::Step(Context& ctx) {
+    auto settleOnly = [](Graphic&, const RectTransform&, const VisitState&) {};
+    VisitScene(ctx.scene(), settleOnly);
+    // Handlers may queue more; those belong to the next tick.
+    _dispatching.swap(_queue);
+    for (const PointerEvent& e : _dispatching) Dispatch(ctx, e);
+    _dispatching.clear();
+}
+
+void UiSystem::Dispatch(Context& ctx, const PointerEvent& e) {
+    switch (e.kind) {
+        case Kind::Down: {
+            ctx.input.SetPointer(e.position, true);
+            ReleasePressed();  // a second down without an up ends the first press without a click
+            Graphic* hit = Raycast(ctx.scene(), e.position);
+            GameObject* handler = HandlerFor(hit ? &hit->Owner() : nullptr);
+            if (!handler) return;
+            _pressed = Ref<GameObject>(handler);
+            DeliverDown(*handler);
+            return;
+        }
+        case Kind::Move:
+            ctx.input.SetPointer(e.position, ctx.input.pointerHeld);
+            return;
+        case Kind::Up: {
+            ctx.input.SetPointer(e.position, false);
+            Ref<GameObject> handler = _pressed;
+            ReleasePressed();
+            if (handler) DeliverUp(*handler, IsOver(*handler, e.position));
+            return;
+        }
+    }
+}
+
+void UiSystem::ReleasePressed() {
+    if (GameObject* o = _pressed.get())
+        if (Button* b = o->GetComponent<Button>()) *b->_pressed = false;
+    _pressed.Reset();
+}
+
+void UiSystem::DeliverDown(GameObject& handler) {
+    if (Button* b = FirstEnabled<Button>(handler); b && b->IsInteractable()) *b->_pressed = true;
+    if (EventTrigger* t = FirstEnabled<EventTrigger>(handler)) t->Fire(PointerEventType::PointerDown);
+}
+
+void UiSystem::DeliverUp(GameObject& handler, bool over) {
+    Ref<GameObject> alive(&handler);
+    if (EventTrigger* t = FirstEnabled<EventTrigger>(handler)) {
+        Ref<EventTrigger> trigger(t);
+        t->Fire(PointerEventType::PointerUp);
+        if (over && trigger && trigger->IsActiveAndEnabled()) trigger->Fire(PointerEventType::PointerClick);
+    }
+    if (!over || !alive) return;
+    if (Button* b = FirstEnabled<Button>(handler)) b->Press();
+}
+
+bool UiSystem::PressNamed(std::string_view name) {
+    Scene* scene = CurrentScene();
+    if (!scene) return false;
+    GameObject* found = nullptr;
+    for (GameObject* root : scene->Roots())
+        if ((found = FindActiveNamed(*root, name))) break;
+    if (!found) {
+        Log::Error("ui: no active object named '" + std::string(name) + "' to press");
+        return false;
+    }
+    GameObject* handler = HandlerFor(found);
+    if (!handler) {
+        Log::Error("ui: nothing on or above '" + std::string(name) + "' takes presses");
+        return false;
+    }
+    Ref<GameObject> alive(handler);
+    DeliverDown(*handler);
+    if (!alive) return true;
+    if (Button* b = handler->GetComponent<Button>()) *b->_pressed = false;
+    DeliverUp(*handler, true);
+    return true;
+}
+
+void UiSystem::SetScreenSize(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        Log::Error("ui: screen size " + std::to_string(width) + "x" + std::to_string(height) + " refused");
+        return;
+    }
+    Screen::SetSize(width, height);
+    Scene* scene = CurrentScene();
+    if (!scene) return;
+    for (GameObject* root : scene->Roots())
+        if (Canvas* canvas = root->GetComponent<Canvas>()) canvas->SetPixelSize(Screen::width(), Screen::height());
+}

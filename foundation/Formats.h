@@ -1,0 +1,14 @@
+// foundation/Formats.h
+// Numbers as the player sees them, in the current game's locale.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/Context.h"
+#include "engine/NumberFormat.h"
+
+// A custom pattern ("0.0", "0.##", "0.#") with the locale's decimal separator, no grouping.
+inline std::string Format(std::string_view pattern, float value) { return FormatFloat(pattern, value, Context::Current()->locale); }
+// The general format with up to seven significant digits (prices).
+inline std::string FormatGeneral(float value) { return FormatGeneral(static_cast<double>(value), 7, Context::Current()->locale); }

@@ -1,0 +1,166 @@
+// tests/engine/ui/UiWidgetTests.cpp
+// Canvases, graphics, buttons and groups as the game and the front end see them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/Scene.h"
+#include "engine/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "tests/engine/ui/UiTestScene.h"
+
+namespace {
+
+using uitest::CornersAre;
+using uitest::kFullScreen;
+using Widgets = uitest::UiScene;
+
+constexpr Vec2 kMid{0.5f, 0.5f};
+
+TEST_F(Widgets, MainIsTheFirstActiveEnabledCanvasInHierarchyOrder) {
+    EXPECT_EQ(Canvas::Main(), nullptr);
+    Canvas* first = MakeCanvas("first");
+    Canvas* second = MakeCanvas("second");
+    EXPECT_EQ(Canvas::Main(), first);
+    first->Owner().SetActive(false);
+    EXPECT_EQ(Canvas::Main(), second);
+    second->SetEnabled(false);
+    EXPECT_EQ(Canvas::Main(), nullptr);
+}
+
+TEST_F(Widgets, CanvasRefusesSizesThatAreNotPositiveAndSaysSoOnce) {
+    Canvas* canvas = MakeCanvas("c", 0, 720, 1280);
+    canvas->SetPixelSize(0, 1280);
+    canvas->SetPixelSize(720, -5);
+    canvas->SetReferenceResolution(1080, 0);
+    EXPECT_EQ(canvas->PixelWidth(), 720);
+    EXPECT_EQ(canvas->PixelHeight(), 1280);
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 1280.f / 1920.f);
+    EXPECT_EQ(logged.Count("refused"), 1);
+}
+
+TEST_F(Widgets, ACanvasStartsAtTheScreensSizeAndFollowsTheUiScreenSize) {
+    Screen::SetSize(720, 1440);
+    GameObject* o = scene.CreateObject<RectTransform>("canvas");
+    Canvas* canvas = o->AddComponent<Canvas>();
+    EXPECT_EQ(canvas->PixelWidth(), 720);
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 0.75f);
+
+    UiService::Current().SetScreenSize(1080, 1920);
+    EXPECT_EQ(Screen::width(), 1080);
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 1);
+    EXPECT_TRUE(CornersAre(*MakeRect("full", canvas, kFullScreen), {0, 0, 1080, 1920}));
+}
+
+TEST_F(Widgets, ButtonPressClicksOnlyWhenInteractable) {
+    Canvas* canvas = MakeCanvas();
+    RectTransform* rect = MakeRect("b", canvas, {});
+    auto* button = rect->Owner().AddComponent<Button>();
+    int clicks = 0;
+    button->onClick.Add(EventKey::Tagged(this, 0), [&] { ++clicks; });
+    EXPECT_TRUE(button->Press());
+    button->interactable = false;
+    EXPECT_FALSE(button->Press());
+    button->interactable = true;
+    rect->Owner().AddComponent<CanvasGroup>()->interactable = false;
+    EXPECT_FALSE(button->Press());
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Widgets, AButtonIsPressedWhileThePointerHoldsItAndTintsItsGraphic) {
+    Canvas* canvas = MakeCanvas();
+    RectTransform* rect = MakeRect("b", canvas, {kMid, kMid, kMid, {0, 0}, {200, 200}});
+    auto* image = rect->Owner().AddComponent<Image>();
+    image->color = {1, 0.5f, 0.5f, 1};
+    auto* button = rect->Owner().AddComponent<Button>();
+    EXPECT_EQ(button->TargetGraphic(), image);
+    UiSystem& ui = UiService::Current();
+
+    ui.PointerDown({540, 960});
+    ctx.Tick(0.016);
+    EXPECT_TRUE(button->IsPressed());
+    EXPECT_EQ(button->TintColor(), button->pressedColor);
+    EXPECT_EQ(image->EffectiveColor(), image->color * button->pressedColor);
+
+    ui.PointerUp({540, 960});
+    ctx.Tick(0.016);
+    EXPECT_FALSE(button->IsPressed());
+    EXPECT_EQ(image->EffectiveColor(), image->color);
+    button->interactable = false;
+    EXPECT_EQ(image->EffectiveColor(), image->color * button->disabledColor);
+}
+
+TEST_F(Widgets, CanvasGroupsFadeEverythingBelowThem) {
+    Canvas* canvas = MakeCanvas();
+    RectTransform* outer = MakeRect("outer", canvas, kFullScreen);
+    RectTransform* inner = MakeRect("inner", *outer, kFullScreen);
+    outer->Owner().AddComponent<CanvasGroup>()->alpha = 0.5f;
+    auto* innerGroup = inner->Owner().AddComponent<CanvasGroup>();
+    innerGroup->alpha = 0.5f;
+    auto* text = MakeRect("t", *inner, {})->Owner().AddComponent<Text>();
+    text->SetOpacity(0.8f);
+    EXPECT_FLOAT_EQ(text->EffectiveColor().a, 0.2f);
+    innerGroup->SetEnabled(false);
+    EXPECT_FLOAT_EQ(text->EffectiveColor().a, 0.4f) << "a disabled group does nothing";
+}
+
+TEST_F(Widgets, ImageFillIsClampedAndANaNIsRefused) {
+    Canvas* canvas = MakeCanvas();
+    auto* image = MakeRect("bar", canvas, {})->Owner().AddComponent<Image>();
+    image->fillMethod = ImageFill::Horizontal;
+    const float cases[][2] = {{0.25f, 0.25f}, {1.5f, 1}, {-0.5f, 0}, {1, 1}};
+    for (const auto& c : cases) {
+        image->SetFillAmount(c[0]);
+        EXPECT_FLOAT_EQ(image->FillAmount(), c[1]) << c[0];
+    }
+    image->SetFillAmount(std::numeric_limits<float>::quiet_NaN());
+    image->SetFillAmount(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(image->FillAmount(), 1);
+    EXPECT_EQ(logged.Count("NaN refused"), 1);
+}
+
+TEST_F(Widgets, TextIsNotARaycastTargetUnlessAskedAndItsOpacityIsItsAlpha) {
+    Canvas* canvas = MakeCanvas();
+    auto* text = MakeRect("t", canvas, {})->Owner().AddComponent<Text>();
+    auto* image = MakeRect("i", canvas, {})->Owner().AddComponent<Image>();
+    EXPECT_FALSE(text->raycastTarget);
+    EXPECT_TRUE(image->raycastTarget);
+    text->color = Color::red();
+    text->SetOpacity(0.25f);
+    EXPECT_EQ(text->color, Color(1, 0, 0, 0.25f));
+    EXPECT_FLOAT_EQ(text->Opacity(), 0.25f);
+}
+
+TEST_F(Widgets, DrawOrderIsCanvasSortOrderThenHierarchyOrder) {
+    Canvas* top = MakeCanvas("top", 2);
+    Canvas* base = MakeCanvas("base", 0);
+    auto add = [&](const char* name, Transform& parent) {
+        return MakeRect(name, parent, {})->Owner().AddComponent<Image>();
+    };
+    add("overlay", top->GetTransform());
+    Image* panel = add("panel", base->GetTransform());
+    add("panelChild", panel->GetTransform());
+    add("after", base->GetTransform());
+    add("hidden", base->GetTransform())->Owner().SetActive(false);
+    add("off", base->GetTransform())->SetEnabled(false);
+    GameObject* nested = scene.CreateObject<RectTransform>("nested", &base->GetTransform());
+    nested->AddComponent<Canvas>()->sortOrder = 1;
+    add("nestedChild", nested->GetTransform());
+
+    std::vector<Graphic*> order;
+    UiService::Current().CollectDrawOrder(order);
+    std::vector<std::string> names;
+    for (Graphic* g : order) names.push_back(g->Owner().name);
+    EXPECT_EQ(names, (std::vector<std::string>{"panel", "panelChild", "after", "nestedChild", "overlay"}));
+}
+
+}  // namespace
