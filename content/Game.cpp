@@ -27,6 +27,8 @@ void Game::MakeContext() {
     o.logToStderr = _options.logToStderr;
     _context = std::make_unique<Context>(o);
     if (_options.logSink) _context->log.AddSink(_options.logSink);
+    if (!_options.locale.empty()) _context->locale = Locale::FromName(_options.locale);
+    if (_options.fixedClockUtc) _context->clock.Set(*_options.fixedClockUtc, _options.clockOffsetMinutes);
     if (!_options.logFile.empty() && !_context->log.OpenFile(_options.logFile))
         _context->log.Write(LogLevel::Error, "Could not open the log file " + _options.logFile);
 }
@@ -74,12 +76,15 @@ void Game::Tick(double unscaledDt) {
 }
 
 bool Game::Restart(std::string* error) {
+    std::optional<WallClock> clock;
     if (_context) {
+        clock = _context->clock;
         ContextScope scope(*_context);
         _context->Shutdown();
     }
     _context.reset();
     _started = false;
     MakeContext();
+    if (clock) _context->clock = *clock;
     return Start(error);
 }

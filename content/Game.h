@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/Context.h"
+#include "engine/DateTime.h"
 #include "engine/Log.h"
 
 class PreferenceStore;
@@ -21,6 +22,10 @@ struct GameOptions {
     std::string logFile;                     // empty: no log file
     LogSink* logSink = nullptr;              // also gets every line (not owned)
     enum class Ads { None, Auto, Manual } ads = Ads::Auto;
+    // A fixed wall clock (UTC and local offset) from the start; none follows the system clock.
+    std::optional<DateTime> fixedClockUtc;
+    std::string locale;                      // empty: from the environment
+    int clockOffsetMinutes = 0;
 };
 
 class Game {
@@ -38,7 +43,7 @@ public:
     // One frame of `unscaledDt` seconds.
     void Tick(double unscaledDt);
     // Closes the game (preferences flushed, scene torn down with its hooks) and starts it again on
-    // the same store.
+    // the same store. The wall clock carries over: it is the world's, not the game's.
     bool Restart(std::string* error);
     void Pause() { _context->OnPause(); }
 

@@ -1,0 +1,183 @@
+// app/sim/Driver.cpp
+#include "app/sim/Driver.h"
+
+#include <cmath>
+
+#include "content/ControlRegistry.h"
+#include "content/StateReport.h"
+#include "engine/DateTime.h"
+#include "engine/PreferenceStore.h"
+#include "platform/PlatformServices.h"
+
+using nlohmann::json;
+
+namespace {
+json Fail(const std::string& message) { return {{"ok", false}, {"error", message}}; }
+json Ok() { return {{"ok", true}}; }
+
+// The driver's wall clock starts fixed, so runs repeat exactly; only "clock" commands move it.
+const DateTime kDriverEpoch = DateTime::FromCivil(2026, 3, 1, 10, 0, 0, 0, DateTimeKind::Utc);
+}  // namespace
+
+Driver::Driver(DriverOptions options) : _options(std::move(options)) {
+    _options.game.logToStderr = false;
+    _options.game.logSink = &_log;
+    if (!_options.game.fixedClockUtc) _options.game.fixedClockUtc = kDriverEpoch;
+    _game = std::make_unique<Game>(_options.game);
+    _scope = std::make_unique<ContextScope>(_game->context());
+    if (!_game->Start(&_startError)) _startError = "the game could not start: " + _startError;
+}
+
+Driver::~Driver() { _scope.reset(); }
+
+json Driver::Started() const {
+    if (_game->IsStarted()) return json();
+    return Fail(_startError);
+}
+
+std::string Driver::HandleLine(const std::string& line) {
+    json command = json::parse(line, nullptr, false);
+    json reply;
+    if (command.is_discarded()) reply = Fail("not a JSON object: " + line.substr(0, 80));
+    else reply = Handle(command);
+    return reply.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+json Driver::Handle(const json& c) {
+    if (!c.is_object()) return Fail("a command must be a JSON object");
+    auto cmd = c.find("cmd");
+    if (cmd == c.end() || !cmd->is_string()) return Fail("missing \"cmd\" (a text)");
+    const std::string name = *cmd;
+    if (name == "quit") {
+        _done = true;
+        if (_game->IsStarted()) _game->Pause();
+        return Ok();
+    }
+    if (name == "restart") return Restart();
+    if (json notStarted = Started(); !notStarted.is_null()) return notStarted;
+    if (name == "step") return Step(c);
+    if (name == "press") return Press(c);
+    if (name == "key") return Key(c);
+    if (name == "ads") return Ads(c);
+    if (name == "clock") return Clock(c);
+    if (name == "set") return Set(c);
+    if (name == "state") return State();
+    return Fail("unknown command \"" + name + "\" (step, press, key, ads, clock, set, restart, state, quit)");
+}
+
+json Driver::Step(const json& c) {
+    int frames = 0;
+    if (c.contains("frames")) {
+        if (!c["frames"].is_number_integer() || c["frames"].get<long long>() < 0 || c["frames"].get<long long>() > 100000000)
+            return Fail("\"frames\" must be a whole number from 0 to 100000000");
+        frames = c["frames"].get<int>();
+    } else if (c.contains("seconds")) {
+        if (!c["seconds"].is_number() || !std::isfinite(c["seconds"].get<double>()) || c["seconds"].get<double>() < 0 ||
+            c["seconds"].get<double>() > 1e7)
+            return Fail("\"seconds\" must be a number from 0 to 10000000");
+        frames = static_cast<int>(std::llround(c["seconds"].get<double>() / _options.dt));
+    } else {
+        return Fail("step needs \"frames\" or \"seconds\"");
+    }
+    for (int i = 0; i < frames; ++i) _game->Tick(_options.dt);
+    Context& ctx = _game->context();
+    return {{"ok", true}, {"time", ctx.time.gameTime}, {"frame", ctx.time.frame}};
+}
+
+json Driver::Press(const json& c) {
+    if (!c.contains("target") || !c["target"].is_string()) return Fail("press needs \"target\" (a control name)");
+    std::string why;
+    if (!ControlRegistry::Press(c["target"].get<std::string>(), &why)) return Fail(why);
+    return Ok();
+}
+
+json Driver::Key(const json& c) {
+    if (!c.contains("key") || !c["key"].is_string()) return Fail("key needs \"key\"");
+    const std::string key = c["key"];
+    if (key != "space") return Fail("unknown key \"" + key + "\" (space)");
+    _game->context().input.PressKey(Key::Space);
+    _game->context().input.ReleaseKey(Key::Space);
+    return Ok();
+}
+
+json Driver::Ads(const json& c) {
+    AdNetwork* ads = PlatformServices::Current().ads();
+    if (!ads) return Fail("this game runs without ads");
+    if (!c.contains("action") || !c["action"].is_string()) return Fail("ads needs \"action\"");
+    const std::string action = c["action"];
+    bool done = false;
+    if (action == "init") done = ads->ManualInit();
+    else if (action == "fill") done = ads->ManualFill();
+    else if (action == "nofill") done = ads->ManualNoFill();
+    else if (action == "reward") done = ads->ManualReward();
+    else if (action == "close") done = ads->ManualClose();
+    else if (action == "fail-display") done = ads->ManualFailDisplay();
+    else return Fail("unknown ads action \"" + action + "\" (init, fill, nofill, reward, close, fail-display)");
+    if (!done) return Fail("nothing for \"" + action + "\" to act on");
+    return Ok();
+}
+
+json Driver::Clock(const json& c) {
+    WallClock& clock = _game->context().clock;
+    if (c.contains("advance_seconds")) {
+        if (!c["advance_seconds"].is_number() || !std::isfinite(c["advance_seconds"].get<double>()))
+            return Fail("\"advance_seconds\" must be a number");
+        clock.Advance(c["advance_seconds"].get<double>());
+    } else if (c.contains("utc")) {
+        if (!c["utc"].is_string()) return Fail("\"utc\" must be a text like 2026-03-01T10:00:00Z");
+        auto when = ParseRoundTripText(c["utc"].get<std::string>());
+        if (!when || when->kind != DateTimeKind::Utc) return Fail("\"utc\" must be a UTC time like 2026-03-01T10:00:00Z");
+        int offset = clock.LocalOffsetMinutes();
+        if (c.contains("offset_minutes")) {
+            if (!c["offset_minutes"].is_number_integer() || std::abs(c["offset_minutes"].get<long long>()) > 14 * 60)
+                return Fail("\"offset_minutes\" must be a whole number from -840 to 840");
+            offset = c["offset_minutes"].get<int>();
+        }
+        clock.Set(*when, offset);
+    } else {
+        return Fail("clock needs \"utc\" or \"advance_seconds\"");
+    }
+    return {{"ok", true}, {"utc", ToRoundTripText(clock.UtcNow())}, {"local", ToRoundTripText(clock.Now())}};
+}
+
+json Driver::Set(const json& c) {
+    if (!c.contains("key") || !c["key"].is_string() || c["key"].get<std::string>().empty()) return Fail("set needs \"key\"");
+    const std::string key = c["key"];
+    PreferenceStore& prefs = _game->context().prefs();
+    if (c.contains("int")) {
+        if (!c["int"].is_number_integer() || std::llabs(c["int"].get<long long>()) > 2147483647LL) return Fail("\"int\" must be a 32-bit whole number");
+        prefs.SetInt(key, c["int"].get<int>());
+    } else if (c.contains("float")) {
+        if (!c["float"].is_number() || !std::isfinite(c["float"].get<double>())) return Fail("\"float\" must be a finite number");
+        prefs.SetFloat(key, c["float"].get<float>());
+    } else if (c.contains("string")) {
+        if (!c["string"].is_string()) return Fail("\"string\" must be a text");
+        prefs.SetString(key, c["string"].get<std::string>());
+    } else if (c.contains("null")) {
+        prefs.DeleteKey(key);
+    } else {
+        return Fail("set needs one of \"int\", \"float\", \"string\" or \"null\"");
+    }
+    return Ok();
+}
+
+json Driver::Restart() {
+    _scope.reset();
+    std::string error;
+    const bool ok = _game->Restart(&error);
+    _scope = std::make_unique<ContextScope>(_game->context());
+    if (!ok) {
+        _startError = "the game could not start: " + error;
+        return Fail(_startError);
+    }
+    return Ok();
+}
+
+json Driver::State() {
+    json state = StateReport::Build(_game->context());
+    json lines = json::array();
+    for (const LogLine& l : _log.Take()) lines.push_back((l.level == LogLevel::Error ? "error: " : "") + l.text);
+    state["log"] = lines;
+    state["ok"] = true;
+    return state;
+}
