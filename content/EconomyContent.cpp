@@ -1,5 +1,474 @@
 // content/EconomyContent.cpp
-// Builds the economy part of the game's content.
-#include "content/BuildContext.h"
+// Builds the economy part of the game's content: the wallet with its flying money, the four upgrade
+// buttons, the income rate, the tap reminder, the sound switch and the stage progress, from assets/Hud.json.
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
 
-void ContentParts::BuildEconomy(BuildContext&) {}
+#include "content/BuildContext.h"
+#include "content/ControlRegistry.h"
+#include "economy/AddCoinUpgrade.h"
+#include "economy/InGameUI.h"
+#include "economy/IncomeUpgrade.h"
+#include "economy/MergeUpgrade.h"
+#include "economy/MoneyDisplayer.h"
+#include "economy/NextStage.h"
+#include "economy/ProgressBar.h"
+#include "economy/SpeedUpgrade.h"
+#include "engine/Context.h"
+#include "engine/Curve.h"
+#include "engine/JsonFields.h"
+#include "engine/Resources.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace {
+
+// Joins a button to a public action of a HUD component. The target is remapped to the live copy when
+// the scene is cloned; the click handler is joined only on the live copy (templates run no hooks and
+// a button's copy starts with no handlers).
+template <class T>
+class HudClick : public Component {
+public:
+    Ref<T> target;
+    void (T::*action)() = nullptr;
+
+    void OnCreate() override {
+        if (Button* button = GetComponent<Button>())
+            button->onClick.Add(EventKey::Tagged(this, 0), [this] {
+                if (target && action) (target.get()->*action)();
+            });
+    }
+    void OnDestroyed() override {
+        if (Button* button = GetComponent<Button>()) button->onClick.Remove(EventKey::Tagged(this, 0));
+    }
+};
+
+constexpr Color kPanel{0.12f, 0.13f, 0.2f, 0.92f};
+constexpr Color kCard{0.2f, 0.23f, 0.34f, 1};
+constexpr Color kBuy{0.22f, 0.66f, 0.32f, 1};
+constexpr Color kAd{0.95f, 0.6f, 0.15f, 1};
+constexpr Color kGrey{0.1f, 0.1f, 0.12f, 0.6f};
+constexpr Color kGold{1, 0.8f, 0.2f, 1};
+constexpr Color kTrack{0.25f, 0.27f, 0.35f, 1};
+constexpr Color kFill{0.35f, 0.8f, 1, 1};
+constexpr Color kSoundOn{0.3f, 0.7f, 0.4f, 1};
+constexpr Color kSoundOff{0.55f, 0.3f, 0.3f, 1};
+constexpr Color kBadge{0.85f, 0.3f, 0.55f, 1};
+constexpr Color kLabel = Color::white();
+
+// A rectangle placed from an anchor point of its parent, with optional text.
+struct Box {
+    Vec2 anchor{0.5f, 0.5f};
+    Vec2 position;
+    Vec2 size{100, 100};
+    std::string text;
+    int fontSize = 36;
+};
+
+struct WalletTuning {
+    int totalMoneyCountToFly = 0;
+    float spreadRadius = 0, firstSpreadDuration = 0, delayAfterSpread = 0, moneyFlyDuration = 0;
+    EaseChoice firstEase, secondEase;
+    Box counter, icon, flyingIcon;
+};
+
+struct UpgradeBar {
+    float bannerHeight = 0;
+    float height = 0;
+    float spacing = 0;
+    Vec2 buttonSize;
+    Box title, level, buy, ad;
+    std::array<std::string, 4> titles;
+};
+
+struct HudLayout {
+    WalletTuning wallet;
+    UpgradeBar bar;
+    Box incomeRate, progressBar, progressLevel, sound, tapReminder, nextStage;
+    std::string soundOnText, soundOffText;
+};
+
+// The four upgrade buttons, left to right: the control names the driver presses.
+constexpr std::array<const char*, 4> kUpgradeNames{"IncomeUpgrade", "SpeedUpgrade", "AddCoinUpgrade", "MergeUpgrade"};
+
+// ---- Reading the asset -------------------------------------------------------------------------
+
+bool ReadVec2(JsonFields& f, const char* name, Vec2& out, bool required = true) {
+    std::vector<float> v;
+    if (required ? !f.Required(name, v) : !f.Optional(name, v)) return false;
+    if (!required && v.empty()) return true;
+    if (v.size() != 2) return f.Fail(name, "expected two numbers [x, y]");
+    out = {v[0], v[1]};
+    return true;
+}
+
+bool ReadBox(JsonFields& parent, const char* name, Box& out, bool needsText) {
+    const nlohmann::json* json = parent.Child(name);
+    if (!json) return false;
+    JsonFields f(*json, parent.File(), parent.PathOf(name));
+    ReadVec2(f, "anchor", out.anchor, false);
+    ReadVec2(f, "position", out.position);
+    ReadVec2(f, "size", out.size);
+    if (needsText) f.Required("text", out.text);
+    else f.Optional("text", out.text);
+    f.Optional("fontSize", out.fontSize);
+    if (f.Ok() && out.fontSize <= 0) f.Fail("fontSize", "must be above 0");
+    if (f.Ok() && (out.size.x < 0 || out.size.y < 0)) f.Fail("size", "must not be negative");
+    parent.Adopt(f);
+    return parent.Ok();
+}
+
+bool EaseByName(const std::string& name, Ease& out) {
+    static const std::pair<const char*, Ease> kNames[] = {
+        {"Linear", Ease::Linear},         {"InSine", Ease::InSine},         {"OutSine", Ease::OutSine},
+        {"InOutSine", Ease::InOutSine},   {"InQuad", Ease::InQuad},         {"OutQuad", Ease::OutQuad},
+        {"InOutQuad", Ease::InOutQuad},   {"InCubic", Ease::InCubic},       {"OutCubic", Ease::OutCubic},
+        {"InOutCubic", Ease::InOutCubic}, {"InQuart", Ease::InQuart},       {"OutQuart", Ease::OutQuart},
+        {"InOutQuart", Ease::InOutQuart}, {"InQuint", Ease::InQuint},       {"OutQuint", Ease::OutQuint},
+        {"InOutQuint", Ease::InOutQuint}, {"InExpo", Ease::InExpo},         {"OutExpo", Ease::OutExpo},
+        {"InOutExpo", Ease::InOutExpo},   {"InCirc", Ease::InCirc},         {"OutCirc", Ease::OutCirc},
+        {"InOutCirc", Ease::InOutCirc},   {"InBack", Ease::InBack},         {"OutBack", Ease::OutBack},
+        {"InOutBack", Ease::InOutBack},   {"InElastic", Ease::InElastic},   {"OutElastic", Ease::OutElastic},
+        {"InOutElastic", Ease::InOutElastic}, {"InBounce", Ease::InBounce}, {"OutBounce", Ease::OutBounce},
+        {"InOutBounce", Ease::InOutBounce},
+    };
+    for (const auto& [n, e] : kNames)
+        if (name == n) {
+            out = e;
+            return true;
+        }
+    return false;
+}
+
+// An ease is a name ("OutQuad") or a curve of keys [time, value] (straight between keys) or
+// [time, value, inTangent, outTangent], running from 0 to 1 over normalised time.
+bool ReadEase(JsonFields& f, const nlohmann::json& parent, const char* name, EaseChoice& out) {
+    if (!f.Ok()) return false;
+    auto it = parent.find(name);
+    if (it == parent.end()) return f.Fail(name, "is missing");
+    if (it->is_string()) {
+        if (!EaseByName(it->get<std::string>(), out.ease))
+            return f.Fail(name, "names no ease (\"" + it->get<std::string>() + "\"); use one such as \"OutQuad\" or a curve");
+        return true;
+    }
+    std::vector<std::vector<float>> rows;
+    if (!f.Required(name, rows)) return false;
+    if (rows.size() < 2) return f.Fail(name, "needs a name or at least two curve keys");
+    std::vector<Keyframe> keys;
+    std::vector<bool> given;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto& row = rows[i];
+        if (row.size() != 2 && row.size() != 4)
+            return f.Fail(std::string(name) + "[" + std::to_string(i) + "]",
+                          "expected [time, value] or [time, value, inTangent, outTangent]");
+        if (i > 0 && !(row[0] > keys.back().time))
+            return f.Fail(std::string(name) + "[" + std::to_string(i) + "]", "must come later than the key before it");
+        keys.push_back({row[0], row[1], row.size() == 4 ? row[2] : 0.f, row.size() == 4 ? row[3] : 0.f});
+        given.push_back(row.size() == 4);
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (given[i]) continue;
+        const auto slope = [&](std::size_t a, std::size_t b) { return (keys[b].value - keys[a].value) / (keys[b].time - keys[a].time); };
+        keys[i].inTangent = i > 0 ? slope(i - 1, i) : slope(i, i + 1);
+        keys[i].outTangent = i + 1 < keys.size() ? slope(i, i + 1) : slope(i - 1, i);
+    }
+    out.curve = Curve(std::move(keys));
+    return true;
+}
+
+bool ReadWallet(JsonFields& root, WalletTuning& w) {
+    const nlohmann::json* json = root.Child("wallet");
+    if (!json) return false;
+    JsonFields f(*json, root.File(), "wallet");
+    f.Required("totalMoneyCountToFly", w.totalMoneyCountToFly);
+    f.Required("spreadRadius", w.spreadRadius);
+    f.Required("firstSpreadDuration", w.firstSpreadDuration);
+    f.Required("delayAfterSpread", w.delayAfterSpread);
+    f.Required("moneyFlyDuration", w.moneyFlyDuration);
+    if (f.Ok() && w.totalMoneyCountToFly < 0) f.Fail("totalMoneyCountToFly", "must not be negative");
+    if (f.Ok() && w.totalMoneyCountToFly > 200) f.Fail("totalMoneyCountToFly", "must be 200 or fewer");
+    for (auto [name, value] : {std::pair{"spreadRadius", w.spreadRadius}, std::pair{"firstSpreadDuration", w.firstSpreadDuration},
+                               std::pair{"delayAfterSpread", w.delayAfterSpread}, std::pair{"moneyFlyDuration", w.moneyFlyDuration}})
+        if (f.Ok() && value < 0) f.Fail(name, "must not be negative");
+    ReadEase(f, *json, "firstEase", w.firstEase);
+    ReadEase(f, *json, "secondEase", w.secondEase);
+    ReadBox(f, "counter", w.counter, false);
+    ReadBox(f, "icon", w.icon, false);
+    ReadBox(f, "flyingIcon", w.flyingIcon, false);
+    root.Adopt(f);
+    return root.Ok();
+}
+
+bool ReadBar(JsonFields& root, UpgradeBar& bar) {
+    const nlohmann::json* json = root.Child("upgradeBar");
+    if (!json) return false;
+    JsonFields f(*json, root.File(), "upgradeBar");
+    f.Required("height", bar.height);
+    f.Required("spacing", bar.spacing);
+    ReadVec2(f, "buttonSize", bar.buttonSize);
+    ReadBox(f, "title", bar.title, false);
+    ReadBox(f, "level", bar.level, false);
+    ReadBox(f, "buy", bar.buy, false);
+    ReadBox(f, "ad", bar.ad, true);
+    if (const nlohmann::json* titles = f.Child("titles")) {
+        JsonFields t(*titles, root.File(), f.PathOf("titles"));
+        for (std::size_t i = 0; i < kUpgradeNames.size(); ++i) t.Required(kUpgradeNames[i], bar.titles[i]);
+        f.Adopt(t);
+    }
+    if (f.Ok() && bar.height <= 0) f.Fail("height", "must be above 0");
+    root.Adopt(f);
+    return root.Ok();
+}
+
+bool ReadHud(BuildContext& b, HudLayout& hud) {
+    const nlohmann::json* json = b.Asset("Hud");
+    if (!json) return false;
+    JsonFields f(*json, Context::Current()->resources().PathOf("Hud"));
+    ReadWallet(f, hud.wallet);
+    f.Required("bannerHeight", hud.bar.bannerHeight);
+    if (f.Ok() && hud.bar.bannerHeight < 0) f.Fail("bannerHeight", "must not be negative");
+    ReadBar(f, hud.bar);
+    ReadBox(f, "incomeRate", hud.incomeRate, false);
+    ReadBox(f, "progressBar", hud.progressBar, false);
+    ReadBox(f, "progressLevel", hud.progressLevel, false);
+    ReadBox(f, "sound", hud.sound, false);
+    f.Required("soundOnText", hud.soundOnText);
+    f.Required("soundOffText", hud.soundOffText);
+    ReadBox(f, "tapReminder", hud.tapReminder, true);
+    ReadBox(f, "nextStage", hud.nextStage, true);
+    if (!f.Ok()) return b.Fail(f.Error());
+    return true;
+}
+
+// ---- Building blocks ---------------------------------------------------------------------------
+
+RectTransform* RectOf(GameObject* object) { return static_cast<RectTransform*>(&object->GetTransform()); }
+
+GameObject* MakeRect(Scene& scene, const std::string& name, Transform* parent, const Box& box) {
+    GameObject* object = scene.CreateTemplate<RectTransform>(name, parent);
+    RectTransform* rect = RectOf(object);
+    rect->SetAnchors(box.anchor, box.anchor);
+    rect->SetSizeDelta(box.size);
+    rect->SetAnchoredPosition(box.position);
+    return object;
+}
+
+GameObject* MakeStretched(Scene& scene, const std::string& name, Transform* parent) {
+    GameObject* object = scene.CreateTemplate<RectTransform>(name, parent);
+    RectTransform* rect = RectOf(object);
+    rect->SetAnchors({0, 0}, {1, 1});
+    rect->SetSizeDelta({0, 0});
+    rect->SetAnchoredPosition({0, 0});
+    return object;
+}
+
+Image* AddImage(GameObject* object, Color color, bool hit = false) {
+    Image* image = object->AddComponent<Image>();
+    image->color = color;
+    image->raycastTarget = hit;
+    return image;
+}
+
+Text* AddText(GameObject* object, const std::string& text, int fontSize, bool bold = false) {
+    Text* label = object->AddComponent<Text>();
+    label->text = text;
+    label->fontSize = fontSize;
+    label->bold = bold;
+    label->color = kLabel;
+    label->wordWrap = false;
+    return label;
+}
+
+Text* MakeLabel(Scene& scene, const std::string& name, Transform* parent, const Box& box, bool bold = false) {
+    return AddText(MakeRect(scene, name, parent, box), box.text, box.fontSize, bold);
+}
+
+// `action` may belong to a base of T (the upgrades' handlers live on their common base).
+template <class T, class M>
+Button* MakeButton(Scene& scene, const std::string& name, Transform* parent, const Box& box, Color color, T* target,
+                   void (M::*action)()) {
+    GameObject* object = MakeRect(scene, name, parent, box);
+    AddImage(object, color, true);
+    Button* button = object->AddComponent<Button>();
+    auto* click = object->AddComponent<HudClick<M>>();
+    click->target = static_cast<M*>(target);
+    click->action = action;
+    ControlRegistry::Register(name, button);
+    return button;
+}
+
+// ---- The parts of the HUD ----------------------------------------------------------------------
+
+// The wallet covers the whole canvas, so its rectangle turns screen fractions into canvas units; its
+// fly layer covers the same area and draws above every other panel.
+void BuildWallet(BuildContext& b, const WalletTuning& w) {
+    Scene& scene = b.scene;
+    GameObject* root = MakeStretched(scene, "MoneyDisplayer", b.canvas);
+    MoneyDisplayer* wallet = root->AddComponent<MoneyDisplayer>();
+    Transform* at = &root->GetTransform();
+
+    GameObject* icon = MakeRect(scene, "MoneyIcon", at, w.icon);
+    AddImage(icon, kGold);
+    if (!w.icon.text.empty()) AddText(MakeStretched(scene, "MoneyIcon.label", &icon->GetTransform()), w.icon.text, w.icon.fontSize, true);
+    Text* counter = MakeLabel(scene, "MoneyText", at, w.counter, true);
+    counter->alignment = TextAlignment::Left;
+    counter->text = "0.0";
+
+    GameObject* fly = MakeStretched(scene, "MoneyFlyLayer", at);
+    fly->AddComponent<Canvas>()->sortOrder = 100;
+    GameObject* spawn = MakeStretched(scene, "MoneySpawnPosition", &fly->GetTransform());
+
+    GameObject* flying = scene.CreateTemplate<RectTransform>("FlyingMoney");
+    RectTransform* flyingRect = RectOf(flying);
+    flyingRect->SetAnchors({0, 0}, {0, 0});  // the frame the flying icons move in
+    flyingRect->SetSizeDelta(w.flyingIcon.size);
+    AddImage(flying, kGold);
+    if (!w.flyingIcon.text.empty())
+        AddText(MakeStretched(scene, "FlyingMoney.label", &flying->GetTransform()), w.flyingIcon.text, w.flyingIcon.fontSize, true);
+    b.templates["FlyingMoney"] = flying;
+
+    wallet->_moneyText = counter;
+    wallet->_moneyImage = RectOf(icon);
+    wallet->_moneySpawnPosition = RectOf(spawn);
+    wallet->flyingMoneyPrefab = flyingRect;
+    wallet->totalMoneyCountToFly = w.totalMoneyCountToFly;
+    wallet->spreadRadius = w.spreadRadius;
+    wallet->firstSpreadDuration = w.firstSpreadDuration;
+    wallet->delayAfterSpread = w.delayAfterSpread;
+    wallet->moneyFlyDuration = w.moneyFlyDuration;
+    wallet->firstEase = w.firstEase;
+    wallet->secondEase = w.secondEase;
+}
+
+// One upgrade card: the upgrade sits on the card (the press squashes it); the buy button and the
+// level label live on the active image, so an upgrade that is not offered hides them all.
+template <class U>
+U* BuildUpgradeCard(BuildContext& b, Transform* bar, int index, const UpgradeBar& layout) {
+    Scene& scene = b.scene;
+    const std::string name = kUpgradeNames[static_cast<std::size_t>(index)];
+    const float step = layout.buttonSize.x + layout.spacing;
+    Box card;
+    card.anchor = {0.5f, 0.5f};
+    card.position = {(static_cast<float>(index) - 1.5f) * step, 0};
+    card.size = layout.buttonSize;
+    GameObject* root = MakeRect(scene, name + ".card", bar, card);
+    U* upgrade = root->AddComponent<U>();
+    Transform* at = &root->GetTransform();
+
+    GameObject* active = MakeStretched(scene, name + ".active", at);
+    AddImage(active, kCard);
+    Transform* face = &active->GetTransform();
+    Box title = layout.title;
+    title.text = layout.titles[static_cast<std::size_t>(index)];
+    MakeLabel(scene, name + ".title", face, title, true);
+    Text* level = MakeLabel(scene, name + ".level", face, layout.level);
+    level->text = "lv. 1";
+    Button* buy = MakeButton(scene, name, face, layout.buy, kBuy, upgrade, &U::OnClick);
+    Text* price = AddText(MakeStretched(scene, name + ".price", &buy->Owner().GetTransform()), "", layout.buy.fontSize, true);
+    Button* ad = MakeButton(scene, name + ".ad", face, layout.ad, kAd, upgrade, &U::WatchAd);
+    AddText(MakeStretched(scene, name + ".ad.label", &ad->Owner().GetTransform()), layout.ad.text, layout.ad.fontSize, true);
+    // The overlay greys the buy button out; it lets presses through, the purchase checks the money itself.
+    GameObject* disable = MakeRect(scene, name + ".disable", at, layout.buy);
+    AddImage(disable, kGrey);
+
+    upgrade->activeImage = RectOf(active);
+    upgrade->disableImage = RectOf(disable);
+    upgrade->BuyButton = RectOf(&buy->Owner());
+    upgrade->LevelText.emplace_back(level);
+    upgrade->PriceText.emplace_back(price);
+    return upgrade;
+}
+
+void BuildUpgradeBar(BuildContext& b, const UpgradeBar& layout) {
+    Scene& scene = b.scene;
+    GameObject* bar = scene.CreateTemplate<RectTransform>("UpgradeBar", b.canvas);
+    RectTransform* rect = RectOf(bar);
+    // Stretched along the bottom edge, above the banner strip.
+    rect->SetAnchors({0, 0}, {1, 0});
+    rect->SetPivot({0.5f, 0});
+    rect->SetSizeDelta({0, layout.height});
+    rect->SetAnchoredPosition({0, layout.bannerHeight});
+    AddImage(bar, kPanel, true);
+    Transform* at = &bar->GetTransform();
+    BuildUpgradeCard<IncomeUpgrade>(b, at, 0, layout);
+    BuildUpgradeCard<SpeedUpgrade>(b, at, 1, layout);
+    BuildUpgradeCard<AddCoinUpgrade>(b, at, 2, layout);
+    BuildUpgradeCard<MergeUpgrade>(b, at, 3, layout);
+}
+
+void BuildInGameUI(BuildContext& b, const HudLayout& hud) {
+    Scene& scene = b.scene;
+    GameObject* root = MakeStretched(scene, "InGameUI", b.canvas);
+    InGameUI* ui = root->AddComponent<InGameUI>();
+    ui->target = &root->GetTransform();
+    Transform* at = &root->GetTransform();
+
+    Text* rate = MakeLabel(scene, "InGameUI.incomeRate", at, hud.incomeRate, true);
+    rate->text = "0$/sec";
+    ui->moneyText = rate;
+
+    GameObject* reminder = MakeRect(scene, "InGameUI.tapReminder", at, hud.tapReminder);
+    AddText(reminder, hud.tapReminder.text, hud.tapReminder.fontSize, true);
+    reminder->SetActive(false);  // shown only after an idle stretch
+    ui->infoArea = reminder;
+
+    Button* sound = MakeButton(scene, "Sound", at, hud.sound, kPanel, ui, &InGameUI::OnAudioButtonClick);
+    Transform* face = &sound->Owner().GetTransform();
+    GameObject* on = MakeStretched(scene, "Sound.on", face);
+    ui->soundOn = AddImage(on, kSoundOn);
+    AddText(MakeStretched(scene, "Sound.on.label", &on->GetTransform()), hud.soundOnText, hud.sound.fontSize, true);
+    GameObject* off = MakeStretched(scene, "Sound.off", face);
+    ui->soundOff = AddImage(off, kSoundOff);
+    AddText(MakeStretched(scene, "Sound.off.label", &off->GetTransform()), hud.soundOffText, hud.sound.fontSize, true);
+    off->SetActive(false);
+}
+
+void BuildStageProgress(BuildContext& b, const HudLayout& hud) {
+    Scene& scene = b.scene;
+    GameObject* barRoot = MakeRect(scene, "ProgressBar", b.canvas, hud.progressBar);
+    ProgressBar* bar = barRoot->AddComponent<ProgressBar>();
+    AddImage(barRoot, kTrack);
+    Transform* at = &barRoot->GetTransform();
+    Image* fill = AddImage(MakeStretched(scene, "ProgressBar.fill", at), kFill);
+    fill->fillMethod = ImageFill::Horizontal;
+    fill->SetFillAmount(0);
+    const float half = hud.progressBar.size.x * 0.5f + hud.progressLevel.size.x * 0.5f + 10;
+    Box current = hud.progressLevel;
+    current.anchor = {0.5f, 0.5f};
+    current.position = Vec2{-half, 0} + hud.progressLevel.position;
+    Box next = current;
+    next.position = Vec2{half, 0} + hud.progressLevel.position;
+    current.text = "1";
+    next.text = "2";
+    bar->fillImage = fill;
+    bar->currentLevelText = MakeLabel(scene, "ProgressBar.current", at, current, true);
+    bar->nextLevelText = MakeLabel(scene, "ProgressBar.next", at, next, true);
+
+    // The next-stage badge sits above the merge card; its children follow the add-coin level.
+    GameObject* stage = MakeStretched(scene, "NextStage", b.canvas);
+    stage->AddComponent<NextStage>();
+    GameObject* badge = MakeRect(scene, "NextStage.badge", &stage->GetTransform(), hud.nextStage);
+    AddImage(badge, kBadge);
+    AddText(MakeStretched(scene, "NextStage.label", &badge->GetTransform()), hud.nextStage.text, hud.nextStage.fontSize, true);
+}
+
+}  // namespace
+
+void ContentParts::BuildEconomy(BuildContext& b) {
+    HudLayout hud;
+    if (!ReadHud(b, hud)) return;
+    if (!b.canvas) {
+        b.Fail("the HUD needs the scene's canvas");
+        return;
+    }
+    BuildUpgradeBar(b, hud.bar);
+    BuildInGameUI(b, hud);
+    BuildStageProgress(b, hud);
+    // Last, so that the counter draws over the HUD and the flying money over every panel.
+    BuildWallet(b, hud.wallet);
+}

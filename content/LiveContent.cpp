@@ -1,5 +1,457 @@
 // content/LiveContent.cpp
 // Builds the live events' part of the game's content: the daily reward calendar and the race.
-#include "content/BuildContext.h"
+#include <cstdio>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <vector>
 
-void ContentParts::BuildLive(BuildContext&) {}
+#include "content/BuildContext.h"
+#include "content/ControlRegistry.h"
+#include "engine/Context.h"
+#include "engine/Curve.h"
+#include "engine/JsonFields.h"
+#include "engine/Resources.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "events/DailyReward.h"
+#include "events/Day.h"
+#include "events/Race.h"
+#include "events/RacePanel.h"
+
+namespace {
+
+// Binds a button to a public action of a panel. The panel reference is remapped to the live copy
+// when the scene is cloned, and the click handler is joined only on the live copy (a template runs
+// no hooks, and a button's copy starts with no handlers).
+template <class T>
+class PanelClick : public Component {
+public:
+    Ref<T> panel;
+    void (*action)(T&) = nullptr;
+
+    void OnCreate() override {
+        if (Button* button = GetComponent<Button>())
+            button->onClick.Add(EventKey::Tagged(this, 0), [this] {
+                if (panel && action) action(*panel);
+            });
+    }
+    void OnDestroyed() override {
+        if (Button* button = GetComponent<Button>()) button->onClick.Remove(EventKey::Tagged(this, 0));
+    }
+};
+
+constexpr int kCellCount = 7;
+constexpr int kPlaceCount = 4;
+
+// The look of the live panels; layout and texts come from the asset.
+constexpr Color kDim{0, 0, 0, 0.6f};
+constexpr Color kFrame{0.16f, 0.18f, 0.26f, 1};
+constexpr Color kButton{0.22f, 0.66f, 0.32f, 1};
+constexpr Color kQuietButton{0.45f, 0.47f, 0.55f, 1};
+constexpr Color kCellActive{0.96f, 0.78f, 0.3f, 1};
+constexpr Color kCellDisabled{0.4f, 0.4f, 0.45f, 1};
+constexpr Color kCellSelected{1, 1, 1, 1};
+constexpr Color kClaimed{0.1f, 0.5f, 0.2f, 0.85f};
+constexpr Color kTrack{0.3f, 0.32f, 0.4f, 1};
+constexpr Color kMarker{0.85f, 0.3f, 0.3f, 1};
+constexpr Color kYou{0.3f, 0.75f, 1, 1};
+constexpr Color kLabel = Color::white();
+
+// A rectangle placed from the centre of its parent, with optional text.
+struct Box {
+    Vec2 position;
+    Vec2 size{100, 100};
+    std::string text;
+    int fontSize = 36;
+};
+
+bool ReadVec2(JsonFields& f, const char* name, Vec2& out, bool required = true) {
+    std::vector<float> v;
+    if (required ? !f.Required(name, v) : !f.Optional(name, v)) return false;
+    if (!required && v.empty()) return true;
+    if (v.size() != 2) return f.Fail(name, "expected two numbers [x, y]");
+    out = {v[0], v[1]};
+    return true;
+}
+
+bool ReadBox(JsonFields& parent, const char* name, Box& out, bool needsText, bool needsSize = true) {
+    const nlohmann::json* json = parent.Child(name);
+    if (!json) return false;
+    JsonFields f(*json, parent.File(), parent.PathOf(name));
+    ReadVec2(f, "position", out.position);
+    if (needsSize) ReadVec2(f, "size", out.size);
+    if (needsText) f.Required("text", out.text);
+    f.Optional("fontSize", out.fontSize);
+    if (f.Ok() && out.fontSize <= 0) f.Fail("fontSize", "must be above 0");
+    parent.Adopt(f);
+    return parent.Ok();
+}
+
+// Keys are [time, value] (straight segments between keys) or [time, value, inTangent, outTangent].
+bool ReadCurve(JsonFields& f, const char* name, Curve& out) {
+    std::vector<std::vector<float>> rows;
+    if (!f.Required(name, rows)) return false;
+    if (rows.empty()) return f.Fail(name, "needs at least one key");
+    std::vector<Keyframe> keys;
+    std::vector<bool> given;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto& row = rows[i];
+        if (row.size() != 2 && row.size() != 4)
+            return f.Fail(std::string(name) + "[" + std::to_string(i) + "]",
+                          "expected [time, value] or [time, value, inTangent, outTangent]");
+        keys.push_back({row[0], row[1], row.size() == 4 ? row[2] : 0.f, row.size() == 4 ? row[3] : 0.f});
+        given.push_back(row.size() == 4);
+    }
+    for (std::size_t i = 1; i < keys.size(); ++i)
+        if (!(keys[i].time > keys[i - 1].time))
+            return f.Fail(std::string(name) + "[" + std::to_string(i) + "]", "must come later than the key before it");
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (given[i]) continue;
+        const auto slope = [&](std::size_t a, std::size_t b) { return (keys[b].value - keys[a].value) / (keys[b].time - keys[a].time); };
+        keys[i].inTangent = i > 0 ? slope(i - 1, i) : 0.f;
+        keys[i].outTangent = i + 1 < keys.size() ? slope(i, i + 1) : 0.f;
+    }
+    out = Curve(std::move(keys));
+    return true;
+}
+
+std::string Number(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+    return text;
+}
+
+// The ranking takes the opponents' order from their numbering, so the curves must never cross:
+// checked at every key time of the three curves and at fine steps over the race and just beyond.
+bool CheckOpponentOrder(JsonFields& f, const Curve& o1, const Curve& o2, const Curve& o3) {
+    std::set<float> times;
+    for (const Curve* c : {&o1, &o2, &o3})
+        for (const Keyframe& k : c->keys) times.insert(k.time);
+    constexpr int kSteps = 512;
+    for (int i = 0; i <= kSteps; ++i) times.insert(static_cast<float>(i) / kSteps);
+    constexpr float kSlack = 1e-5f;
+    for (float t : times) {
+        const float v1 = o1.Evaluate(t), v2 = o2.Evaluate(t), v3 = o3.Evaluate(t);
+        if (v2 > v1 + kSlack)
+            return f.Fail("Opponent2", "is above Opponent1 at time fraction " + Number(t) + " (" + Number(v2) + " > " +
+                                           Number(v1) + "); the curves must keep Opponent1 >= Opponent2 >= Opponent3");
+        if (v3 > v2 + kSlack)
+            return f.Fail("Opponent3", "is above Opponent2 at time fraction " + Number(t) + " (" + Number(v3) + " > " +
+                                           Number(v2) + "); the curves must keep Opponent1 >= Opponent2 >= Opponent3");
+    }
+    return true;
+}
+
+struct DailyLayout {
+    Box panel, title, claim;
+    Box prizePanel, prizeMessage, prizeTake, prizeHide;
+    Vec2 cellSize{100, 100}, lastCellSize{100, 100};
+    std::vector<Vec2> cells;
+    std::string lastCellText;
+    int rewardFontSize = 48;
+};
+
+struct RaceLayout {
+    Box panel, title, countDown, start, track, progress;
+    Box finishPanel, finishMessage, finishPrize, placeIcon, finishClaim, finishContinue;
+    Vec2 markerSize{50, 50}, youSize{80, 40}, inGameTrack;
+    float youHeight = 60;
+    float raceLength = 0;
+    std::vector<std::string> placeIconTexts;
+    Curve opponent1, opponent2, opponent3;
+};
+
+bool ReadDaily(JsonFields& root, DailyLayout& d) {
+    const nlohmann::json* json = root.Child("dailyReward");
+    if (!json) return false;
+    JsonFields f(*json, root.File(), "dailyReward");
+    ReadBox(f, "panel", d.panel, false);
+    ReadBox(f, "title", d.title, true);
+    ReadBox(f, "claim", d.claim, true);
+    ReadVec2(f, "cellSize", d.cellSize);
+    ReadVec2(f, "lastCellSize", d.lastCellSize);
+    f.Required("lastCellText", d.lastCellText);
+    f.Optional("rewardFontSize", d.rewardFontSize);
+    std::vector<std::vector<float>> cells;
+    if (f.Required("cells", cells)) {
+        if (cells.size() != kCellCount) f.Fail("cells", "must place exactly " + std::to_string(kCellCount) + " cells");
+        for (std::size_t i = 0; f.Ok() && i < cells.size(); ++i) {
+            if (cells[i].size() != 2) f.Fail("cells[" + std::to_string(i) + "]", "expected two numbers [x, y]");
+            else d.cells.push_back({cells[i][0], cells[i][1]});
+        }
+    }
+    if (const nlohmann::json* prize = f.Child("specialPrize")) {
+        JsonFields p(*prize, root.File(), f.PathOf("specialPrize"));
+        ReadBox(p, "panel", d.prizePanel, false);
+        ReadBox(p, "message", d.prizeMessage, true);
+        ReadBox(p, "take", d.prizeTake, true);
+        ReadBox(p, "hide", d.prizeHide, true);
+        f.Adopt(p);
+    }
+    root.Adopt(f);
+    return root.Ok();
+}
+
+bool ReadRace(JsonFields& root, RaceLayout& r) {
+    const nlohmann::json* json = root.Child("race");
+    if (!json) return false;
+    JsonFields f(*json, root.File(), "race");
+    ReadBox(f, "panel", r.panel, false);
+    ReadBox(f, "title", r.title, true);
+    ReadBox(f, "countDown", r.countDown, false);
+    ReadBox(f, "start", r.start, true);
+    ReadBox(f, "progress", r.progress, false);
+    if (const nlohmann::json* track = f.Child("track")) {
+        JsonFields t(*track, root.File(), f.PathOf("track"));
+        ReadVec2(t, "position", r.track.position);
+        ReadVec2(t, "size", r.track.size);
+        ReadVec2(t, "markerSize", r.markerSize);
+        ReadVec2(t, "youSize", r.youSize);
+        t.Required("youHeight", r.youHeight);
+        f.Adopt(t);
+    }
+    if (const nlohmann::json* inGame = f.Child("inGameTrack")) {
+        JsonFields t(*inGame, root.File(), f.PathOf("inGameTrack"));
+        ReadVec2(t, "position", r.inGameTrack);
+        f.Adopt(t);
+    }
+    if (f.Required("raceLength", r.raceLength) && !(r.raceLength > 0)) f.Fail("raceLength", "must be above 0");
+    if (const nlohmann::json* finish = f.Child("finish")) {
+        JsonFields p(*finish, root.File(), f.PathOf("finish"));
+        ReadBox(p, "panel", r.finishPanel, false);
+        ReadBox(p, "message", r.finishMessage, false);
+        ReadBox(p, "prize", r.finishPrize, false);
+        ReadBox(p, "placeIcon", r.placeIcon, false);
+        ReadBox(p, "claim", r.finishClaim, true);
+        ReadBox(p, "continue", r.finishContinue, true);
+        if (p.Required("placeIconTexts", r.placeIconTexts) && r.placeIconTexts.size() != kPlaceCount)
+            p.Fail("placeIconTexts", "must name exactly " + std::to_string(kPlaceCount) + " places");
+        f.Adopt(p);
+    }
+    ReadCurve(f, "Opponent1", r.opponent1);
+    ReadCurve(f, "Opponent2", r.opponent2);
+    ReadCurve(f, "Opponent3", r.opponent3);
+    if (f.Ok()) CheckOpponentOrder(f, r.opponent1, r.opponent2, r.opponent3);
+    root.Adopt(f);
+    return root.Ok();
+}
+
+// ---- Building blocks ---------------------------------------------------------------------------
+
+RectTransform* RectOf(GameObject* object) { return static_cast<RectTransform*>(&object->GetTransform()); }
+
+GameObject* MakeRect(Scene& scene, const std::string& name, Transform* parent, Vec2 position, Vec2 size) {
+    GameObject* object = scene.CreateTemplate<RectTransform>(name, parent);
+    RectTransform* rect = RectOf(object);
+    rect->SetAnchoredPosition(position);
+    rect->SetSizeDelta(size);
+    return object;
+}
+
+// Covers its parent completely.
+GameObject* MakeStretched(Scene& scene, const std::string& name, Transform* parent) {
+    GameObject* object = scene.CreateTemplate<RectTransform>(name, parent);
+    RectTransform* rect = RectOf(object);
+    rect->SetAnchors({0, 0}, {1, 1});
+    rect->SetSizeDelta({0, 0});
+    rect->SetAnchoredPosition({0, 0});
+    return object;
+}
+
+Image* AddImage(GameObject* object, Color color, bool hit = false) {
+    Image* image = object->AddComponent<Image>();
+    image->color = color;
+    image->raycastTarget = hit;
+    return image;
+}
+
+Text* AddText(GameObject* object, const std::string& text, int fontSize, bool bold = false) {
+    Text* label = object->AddComponent<Text>();
+    label->text = text;
+    label->fontSize = fontSize;
+    label->bold = bold;
+    label->color = kLabel;
+    return label;
+}
+
+Text* MakeLabel(Scene& scene, const std::string& name, Transform* parent, const Box& box, bool bold = false) {
+    return AddText(MakeRect(scene, name, parent, box.position, box.size), box.text, box.fontSize, bold);
+}
+
+template <class T>
+Button* MakeButton(Scene& scene, const std::string& name, Transform* parent, const Box& box, Color color, T* panel,
+                   std::type_identity_t<void (*)(T&)> action) {
+    GameObject* object = MakeRect(scene, name, parent, box.position, box.size);
+    AddImage(object, color, true);
+    Button* button = object->AddComponent<Button>();
+    PanelClick<T>* click = object->AddComponent<PanelClick<T>>();
+    click->panel = panel;
+    click->action = action;
+    AddText(MakeStretched(scene, name + ".label", &object->GetTransform()), box.text, box.fontSize, true);
+    ControlRegistry::Register(name, button);
+    return button;
+}
+
+// ---- Daily reward --------------------------------------------------------------------------------
+
+void BuildDaily(BuildContext& b, const DailyLayout& d) {
+    Scene& scene = b.scene;
+    GameObject* root = MakeStretched(scene, "DailyReward", b.canvas);
+    DailyReward* panel = root->AddComponent<DailyReward>();
+
+    // The panel's visible root: a dim layer that keeps taps from reaching the game, and the frame.
+    GameObject* target = MakeStretched(scene, "DailyReward.panel", &root->GetTransform());
+    AddImage(target, kDim, true);
+    panel->target = &target->GetTransform();
+    GameObject* frame = MakeRect(scene, "DailyReward.frame", &target->GetTransform(), d.panel.position, d.panel.size);
+    AddImage(frame, kFrame);
+    MakeLabel(scene, "DailyReward.title", &frame->GetTransform(), d.title, true);
+
+    for (int i = 0; i < kCellCount; ++i) {
+        const bool last = i == kCellCount - 1;
+        const Vec2 size = last ? d.lastCellSize : d.cellSize;
+        GameObject* cell = MakeRect(scene, "Day " + std::to_string(i + 1), &frame->GetTransform(),
+                                    d.cells[static_cast<std::size_t>(i)], size);
+        Day* day = cell->AddComponent<Day>();
+        Transform* at = &cell->GetTransform();
+
+        GameObject* selected = MakeRect(scene, "Selected", at, {0, 0}, size + Vec2{24, 24});
+        AddImage(selected, kCellSelected);
+        selected->SetActive(false);
+        GameObject* active = MakeStretched(scene, "Active", at);
+        AddImage(active, kCellActive);
+        GameObject* disabled = MakeStretched(scene, "Disabled", at);
+        AddImage(disabled, kCellDisabled);
+        disabled->SetActive(false);
+        AddText(MakeRect(scene, "Label", at, {0, size.y * 0.5f - 40}, {size.x, 70}), "Day " + std::to_string(i + 1), 40, true);
+        GameObject* reward = MakeStretched(scene, "Reward", at);
+        Text* rewardText = AddText(MakeRect(scene, "RewardText", &reward->GetTransform(), {0, -30}, {size.x, 110}),
+                                   last ? d.lastCellText : "+0", d.rewardFontSize, true);
+        GameObject* claimed = MakeStretched(scene, "Claimed", at);
+        AddImage(claimed, kClaimed);
+        AddText(MakeStretched(scene, "ClaimedText", &claimed->GetTransform()), "Claimed", 44, true);
+        claimed->SetActive(false);
+
+        day->ActiveView = RectOf(active);
+        day->DisabledView = &disabled->GetTransform();
+        day->RewardView = &reward->GetTransform();
+        day->ClaimedView = &claimed->GetTransform();
+        day->SelectedView = &selected->GetTransform();
+        day->RewardText = rewardText;
+    }
+    panel->claimButton = MakeButton(scene, "DailyReward.claim", &frame->GetTransform(), d.claim, kButton, panel,
+                                    [](DailyReward& p) { p.OnClaimClicked(); });
+
+    // Outside the panel's root, so it stays up when the panel hides after the seventh claim.
+    GameObject* prize = MakeStretched(scene, "DailyReward.specialPrize", &root->GetTransform());
+    AddImage(prize, kDim, true);
+    panel->specialPrizeView = &prize->GetTransform();
+    GameObject* prizeFrame = MakeRect(scene, "DailyReward.specialPrize.frame", &prize->GetTransform(), d.prizePanel.position,
+                                      d.prizePanel.size);
+    AddImage(prizeFrame, kFrame);
+    MakeLabel(scene, "DailyReward.specialPrize.message", &prizeFrame->GetTransform(), d.prizeMessage, true);
+    MakeButton(scene, "DailyReward.takeSpecialPrize", &prizeFrame->GetTransform(), d.prizeTake, kButton, panel,
+               [](DailyReward& p) { p.TakeSpecialPrize(); });
+    MakeButton(scene, "DailyReward.hideSpecialPrize", &prizeFrame->GetTransform(), d.prizeHide, kQuietButton, panel,
+               [](DailyReward& p) { p.HideSpecialPrize(); });
+}
+
+// ---- Race ----------------------------------------------------------------------------------------
+
+void BuildRace(BuildContext& b, const RaceLayout& r) {
+    Scene& scene = b.scene;
+    GameObject* root = MakeStretched(scene, "RacePanel", b.canvas);
+    RacePanel* panel = root->AddComponent<RacePanel>();
+    panel->Opponent1 = r.opponent1;
+    panel->Opponent2 = r.opponent2;
+    panel->Opponent3 = r.opponent3;
+
+    GameObject* target = MakeStretched(scene, "RacePanel.panel", &root->GetTransform());
+    AddImage(target, kDim, true);
+    panel->target = &target->GetTransform();
+    GameObject* frame = MakeRect(scene, "RacePanel.frame", &target->GetTransform(), r.panel.position, r.panel.size);
+    AddImage(frame, kFrame);
+    MakeLabel(scene, "RacePanel.title", &frame->GetTransform(), r.title, true);
+    panel->CountDownText = MakeLabel(scene, "RacePanel.countDown", &frame->GetTransform(), r.countDown, true);
+    MakeButton(scene, "RacePanel.start", &frame->GetTransform(), r.start, kButton, panel, [](RacePanel& p) { p.OnStartClick(); });
+
+    // The finish panel, outside the panel's root: it stays while the panel is hidden.
+    GameObject* finish = MakeStretched(scene, "RacePanel.finish", &root->GetTransform());
+    AddImage(finish, kDim, true);
+    finish->SetActive(false);
+    panel->FinishPanel = RectOf(finish);
+    GameObject* finishFrame = MakeRect(scene, "RacePanel.finish.frame", &finish->GetTransform(), r.finishPanel.position,
+                                       r.finishPanel.size);
+    AddImage(finishFrame, kFrame);
+    panel->FinalPanelText = MakeLabel(scene, "RacePanel.finish.message", &finishFrame->GetTransform(), r.finishMessage, true);
+    panel->RacePrizeText = MakeLabel(scene, "RacePanel.finish.prize", &finishFrame->GetTransform(), r.finishPrize, true);
+    for (int i = 0; i < kPlaceCount; ++i) {
+        GameObject* icon = MakeRect(scene, "RacePanel.finish.place " + std::to_string(i + 1), &finishFrame->GetTransform(),
+                                    r.placeIcon.position, r.placeIcon.size);
+        AddImage(icon, kMarker);
+        AddText(MakeStretched(scene, "Text", &icon->GetTransform()), r.placeIconTexts[static_cast<std::size_t>(i)], 40, true);
+        icon->SetActive(false);
+        panel->FinishPlaceIcons.emplace_back(RectOf(icon));
+    }
+    Button* claim = MakeButton(scene, "RacePanel.claim", &finishFrame->GetTransform(), r.finishClaim, kButton, panel,
+                               [](RacePanel& p) { p.OnClaimClicked(); });
+    claim->Owner().SetActive(false);
+    panel->ClaimButton = claim;
+    Button* cont = MakeButton(scene, "RacePanel.continue", &finishFrame->GetTransform(), r.finishContinue, kQuietButton,
+                              panel, [](RacePanel& p) { p.OnContinueClicked(); });
+    cont->Owner().SetActive(false);
+    panel->ContinueButton = cont;
+
+    // The track widget: drawn over the panel and the finish panel; it never takes a tap, so it can sit
+    // over the game while a race runs.
+    GameObject* track = MakeRect(scene, "RaceTrack", &root->GetTransform(), r.panel.position + r.track.position, r.track.size);
+    AddImage(track, kTrack);
+    Race* race = track->AddComponent<Race>();
+    race->raceLength = r.raceLength;
+    GameObject* lane = MakeRect(scene, "Lane", &track->GetTransform(), {0, -20}, {r.raceLength, r.markerSize.y});
+    for (int i = 0; i < kPlaceCount; ++i) {
+        GameObject* marker = MakeRect(scene, "Place " + std::to_string(i + 1), &lane->GetTransform(), {0, 0}, r.markerSize);
+        RectOf(marker)->SetAnchors({0, 0.5f}, {0, 0.5f});
+        AddImage(marker, kMarker);
+        AddText(MakeStretched(scene, "Text", &marker->GetTransform()), std::to_string(i + 1), 32, true);
+        race->places.emplace_back(RectOf(marker));
+    }
+    GameObject* you = MakeRect(scene, "You", &lane->GetTransform(), {0, r.youHeight}, r.youSize);
+    RectOf(you)->SetAnchors({0, 0.5f}, {0, 0.5f});
+    AddImage(you, kYou);
+    AddText(MakeStretched(scene, "Text", &you->GetTransform()), "You", 28, true);
+    race->youPlace = RectOf(you);
+    panel->race = race;
+
+    GameObject* inGame = MakeRect(scene, "RacePanel.inGamePosition", &root->GetTransform(), r.inGameTrack, {0, 0});
+    panel->InGameRacePosition = &inGame->GetTransform();
+    GameObject* progress = MakeRect(scene, "RacePanel.progress", &root->GetTransform(), r.progress.position, r.progress.size);
+    AddImage(progress, kFrame);
+    panel->PlayerProgressText = AddText(MakeStretched(scene, "Text", &progress->GetTransform()), "0.0$", r.progress.fontSize, true);
+    panel->PlayerProgressUI = RectOf(progress);
+}
+
+}  // namespace
+
+void ContentParts::BuildLive(BuildContext& b) {
+    const nlohmann::json* json = b.Asset("Live");
+    if (!json) return;
+    if (!b.canvas) {
+        b.Fail("live content: the HUD canvas is missing");
+        return;
+    }
+    JsonFields f(*json, Context::Current()->resources().PathOf("Live"));
+    DailyLayout daily;
+    RaceLayout race;
+    ReadDaily(f, daily);
+    ReadRace(f, race);
+    if (!f.Ok()) {
+        b.Fail(f.Error());
+        return;
+    }
+    BuildDaily(b, daily);
+    BuildRace(b, race);
+}

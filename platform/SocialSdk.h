@@ -5,12 +5,17 @@
 #include <functional>
 #include <vector>
 
+#include "platform/ServiceEventFile.h"
+
+// Owned by PlatformServices, one per game context; stepped once a frame. Every call is recorded.
 class SocialSdk {
 public:
+    explicit SocialSdk(ServiceEventFile* file = nullptr) : recorder("social", file) {}
+
     bool IsInitialized() const { return _initialized; }
     // The completion callback runs on a later frame (from Update), once.
     void Initialize(std::function<void()> onComplete, std::function<void(bool)> onVisibilityChanged = {});
-    void ActivateApp() { ++activations; }
+    void ActivateApp();
     void Update();
 
     // Test hooks.
@@ -18,6 +23,7 @@ public:
     bool startInitialized = false;
     int activations = 0;
     int initializeRequests = 0;
+    ServiceRecorder recorder;
 
 private:
     bool _initialized = false;

@@ -1,8 +1,12 @@
 // services/GameManagerServices.cpp
-// GameManager's start-up of the platform services and its forwarding of ad revenue.
+// GameManager's start-up of the platform services, its forwarding of ad revenue and the store's
+// review flow.
 #include "engine/Log.h"
 #include "game/GameManager.h"
+#include "platform/AdConfig.h"
+#include "platform/AttributionSdk.h"
 #include "platform/PlatformServices.h"
+#include "platform/ReviewService.h"
 
 namespace {
 const std::string& ConfiguredId(std::string AdConfig::*field) {
@@ -28,25 +32,47 @@ void GameManager::StartServices() {
     if (social.IsInitialized()) {
         social.ActivateApp();
     } else {
-        social.Initialize([] {
-            SocialSdk& s = PlatformServices::Current().social;
-            if (s.IsInitialized()) s.ActivateApp();
-            else Log::Info("Social service failed to initialise");
-        });
+        social.Initialize(
+            [] {
+                SocialSdk& s = PlatformServices::Current().social;
+                if (s.IsInitialized()) s.ActivateApp();
+                else Log::Info("Social service failed to initialise");
+            },
+            [](bool) {});
     }
 }
 
 void GameManager::OnSdkInitialized() {
     Log::Info("Ad service initialised (SdkInitialized)");
+    PlatformServices& services = PlatformServices::Current();
+    services.analytics.Initialize();
     InitializeBannerAds();
     InitializeRewardedAds();
     InitializeInterstitialAds();
     StartBoostShowRoutine();
+    services.attribution.Start(AttributionConfig(attributionAppToken, AttributionEnvironment::Production));
 }
 
-void GameManager::SetupAndroidRateUs() {}
-void GameManager::TrackAdRevenue(const AdInfo&) {}
-void GameManager::InitializeBannerAds() {}
-void GameManager::InitializeRewardedAds() {}
-void GameManager::InitializeInterstitialAds() {}
-void GameManager::StartBoostShowRoutine() {}
+void GameManager::TrackAdRevenue(const AdInfo& adInfo) {
+    AdRevenueRecord record(AttributionSdk::kMediationSource);
+    record.SetRevenue(adInfo.revenue, "USD");
+    record.network = adInfo.networkName;
+    record.unit = adInfo.adUnitId;
+    record.placement = adInfo.placement;
+    PlatformServices::Current().attribution.TrackAdRevenue(record);
+}
+
+void GameManager::SetupAndroidRateUs() { _reviewManager->emplace(PlatformServices::Current().review); }
+
+void GameManager::ShowRateUs() { StartRoutine(ShowRateRoutine()); }
+
+Routine GameManager::ShowRateRoutine() {
+    if (!*_reviewManager) co_return;
+    ReviewOperation request = (*_reviewManager)->RequestReviewFlow();
+    co_await WaitUntil([request] { return request.IsDone(); });
+    if (request.Error() != ReviewErrorCode::None || !request.Info()) co_return;
+    *_playReviewInfo = request.Info();
+    ReviewOperation launch = (*_reviewManager)->LaunchReviewFlow(**_playReviewInfo);
+    co_await WaitUntil([launch] { return launch.IsDone(); });
+    _playReviewInfo->reset();
+}

@@ -1,4 +1,5 @@
 // engine/physics/Collider.cpp
+// World-space bounds of colliders and the overlap tests between spheres and axis-aligned boxes.
 #include "engine/physics/Collider.h"
 
 #include <cmath>

@@ -22,8 +22,8 @@ struct WorldBounds {
     static bool Overlap(const WorldBounds& a, const WorldBounds& b);
 };
 
-// A volume on a scene object. Only contacts involving a trigger are reported (there is no rigid-body
-// simulation): see Physics. Registered with the context's Physics while active and enabled.
+// A volume on a scene object; only contacts involving a trigger are reported (no rigid bodies).
+// Registered with its context's Physics while active and enabled.
 class Collider : public Component {
 public:
     ColliderShape shape = ColliderShape::Box;

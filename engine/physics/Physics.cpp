@@ -1,4 +1,5 @@
 // engine/physics/Physics.cpp
+// The trigger step: test pairs against last step's set, then tell both objects of each new entry.
 #include "engine/physics/Physics.h"
 
 #include <algorithm>

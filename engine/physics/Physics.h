@@ -13,19 +13,20 @@
 #include "engine/Vector.h"
 #include "engine/physics/Collider.h"
 
-// One per game context, stepped in the physics phase (after routines and tweens, before the late hooks).
-// Each step tests every registered trigger against every other registered collider not on the same
-// object. A pair that overlaps now and did not at the previous step is an entry: OnTriggerEnter(other)
-// runs on every active enabled component of the trigger's object, then OnTriggerEnter(trigger) on
-// every one of the other object's. An entry is reported once; after the pair separates (or either
-// collider is disabled, deactivated or destroyed) the next overlap is a new entry. Objects already waiting
-// to be destroyed when the step begins take no part. Steady state allocates nothing: the lists keep their capacity.
+// Reports trigger entries. One per game context (PhysicsService), stepped in the physics phase, after
+// routines and tweens and before the late hooks; lives as long as its context.
 class Physics {
 public:
     static Physics& Current();
 
+    // Called by colliders as they become, and stop being, active and enabled.
     void Add(Collider& collider);
     void Remove(Collider& collider);
+    // Tests every trigger against every other collider not on its object. A pair overlapping now and not
+    // at the previous step is an entry: OnTriggerEnter(other) runs on every active enabled component of
+    // the trigger's object, then OnTriggerEnter(trigger) on the other object's. Once apart (or once
+    // either side is disabled, deactivated or destroyed) the next overlap is a new entry. Objects
+    // already waiting to be destroyed take no part. Steady state allocates nothing.
     void Step(Context& context);
 
     int ColliderCount() const { return static_cast<int>(_colliders.size()); }

@@ -1,4 +1,5 @@
 // engine/render/AnimationPlayer.cpp
+// Clip time on game time: stop at the end, wrap when looping.
 #include "engine/render/AnimationPlayer.h"
 
 #include <string>

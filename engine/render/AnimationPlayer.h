@@ -7,10 +7,8 @@
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 
-// Headless it keeps the clip's normalised time; the front end samples the clip there. Playing stops by
-// itself at the end of a non-looping clip, holding the last pose (normalised time 1). Stop() rewinds
-// as well, so a stopped player shows the first pose. With playOnCreate it starts whenever it becomes
-// active and enabled. Run-time state never travels into a clone.
+// Keeps one clip's normalised time on game time for the front end to sample; lives as long as its
+// object. With playOnCreate it starts whenever it becomes active and enabled; clones start afresh.
 class AnimationPlayer : public Component {
 public:
     std::string clip;
@@ -19,8 +17,10 @@ public:
     bool loop = false;
     bool playOnCreate = true;
 
-    // Continues from where it is; from the start once it has reached the end.
+    // Continues from where it is; from the start once it has reached the end. A non-looping clip stops
+    // by itself at its end, holding the last pose (normalised time 1).
     void Play();
+    // Rewinds as well, so a stopped player shows the first pose.
     void Stop();
     void Rewind();
     bool IsPlaying() const { return *_playing; }

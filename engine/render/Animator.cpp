@@ -1,4 +1,5 @@
 // engine/render/Animator.cpp
+// Flat parameter list lookups, compared by string view so steady-state sets never allocate.
 #include "engine/render/Animator.h"
 
 void Animator::Play(std::string_view state) {

@@ -9,9 +9,8 @@
 
 #include "engine/GameObject.h"
 
-// Headless it holds what the game asked for; the front end reads the state and parameters each frame
-// and poses the mesh. Parameters live in a small flat list, so setting an existing one (every frame,
-// per object) allocates nothing. Everything here is copied into a clone.
+// What the game asked a state-machine animation for; the front end reads it each frame and poses the
+// mesh. Parameters are a small flat list, so setting an existing one allocates nothing. Clones copy all.
 class Animator : public Component {
 public:
     float speed = 1;

@@ -1,4 +1,5 @@
 // engine/render/Audio.cpp
+// The per-context audio state and its bounded request queue.
 #include "engine/render/Audio.h"
 
 #include "engine/ContextLocal.h"

@@ -24,12 +24,11 @@ struct AudioRequest {
     bool loop = false;
 };
 
-// Static access to the current context's audio. Headless nothing is heard; the front end drains the
-// requests once a frame and, while paused, keeps its whole mixer silent. Requests made while paused
-// still queue. The queue holds at most kMaxQueued requests, so a game with no front end draining it
-// stays bounded; later requests are dropped until it is drained.
+// Static access to the current context's audio state, which lives as long as the context. Headless
+// nothing is heard; the front end drains the requests once a frame and keeps silent while paused.
 class Audio {
 public:
+    // Later requests are dropped until it is drained, so a game with no front end stays bounded.
     static constexpr std::size_t kMaxQueued = 256;
 
     static void SetPaused(bool paused);
@@ -38,6 +37,7 @@ public:
     static void SetVolume(float volume);
     static float Volume();
 
+    // Requests made while paused still queue.
     static void Push(AudioRequest request);
     static std::vector<AudioRequest> TakeRequests();
     // The same into a caller's list (cleared first), swapping storage so draining every frame allocates nothing.

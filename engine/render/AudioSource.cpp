@@ -1,4 +1,5 @@
 // engine/render/AudioSource.cpp
+// Source playback time and the requests it sends to the front end.
 #include "engine/render/AudioSource.h"
 
 #include <cmath>

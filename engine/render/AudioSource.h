@@ -9,11 +9,8 @@
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 
-// Keeps its playback state and sends play/stop requests through Audio for the front end to voice.
-// Playback time runs on game time scaled by |pitch|, so a clip stays "playing" while the game is
-// frozen at time scale 0, as the world it belongs to is, and a sped-up simulation finishes clips in
-// step with everything else. Nothing advances while Audio is paused. A non-looping clip stops once
-// clipLength has been played. Disabling stops it. Run-time state never travels into a clone.
+// A sound emitter: keeps its playback state and sends play/stop requests through Audio for the front
+// end to voice. Lives as long as its object; disabling stops it; clones start silent.
 class AudioSource : public Component {
 public:
     std::string clip;
@@ -23,7 +20,9 @@ public:
     bool loop = false;
     bool playOnCreate = false;  // when set, plays each time it becomes active and enabled
 
-    // From the start, even when already playing. An empty clip is refused (logged once).
+    // From the start, even when already playing; an empty clip is refused (logged once). Playback runs
+    // on game time scaled by |pitch|: a clip stays playing while the game is frozen at time scale 0, as
+    // its world is, and a sped-up simulation ends clips in step. Nothing advances while Audio is paused.
     void Play();
     void Stop();
     bool IsPlaying() const { return *_playing; }

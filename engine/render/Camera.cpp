@@ -1,4 +1,5 @@
 // engine/render/Camera.cpp
+// The per-context camera registry behind Camera::Main(), and projections through the live pose.
 #include "engine/render/Camera.h"
 
 #include <string>

@@ -8,9 +8,8 @@
 #include "engine/Projection.h"
 #include "engine/Vector.h"
 
-// A perspective view from its object's world position and rotation (looking along +Z). Headless it is
-// only state and maths; the front end renders through it and tells it the pixel size of the screen.
-// Lives as long as its object; only cameras flagged isMain take part in Main().
+// A perspective view from its object's world placement, looking along +Z; lives as long as its object.
+// Headless it is state and maths; the front end renders through it and sets the screen's pixel size.
 class Camera : public Component {
 public:
     float fieldOfView = 60;  // vertical, degrees

@@ -1,4 +1,5 @@
 // engine/render/CameraRig.cpp
+// Rig stages, extension calls, and the camera-phase step that picks the live rig and places the camera.
 #include "engine/render/CameraRig.h"
 
 #include <algorithm>

@@ -15,9 +15,8 @@
 // The steps of one rig update, always run in this order.
 enum class CameraStage { Body, Aim, Noise, Finalize };
 
-// What a rig computes for the camera in one update. Stages and extensions edit it in place.
-// The raw placement is the rig's answer; corrections (shake, noise) ride on top of it and are never
-// fed back into the next update.
+// What a rig computes for the camera in one update; stages and extensions edit it in place. Corrections
+// (shake, noise) ride on top of the raw placement and are never fed back into the next update.
 struct CameraState {
     Vec3 rawPosition;
     Quat rawOrientation;
@@ -34,21 +33,16 @@ struct CameraState {
 
 class CameraRig;
 
-// Game behaviour plugged into a rig's update. Called after each stage of every rig it belongs to: as a
+// Game behaviour plugged into a rig's update, called after each stage while active and enabled: as a
 // component on the rig's own object, or on any object once handed to CameraRig::AddExtension.
-// Only called while active and enabled.
 class CameraRigExtension : public Component {
 public:
     using Stage = CameraStage;
     virtual void PostStage(CameraRig& /*rig*/, Stage /*stage*/, CameraState& /*state*/, float /*deltaTime*/) {}
 };
 
-// A virtual camera on its own object. Every active rig updates once per frame in the camera phase
-// (after the late hooks); the one with the highest priority then places the main camera.
-// Body: position from the follow target plus followOffset (world space), or this object's position
-// without one. Aim: look at the look-at target, or keep this object's rotation. Noise and Finalize do
-// nothing themselves. With a follow target the rig's own transform takes the raw position, with a
-// look-at target the raw orientation, so the rig object shows where it is aiming.
+// A virtual camera, on its own object, living as long as it. Every active rig updates once per frame in
+// the camera phase (after the late hooks); the one with the highest priority places the main camera.
 class CameraRig : public Component {
 public:
     using Stage = CameraStage;
@@ -64,7 +58,10 @@ public:
     void AddExtension(CameraRigExtension* extension);
     void RemoveExtension(CameraRigExtension* extension);
 
-    // Runs the stages now (the camera phase does this every frame).
+    // Runs the stages now (the camera phase does this every frame). Body: the follow target's position
+    // plus followOffset (world space), or this object's position without one. Aim: face the look-at
+    // target, or keep this object's rotation. Noise and Finalize only call extensions. With a follow
+    // target this object takes the raw position, with a look-at target the raw orientation.
     void UpdateState(float deltaTime);
     const CameraState& State() const { return *_state; }
     // This rig is the one driving the main camera.

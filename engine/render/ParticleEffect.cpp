@@ -1,4 +1,5 @@
 // engine/render/ParticleEffect.cpp
+// Particle playback on game time and the self-stop of non-looping effects.
 #include "engine/render/ParticleEffect.h"
 
 #include "engine/Time.h"

@@ -8,10 +8,8 @@
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 
-// Plays from the moment it becomes active and enabled when playOnCreate is set (so a clone plays inside
-// its creation, and a pooled effect plays again each time it is re-enabled); stops when disabled.
-// Time since play runs on game time. A non-looping effect emits for `duration` and stops by itself once
-// its last particle could have died, after duration + StartLifetimeMax().
+// A particle effect's playback on game time, living as long as its object. With playOnCreate it plays
+// whenever it becomes active and enabled (a clone inside its creation, a pooled one on every re-enable).
 class ParticleEffect : public Component {
 public:
     float duration = 5;              // seconds of emission per cycle
@@ -25,8 +23,10 @@ public:
 
     float StartLifetimeMax() const { return startLifetimeLongest > startLifetime ? startLifetimeLongest : startLifetime; }
 
-    // Starts from time 0 unless already playing.
+    // Starts from time 0 unless already playing. A non-looping effect emits for `duration` and stops by
+    // itself once its last particle could have died, after duration + StartLifetimeMax().
     void Play();
+    // Also happens on disable.
     void Stop();
     bool IsPlaying() const { return *_playing; }
     // Playing and still within the emission window (always, when looping).

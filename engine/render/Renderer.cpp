@@ -1,4 +1,5 @@
 // engine/render/Renderer.cpp
+// Blend-shape weight storage, growing on demand within its cap.
 #include "engine/render/Renderer.h"
 
 #include <string>

@@ -9,8 +9,8 @@
 #include "engine/Object.h"
 #include "engine/render/Material.h"
 
-// Marks its object as drawn. Headless it is only state; the front end draws the mesh kind named here
-// ("coin", "pasta", "notch", ...) at the object's transform while the component is active and enabled.
+// Marks its object as drawn: the front end draws the mesh kind named here ("coin", "pasta", "notch", ...)
+// at the object's transform while active and enabled. Headless it is only state.
 class Renderer : public Component {
 public:
     std::string mesh;
@@ -22,9 +22,8 @@ public:
     bool IsVisible() const { return IsActiveAndEnabled(); }
 };
 
-// A renderer whose mesh can be deformed by weighted blend shapes. Headless nothing knows the mesh, so
-// setting a weight past the current count grows it (up to kMaxBlendShapes); reading a weight that was
-// never set answers 0.
+// A renderer whose mesh is deformed by weighted blend shapes. Headless nothing knows the mesh, so a weight
+// set past the count grows it (up to kMaxBlendShapes); a weight never set reads 0.
 class SkinnedMeshRenderer : public Renderer {
 public:
     static constexpr int kMaxBlendShapes = 64;

@@ -222,6 +222,16 @@ TEST_F(RectLayout, ReparentingWithoutWorldPositionStaysKeepsTheLayoutValues) {
     }
 }
 
+TEST_F(RectLayout, AfterATickThePlainPositionAgreesWithTheLayoutAgain) {
+    Canvas* canvas = MakeCanvas();
+    RectTransform* to = MakeRect("to", canvas, {{1, 1}, {1, 1}, {1, 1}, {0, 0}, {500, 500}});
+    RectTransform* moving = MakeRect("moving", canvas, {{0, 0}, {0, 0}, {0, 0}, {10, 10}, {80, 40}});
+    Transform& plain = *moving;
+    plain.SetParent(to, false);  // nothing of the rect's own has run yet
+    ctx.Tick(0.016);
+    EXPECT_TRUE(Near(XY(plain.Position()), {590, 1430})) << "the new parent's bottom-left plus the anchored position";
+}
+
 TEST_F(RectLayout, AClonedRectTakesItsLayoutIntoItsNewParent) {
     Canvas* canvas = MakeCanvas();
     GameObject* prefab = scene.CreateTemplate<RectTransform>("badge");

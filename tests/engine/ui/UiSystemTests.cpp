@@ -24,7 +24,7 @@ using uitest::Layout;
 
 constexpr Vec2 kMid{0.5f, 0.5f};
 
-struct Pointer : uitest::UiScene {
+struct UiPointer : uitest::UiScene {
     std::vector<std::string> journal;
     UiSystem& ui = UiService::Current();
 
@@ -66,7 +66,7 @@ struct HitCase {
     const char* why;
 };
 
-TEST_F(Pointer, PressesHitTheGraphicDrawnLastUnderThePoint) {
+TEST_F(UiPointer, PressesHitTheGraphicDrawnLastUnderThePoint) {
     // Made first, so later in hierarchy order loses to it only through its sort order.
     Canvas* high = MakeCanvas("High", 5);
     AddImage("popup", high, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 300}});  // y 0..300
@@ -104,7 +104,7 @@ TEST_F(Pointer, PressesHitTheGraphicDrawnLastUnderThePoint) {
     EXPECT_EQ(NameAt({540, 100}), "bottomMain") << "a disabled canvas takes nothing";
 }
 
-TEST_F(Pointer, GraphicsOutsideEveryCanvasAreNeverHit) {
+TEST_F(UiPointer, GraphicsOutsideEveryCanvasAreNeverHit) {
     GameObject* loose = scene.CreateObject<RectTransform>("loose");
     loose->AddComponent<Image>();
     EXPECT_EQ(ui.ObjectAt({0, 0}), nullptr);
@@ -112,7 +112,7 @@ TEST_F(Pointer, GraphicsOutsideEveryCanvasAreNeverHit) {
 
 // ----- dispatch -----
 
-TEST_F(Pointer, EventTriggerEntriesRunOnDownUpAndClick) {
+TEST_F(UiPointer, EventTriggerEntriesRunOnDownUpAndClick) {
     Canvas* canvas = MakeCanvas();
     Image* pad = AddImage("pad", canvas, {kMid, kMid, kMid, {0, 0}, {200, 200}});
     AddTrigger(pad->Owner(), "pad");
@@ -125,7 +125,7 @@ TEST_F(Pointer, EventTriggerEntriesRunOnDownUpAndClick) {
     EXPECT_EQ(journal, (std::vector<std::string>{"pad.down", "pad.up"})) << "released elsewhere: no click";
 }
 
-TEST_F(Pointer, PressesBubbleToTheFirstObjectAboveThatTakesThem) {
+TEST_F(UiPointer, PressesBubbleToTheFirstObjectAboveThatTakesThem) {
     Canvas* canvas = MakeCanvas();
     Image* buy = AddImage("buy", canvas, {kMid, kMid, kMid, {0, 0}, {400, 200}});  // x 340..740, y 860..1060
     AddButton(buy->Owner(), "buy");
@@ -142,7 +142,7 @@ TEST_F(Pointer, PressesBubbleToTheFirstObjectAboveThatTakesThem) {
         << "the nearest handler takes the press; it goes no further";
 }
 
-TEST_F(Pointer, AGraphicWithNoHandlerAboveSwallowsThePress) {
+TEST_F(UiPointer, AGraphicWithNoHandlerAboveSwallowsThePress) {
     Canvas* canvas = MakeCanvas();
     Image* button = AddImage("button", canvas, {kMid, kMid, kMid, {0, 0}, {400, 200}});
     AddButton(button->Owner(), "button");
@@ -160,7 +160,7 @@ struct ClickCase {
     bool clicks;
 };
 
-TEST_F(Pointer, AButtonClicksOnDownAndUpOverItWhileInteractable) {
+TEST_F(UiPointer, AButtonClicksOnDownAndUpOverItWhileInteractable) {
     const Vec2 onButton{540, 960}, onBadge{670, 1040}, away{100, 100};
     const ClickCase cases[] = {
         {"down and up over it", {onButton, onButton}, true, true, true},
@@ -190,7 +190,7 @@ TEST_F(Pointer, AButtonClicksOnDownAndUpOverItWhileInteractable) {
     }
 }
 
-TEST_F(Pointer, EventsAreDispatchedOnlyDuringTheNextTickInTheOrderQueued) {
+TEST_F(UiPointer, EventsAreDispatchedOnlyDuringTheNextTickInTheOrderQueued) {
     Canvas* canvas = MakeCanvas();
     Image* a = AddImage("a", canvas, {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {100, 100}});
     Image* b = AddImage("b", canvas, {{1, 1}, {1, 1}, {1, 1}, {0, 0}, {100, 100}});
@@ -217,7 +217,7 @@ TEST_F(Pointer, EventsAreDispatchedOnlyDuringTheNextTickInTheOrderQueued) {
     EXPECT_EQ(ui.QueuedEvents(), 0);
 }
 
-TEST_F(Pointer, ThePointerIsWrittenToTheInputAsEventsAreDispatched) {
+TEST_F(UiPointer, ThePointerIsWrittenToTheInputAsEventsAreDispatched) {
     MakeCanvas();
     ui.PointerDown({10, 20});
     ui.PointerMove({30, 40});
@@ -232,7 +232,7 @@ TEST_F(Pointer, ThePointerIsWrittenToTheInputAsEventsAreDispatched) {
     EXPECT_FALSE(Input::GetMouseButton());
 }
 
-TEST_F(Pointer, AHandlerThatGoesAwayBeforeTheReleaseGetsNothingMore) {
+TEST_F(UiPointer, AHandlerThatGoesAwayBeforeTheReleaseGetsNothingMore) {
     Canvas* canvas = MakeCanvas();
     Image* pad = AddImage("pad", canvas, {kMid, kMid, kMid, {0, 0}, {200, 200}});
     AddTrigger(pad->Owner(), "pad");
@@ -258,7 +258,7 @@ TEST_F(Pointer, AHandlerThatGoesAwayBeforeTheReleaseGetsNothingMore) {
     EXPECT_EQ(ui.PressedObject(), nullptr);
 }
 
-TEST_F(Pointer, PressNamedPressesAControlAtOnce) {
+TEST_F(UiPointer, PressNamedPressesAControlAtOnce) {
     Canvas* canvas = MakeCanvas();
     Image* buy = AddImage("Buy", canvas, {kMid, kMid, kMid, {0, 0}, {200, 100}});
     AddButton(buy->Owner(), "buy");

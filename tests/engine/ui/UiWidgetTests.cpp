@@ -22,11 +22,11 @@ namespace {
 
 using uitest::CornersAre;
 using uitest::kFullScreen;
-using Widgets = uitest::UiScene;
+using UiWidgets = uitest::UiScene;
 
 constexpr Vec2 kMid{0.5f, 0.5f};
 
-TEST_F(Widgets, MainIsTheFirstActiveEnabledCanvasInHierarchyOrder) {
+TEST_F(UiWidgets, MainIsTheFirstActiveEnabledCanvasInHierarchyOrder) {
     EXPECT_EQ(Canvas::Main(), nullptr);
     Canvas* first = MakeCanvas("first");
     Canvas* second = MakeCanvas("second");
@@ -37,7 +37,7 @@ TEST_F(Widgets, MainIsTheFirstActiveEnabledCanvasInHierarchyOrder) {
     EXPECT_EQ(Canvas::Main(), nullptr);
 }
 
-TEST_F(Widgets, CanvasRefusesSizesThatAreNotPositiveAndSaysSoOnce) {
+TEST_F(UiWidgets, CanvasRefusesSizesThatAreNotPositiveAndSaysSoOnce) {
     Canvas* canvas = MakeCanvas("c", 0, 720, 1280);
     canvas->SetPixelSize(0, 1280);
     canvas->SetPixelSize(720, -5);
@@ -48,7 +48,7 @@ TEST_F(Widgets, CanvasRefusesSizesThatAreNotPositiveAndSaysSoOnce) {
     EXPECT_EQ(logged.Count("refused"), 1);
 }
 
-TEST_F(Widgets, ACanvasStartsAtTheScreensSizeAndFollowsTheUiScreenSize) {
+TEST_F(UiWidgets, ACanvasStartsAtTheScreensSizeAndFollowsTheUiScreenSize) {
     Screen::SetSize(720, 1440);
     GameObject* o = scene.CreateObject<RectTransform>("canvas");
     Canvas* canvas = o->AddComponent<Canvas>();
@@ -61,7 +61,7 @@ TEST_F(Widgets, ACanvasStartsAtTheScreensSizeAndFollowsTheUiScreenSize) {
     EXPECT_TRUE(CornersAre(*MakeRect("full", canvas, kFullScreen), {0, 0, 1080, 1920}));
 }
 
-TEST_F(Widgets, ButtonPressClicksOnlyWhenInteractable) {
+TEST_F(UiWidgets, ButtonPressClicksOnlyWhenInteractable) {
     Canvas* canvas = MakeCanvas();
     RectTransform* rect = MakeRect("b", canvas, {});
     auto* button = rect->Owner().AddComponent<Button>();
@@ -76,7 +76,7 @@ TEST_F(Widgets, ButtonPressClicksOnlyWhenInteractable) {
     EXPECT_EQ(clicks, 1);
 }
 
-TEST_F(Widgets, AButtonIsPressedWhileThePointerHoldsItAndTintsItsGraphic) {
+TEST_F(UiWidgets, AButtonIsPressedWhileThePointerHoldsItAndTintsItsGraphic) {
     Canvas* canvas = MakeCanvas();
     RectTransform* rect = MakeRect("b", canvas, {kMid, kMid, kMid, {0, 0}, {200, 200}});
     auto* image = rect->Owner().AddComponent<Image>();
@@ -99,7 +99,7 @@ TEST_F(Widgets, AButtonIsPressedWhileThePointerHoldsItAndTintsItsGraphic) {
     EXPECT_EQ(image->EffectiveColor(), image->color * button->disabledColor);
 }
 
-TEST_F(Widgets, CanvasGroupsFadeEverythingBelowThem) {
+TEST_F(UiWidgets, CanvasGroupsFadeEverythingBelowThem) {
     Canvas* canvas = MakeCanvas();
     RectTransform* outer = MakeRect("outer", canvas, kFullScreen);
     RectTransform* inner = MakeRect("inner", *outer, kFullScreen);
@@ -113,7 +113,7 @@ TEST_F(Widgets, CanvasGroupsFadeEverythingBelowThem) {
     EXPECT_FLOAT_EQ(text->EffectiveColor().a, 0.4f) << "a disabled group does nothing";
 }
 
-TEST_F(Widgets, ImageFillIsClampedAndANaNIsRefused) {
+TEST_F(UiWidgets, ImageFillIsClampedAndANaNIsRefused) {
     Canvas* canvas = MakeCanvas();
     auto* image = MakeRect("bar", canvas, {})->Owner().AddComponent<Image>();
     image->fillMethod = ImageFill::Horizontal;
@@ -128,7 +128,7 @@ TEST_F(Widgets, ImageFillIsClampedAndANaNIsRefused) {
     EXPECT_EQ(logged.Count("NaN refused"), 1);
 }
 
-TEST_F(Widgets, TextIsNotARaycastTargetUnlessAskedAndItsOpacityIsItsAlpha) {
+TEST_F(UiWidgets, TextIsNotARaycastTargetUnlessAskedAndItsOpacityIsItsAlpha) {
     Canvas* canvas = MakeCanvas();
     auto* text = MakeRect("t", canvas, {})->Owner().AddComponent<Text>();
     auto* image = MakeRect("i", canvas, {})->Owner().AddComponent<Image>();
@@ -140,7 +140,7 @@ TEST_F(Widgets, TextIsNotARaycastTargetUnlessAskedAndItsOpacityIsItsAlpha) {
     EXPECT_FLOAT_EQ(text->Opacity(), 0.25f);
 }
 
-TEST_F(Widgets, DrawOrderIsCanvasSortOrderThenHierarchyOrder) {
+TEST_F(UiWidgets, DrawOrderIsCanvasSortOrderThenHierarchyOrder) {
     Canvas* top = MakeCanvas("top", 2);
     Canvas* base = MakeCanvas("base", 0);
     auto add = [&](const char* name, Transform& parent) {

@@ -1,0 +1,119 @@
+// coins/Hovering3DText.cpp
+// The floating amount texts: the lazily made pool under Thrash, and each text's punch, rise and fade.
+#include "coins/Hovering3DText.h"
+
+#include "engine/Context.h"
+#include "engine/ContextLocal.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/tween/Tween.h"
+#include "foundation/Formats.h"
+#include "foundation/GameData.h"
+#include "game/GameManager.h"
+
+namespace {
+constexpr float kPunchSeconds = 0.25f;
+constexpr int kPunchVibrato = 10;
+constexpr float kPunchElasticity = 1;
+
+ContextLocal<bool> g_warnedNoTemplate;
+
+Hovering3DText* TemplateText() {
+    GameData* data = GameData::Instance();
+    return data ? data->defaultHoveringTextData.HoveringTextPrefab.get() : nullptr;
+}
+}  // namespace
+
+ObjectPool<Hovering3DText>& HoveringTextData::pool() {
+    if (_pool) return *_pool;
+    const GameData* data = GameData::Instance();
+    const HoveringTextData& sizes = data ? data->defaultHoveringTextData : *this;
+    _pool = std::make_shared<ObjectPool<Hovering3DText>>(
+        []() -> Hovering3DText* {
+            Hovering3DText* original = TemplateText();
+            if (!original) return nullptr;
+            // Under the spawned-objects container, so a level reload clears the texts with the level.
+            return Context::Current()->scene().Instantiate(*original, Vec3{}, Quat::identity(), GameManager::Thrash());
+        },
+        [](Hovering3DText* text) { text->Owner().SetActive(true); },
+        [](Hovering3DText* text) { text->Owner().SetActive(false); },
+        [](Hovering3DText* text) { text->Owner().GetScene().Destroy(&text->Owner()); },
+        false, sizes.defaultPoolSize, sizes.maxPoolSize);
+    return *_pool;
+}
+
+std::string Hovering3DText::FormatAmount(float amount) {
+    std::string text = Format("0.##", amount);
+    if (amount > 0) text.insert(text.begin(), '+');
+    return text;
+}
+
+Hovering3DText* Hovering3DText::Create(HoveringTextData& hoveringType, float amount, Vec3 position) {
+    if (!TemplateText()) {
+        if (!*g_warnedNoTemplate) {
+            *g_warnedNoTemplate = true;
+            Log::Error("Hovering3DText: the tuning data has no floating text template (defaultHoveringTextData.HoveringTextPrefab); payments show no amount");
+        }
+        return nullptr;
+    }
+    ObjectPool<Hovering3DText>& pool = hoveringType.pool();
+    Hovering3DText* text = pool.Take();
+    // Idle texts waiting for the end-of-frame destruction of a reloaded level are not handed out.
+    while (text && text->Owner().IsDestroyPending()) {
+        pool.DropIdleIf([](Hovering3DText* idle) { return idle->Owner().IsDestroyPending(); });
+        text = pool.Take();
+    }
+    if (!text) return nullptr;
+
+    Transform& t = text->GetTransform();
+    t.SetPosition(position);
+    if (Camera* cam = Camera::Main()) {
+        t.LookAt(cam->GetTransform().Position());
+        // Its readable side is its back: turn it round to face the camera.
+        t.Rotate(Vec3::up(), 180, Space::Self);
+    }
+    *text->_parentPool = hoveringType._pool;
+    text->Initialize(amount, text);
+    return text;
+}
+
+void Hovering3DText::Initialize(float amount, Hovering3DText* self) {
+    Text* shown = _visibleText.get();
+    Transform& t = shown ? shown->GetTransform() : GetTransform();
+    if (shown) Tween::KillTarget(shown);
+    Tween::KillTarget(&t);
+    if (!*_hasBaseScale) {
+        *_hasBaseScale = true;
+        *_baseScale = t.LocalScale();
+    }
+    // A text taken again restarts from its own scale, whatever an interrupted punch left.
+    t.SetLocalScale(*_baseScale);
+
+    Tween::PunchScale(t, Vec3{punchScale, punchScale, punchScale}, kPunchSeconds, kPunchVibrato, kPunchElasticity);
+    const float startY = GetTransform().Position().y;
+    Tween::MoveY(t, startY + height, duration).From(startY);
+    if (shown) {
+        Tween::To<float>(
+            shown, [shown] { return shown->Opacity(); }, [shown](float a) { shown->SetOpacity(a); }, 0.0f, fadeOutDuration)
+            .SetDelay(duration)
+            .From(1.0f)
+            .OnComplete([self] { self->Release(); });
+        shown->text = FormatAmount(amount);
+    } else {
+        // Nothing to fade: released once the rise is over.
+        Tween::To<float>(
+            &t, [] { return 0.0f; }, [](float) {}, 1.0f, duration + fadeOutDuration)
+            .OnComplete([self] { self->Release(); });
+    }
+}
+
+void Hovering3DText::Release() {
+    if (auto pool = _parentPool->lock()) pool->Release(this);
+}
+
+void Hovering3DText::OnDestroyed() {
+    // The pool keeps raw pointers: a text dying with the level leaves the idle list first.
+    if (auto pool = _parentPool->lock()) pool->DropIdleIf([this](Hovering3DText* idle) { return idle == this; });
+}

@@ -1,0 +1,95 @@
+// economy/InGameUI.cpp
+#include "economy/InGameUI.h"
+
+#include "coins/Coin.h"
+#include "coins/CoinManager.h"
+#include "economy/IncomeUpgrade.h"
+#include "economy/SpeedUpgrade.h"
+#include "engine/MathUtil.h"
+#include "engine/Time.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "events/IncomeBoost.h"
+#include "events/SpeedBoost.h"
+#include "foundation/Formats.h"
+#include "foundation/GameData.h"
+#include "game/InputManager.h"
+#include "game/SpeedManager.h"
+#include "game/TapToStart.h"
+
+void InGameUI::OnFirstFrame() {
+    TapToStart::OnTapToStart.Add(this, &InGameUI::OnTap);
+    InputManager::OnMouseDown.Add(this, &InGameUI::OnTap);
+    ShowSoundImages();
+    SpeedManager::OnMove.Add(this, &InGameUI::OnMove);
+    if (moneyText) moneyText->text = Format("0.##", 0.f) + "$/sec";
+}
+
+void InGameUI::OnDestroyed() {
+    TapToStart::OnTapToStart.Remove(this, &InGameUI::OnTap);
+    InputManager::OnMouseDown.Remove(this, &InGameUI::OnTap);
+    SpeedManager::OnMove.Remove(this, &InGameUI::OnMove);
+}
+
+void InGameUI::OnFrame() {
+    const GameData* data = GameData::Instance();
+    if (!data || isReminderShown) return;
+    if (Time::time() - lastTapTime > data->TapToSpeedUpReminderDuration) ShowReminder();
+}
+
+float InGameUI::ComputeIncomeRate(const SpeedState& state) {
+    SpeedUpgrade* speedUpgrade = SpeedUpgrade::ins();
+    const float low = speedUpgrade ? speedUpgrade->GetUpgradedLowSpeed() : 0.f;
+    const float high = speedUpgrade ? speedUpgrade->GetUpgradedHighSpeed() : 0.f;
+    // The state's target, not the blend the blade eases through: the rate follows a tap at once.
+    const float t = Clamp01(state.normalizedTargetSpeed);
+    float speed = low + (high - low) * t;
+    if (SpeedBoost* boost = SpeedBoost::ins(); boost && boost->IsBoosted()) speed *= boost->BoostAmount();
+
+    float rate = 0;
+    CoinManager* roster = CoinManager::ins();
+    IncomeUpgrade* incomeUpgrade = IncomeUpgrade::ins();
+    if (roster) {
+        for (const CoinData& entry : roster->currentCoinsData) {
+            const Coin* coin = entry.coin.get();
+            if (!coin) continue;
+            const float level = incomeUpgrade ? static_cast<float>(incomeUpgrade->Level()) : 0.f;
+            const float m = coin->moneyMultiplier;
+            // One blade hit per cycle, plus one more per income level (a switched-on notch).
+            rate += (speed * m + speed * (m * level)) * static_cast<float>(entry.amount);
+        }
+    }
+    if (IncomeBoost* boost = IncomeBoost::ins(); boost && boost->IsBoosted()) rate *= boost->BoostAmount();
+    return rate;
+}
+
+void InGameUI::OnMove(float /*position*/, SpeedState* state) {
+    if (!state || !moneyText) return;
+    moneyText->text = Format("0.##", ComputeIncomeRate(*state)) + "$/sec";
+}
+
+void InGameUI::OnTap() {
+    lastTapTime = Time::time();
+    if (isReminderShown) HideReminder();
+}
+
+void InGameUI::ShowReminder() {
+    if (infoArea) infoArea->SetActive(true);
+    isReminderShown = true;
+}
+
+void InGameUI::HideReminder() {
+    if (infoArea) infoArea->SetActive(false);
+    isReminderShown = false;
+}
+
+void InGameUI::OnAudioButtonClick() {
+    IsSoundOn = !IsSoundOn;
+    ShowSoundImages();
+    if (AudioButtonClick.HasSubscribers()) AudioButtonClick.Invoke();
+}
+
+void InGameUI::ShowSoundImages() {
+    if (soundOn) soundOn->Owner().SetActive(IsSoundOn);
+    if (soundOff) soundOff->Owner().SetActive(!IsSoundOn);
+}

@@ -1,0 +1,44 @@
+// economy/InGameUI.h
+// The HUD panel shown during play: the income rate, the tap reminder and the sound switch.
+#pragma once
+
+#include "engine/Event.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "foundation/GenericUIPanel.h"
+
+class Image;
+class SpeedState;
+class Text;
+
+// A scene singleton panel for the whole run. Recomputes the money-per-second rate on every blade
+// move, shows the reminder after an idle stretch, and holds the sound flag every coin reads.
+class InGameUI : public GenericUIPanel<InGameUI> {
+public:
+    Ref<GameObject> infoArea;   // the tap reminder
+    Ref<Text> moneyText;        // the income rate
+    float lastTapTime = 0;      // game time of the last tap
+    bool isReminderShown = true;
+
+    // The sound switch: raised after every press; read by every coin before it plays a sound.
+    Event<> AudioButtonClick;
+    bool IsSoundOn = true;
+    Ref<Image> soundOn;
+    Ref<Image> soundOff;
+
+    void OnAudioButtonClick();
+
+    // The rate a blade speed state gives now: coins, income level and both boosts included.
+    static float ComputeIncomeRate(const SpeedState& state);
+
+    void OnFirstFrame() override;
+    void OnFrame() override;
+    void OnDestroyed() override;
+
+private:
+    void OnMove(float position, SpeedState* state);
+    void OnTap();
+    void ShowReminder();
+    void HideReminder();
+    void ShowSoundImages();
+};

@@ -1,0 +1,200 @@
+// economy/MoneyDisplayer.cpp
+#include "economy/MoneyDisplayer.h"
+
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "foundation/Formats.h"
+
+void EaseChoice::ApplyTo(TweenHandle tween) const {
+    if (curve) tween.SetEase(*curve);
+    else tween.SetEase(ease);
+}
+
+void AxisBox::Encapsulate(Vec3 point) {
+    min = Vec3::Min(min, point);
+    max = Vec3::Max(max, point);
+}
+
+float MoneyDisplayer::GetMoney() const { return MoneyCount.GetValue(); }
+
+void MoneyDisplayer::AddMoney(float amount) {
+    ChangeTotal(amount);
+    PulseIcon();
+}
+
+void MoneyDisplayer::RemoveMoney(float amount) { ChangeTotal(-amount); }
+
+void MoneyDisplayer::AddMoney(float amount, RectTransform* spawnLocation, float durationMultiplier) {
+    StartRoutine(UpdateMoneyCoroutine(amount, spawnLocation, std::nullopt, nullptr, std::nullopt, durationMultiplier));
+}
+
+void MoneyDisplayer::AddMoney(float amount, Vec3 worldPosition, float durationMultiplier) {
+    const Vec2 start = WorldToDisplayPoint(worldPosition, Camera::Main());
+    StartRoutine(UpdateMoneyCoroutine(amount, nullptr, start, nullptr, std::nullopt, durationMultiplier));
+}
+
+void MoneyDisplayer::RemoveMoney(float amount, Vec3 worldPosition) {
+    if (amount <= 0) return;
+    const Vec2 target = WorldToDisplayPoint(worldPosition, mainCamera.get());
+    StartRoutine(UpdateMoneyCoroutine(-amount, _moneyImage, std::nullopt, nullptr, target, 1));
+}
+
+void MoneyDisplayer::RemoveMoney(float amount, RectTransform* targetPosition) {
+    if (amount <= 0) return;
+    std::optional<Vec2> target;
+    if (targetPosition) {
+        const Vec3 centre = GetRectTransformBounds(*targetPosition).Center();
+        const Vec2 size = DisplaySize();
+        target = Vec2{centre.x / static_cast<float>(Screen::width()) * size.x,
+                      centre.y / static_cast<float>(Screen::height()) * size.y};
+    }
+    StartRoutine(UpdateMoneyCoroutine(-amount, _moneyImage, std::nullopt, nullptr, target, 1));
+}
+
+void MoneyDisplayer::HideDisplay() { Owner().SetActive(false); }
+void MoneyDisplayer::ShowDisplay() { Owner().SetActive(true); }
+
+Vec2 MoneyDisplayer::GetScreenPosition(Vec3 worldPosition) const {
+    const Camera* camera = Camera::Main();
+    const RectTransform* own = rectTransform ? rectTransform.get() : dynamic_cast<const RectTransform*>(&GetTransform());
+    if (!camera || !own) return {};
+    const Vec3 viewport = camera->WorldToViewportPoint(worldPosition);
+    const Vec2 size = own->SizeDelta();
+    return {viewport.x * size.x - size.x * 0.5f, viewport.y * size.y - size.y * 0.5f};
+}
+
+AxisBox MoneyDisplayer::GetRectTransformBounds(const RectTransform& element) {
+    std::array<Vec3, 4>& corners = *WorldCorners;
+    element.GetWorldCorners(corners.data());
+    AxisBox box{corners[0], corners[0]};
+    for (std::size_t i = 1; i < corners.size(); ++i) box.Encapsulate(corners[i]);
+    return box;
+}
+
+void MoneyDisplayer::OnFirstFrame() {
+    rectTransform = dynamic_cast<RectTransform*>(&GetTransform());
+    WriteCounter(GetMoney());
+    mainCamera = Camera::Main();
+    if (RectTransform* icon = _moneyImage.get()) {
+        // From now on the icon's anchored position is its offset from its parent's bottom-left
+        // corner: the frame in which the flying icons move.
+        const Vec3 local = icon->LocalPosition();
+        icon->SetAnchors(Vec2{0, 0}, Vec2{0, 0});
+        icon->SetLocalPosition(local);
+        icon->Settle();
+    }
+}
+
+void MoneyDisplayer::ChangeTotal(float amount) {
+    const float previous = MoneyCount.GetValue();
+    MoneyCount.IncrementValue(amount);
+    UpdateDisplay(previous, MoneyCount.GetValue());
+}
+
+void MoneyDisplayer::UpdateDisplay(float previousValue, float newValue) {
+    // One counter at a time: the last one jumps to its end, so the counter never runs backwards.
+    if (_activeTween->IsActive()) Tween::Complete(*_activeTween);
+    *_activeTween = {};
+    const float duration = static_cast<float>(totalMoneyCountToFly) * 0.1f;
+    if (duration > 0) {
+        *_activeTween = Tween::To<float>(
+            this, [previousValue] { return previousValue; }, [this](float value) { WriteCounter(value); }, newValue,
+            duration);
+    } else {
+        WriteCounter(newValue);
+    }
+    if (OnMoneyChanged.HasSubscribers()) OnMoneyChanged.Invoke(previousValue, newValue);
+}
+
+void MoneyDisplayer::PulseIcon() {
+    RectTransform* icon = _moneyImage.get();
+    if (!icon) return;
+    // Back to the rest scale first, so pulses restart rather than stack.
+    Tween::RewindTarget(icon, true);
+    Tween::KillTarget(icon);
+    Tween::Scale(*icon, 1.75f, 0.3f).SetEase(Ease::InOutQuad).SetLoops(2, LoopType::Yoyo);
+}
+
+void MoneyDisplayer::WriteCounter(float value) {
+    if (_moneyText) _moneyText->text = Format("0.0", value);
+}
+
+Vec2 MoneyDisplayer::DisplaySize() const {
+    const RectTransform* own = rectTransform ? rectTransform.get() : dynamic_cast<const RectTransform*>(&GetTransform());
+    return own ? own->Size() : Vec2{};
+}
+
+Vec2 MoneyDisplayer::WorldToDisplayPoint(Vec3 worldPosition, const Camera* camera) const {
+    if (!camera) {
+        Log::Error("MoneyDisplayer: no main camera to place a world point on screen; the flying money starts at the corner");
+        return {};
+    }
+    const Vec3 viewport = camera->WorldToViewportPoint(worldPosition);
+    const Vec2 size = DisplaySize();
+    return {viewport.x * size.x, viewport.y * size.y};
+}
+
+namespace {
+Vec2 AnchoredOf(const RectTransform* rect) { return rect->AnchoredPosition(); }
+
+TweenHandle MoveAnchored(RectTransform* rect, Vec2 end, float duration) {
+    return Tween::To<Vec2>(
+        rect, [rect] { return AnchoredOf(rect); }, [rect](Vec2 value) { rect->SetAnchoredPosition(value); }, end,
+        duration);
+}
+}  // namespace
+
+Routine MoneyDisplayer::UpdateMoneyCoroutine(float amount, Ref<RectTransform> spawnLocation,
+                                             std::optional<Vec2> spawnLocationPosition, Ref<RectTransform> targetLocation,
+                                             std::optional<Vec2> targetLocationPosition, float /*durationMultiplier*/) {
+    if (!spawnLocation) spawnLocation = _moneySpawnPosition;
+    if (!targetLocation) targetLocation = _moneyImage;
+
+    ChangeTotal(amount);
+
+    std::vector<Ref<RectTransform>> rects;
+    if (totalMoneyCountToFly > 0 && (!flyingMoneyPrefab || !spawnLocation)) {
+        if (!*_warnedNoIcons)
+            Log::Error(std::string("MoneyDisplayer: ") + (flyingMoneyPrefab ? "no start element" : "no flying money template") +
+                       " is set; the money changes without flying icons");
+        *_warnedNoIcons = true;
+    } else {
+        Scene& scene = Owner().GetScene();
+        RectTransform* flyLayer =
+            _moneySpawnPosition ? dynamic_cast<RectTransform*>(_moneySpawnPosition->Parent()) : nullptr;
+        rects.reserve(static_cast<std::size_t>(totalMoneyCountToFly > 0 ? totalMoneyCountToFly : 0));
+        for (int i = 0; i < totalMoneyCountToFly; ++i) {
+            RectTransform* icon = scene.Instantiate(*flyingMoneyPrefab, spawnLocation.get());
+            if (!icon) break;
+            icon->SetAnchoredPosition(spawnLocation->Size() * 0.5f);
+            if (spawnLocationPosition) icon->SetAnchoredPosition(*spawnLocationPosition);
+            if (flyLayer) icon->SetParent(flyLayer, true);
+            const Vec2 offset = Random::Current().InsideUnitCircle() * spreadRadius;
+            firstEase.ApplyTo(MoveAnchored(icon, offset, firstSpreadDuration).SetRelative(true));
+            rects.emplace_back(icon);
+        }
+    }
+
+    co_await WaitSeconds(delayAfterSpread);
+
+    Vec2 destination{};
+    if (targetLocationPosition) destination = *targetLocationPosition;
+    else if (targetLocation) destination = targetLocation->AnchoredPosition();
+    const Vec3 rotation = targetLocation ? targetLocation->EulerAngles() : Vec3{};
+    Scene& scene = Owner().GetScene();
+    for (const Ref<RectTransform>& ref : rects) {
+        RectTransform* icon = ref.get();
+        if (!icon) continue;
+        secondEase.ApplyTo(MoveAnchored(icon, destination, moneyFlyDuration));
+        secondEase.ApplyTo(Tween::Rotate(*icon, rotation, moneyFlyDuration));
+        scene.Destroy(&icon->Owner(), moneyFlyDuration + 0.1f);
+    }
+}

@@ -1,0 +1,40 @@
+// fuzz/CostTextFuzz.cpp
+// Fuzzes the cost-text readers: invariant number parsing, splitting, and the upgrades' cost list parser.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "economy/Upgrade.h"
+#include "engine/Locale.h"
+#include "engine/NumberFormat.h"
+#include "fuzz/FuzzSupport.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    FuzzSupport::SilenceLog();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    static const Locale invariant = Locale::Invariant();
+
+    // The whole text as one number, then split as the upgrades split it and each piece read.
+    if (const std::optional<float> whole = ParseInvariantFloat(text)) {
+        FuzzSupport::Consume(FormatGeneral(*whole, 7, invariant));
+        FuzzSupport::Consume(FormatFloat("0.##", *whole, invariant));
+    }
+    for (char separator : {',', ';', ' '}) {
+        for (std::string_view piece : SplitKeepEmpty(text, separator)) {
+            FuzzSupport::Consume(piece);
+            if (const std::optional<float> value = ParseInvariantFloat(piece)) FuzzSupport::Consume(*value);
+        }
+    }
+
+    std::vector<float> costs;
+    if (UpgradeCosts::Parse("FuzzUpgrade", text, costs)) {
+        for (float cost : costs) FuzzSupport::Consume(FormatGeneral(cost, 7, invariant));
+    }
+    return 0;
+}

@@ -1,0 +1,11 @@
+// game/BladeTurner.cpp
+// One turn of the blade model per blade cycle.
+#include "game/BladeTurner.h"
+
+#include "engine/Quat.h"
+#include "engine/Transform.h"
+
+void BladeTurner::OnLateFrame() {
+    if (SpeedManager* manager = speedManager.get())
+        GetTransform().SetLocalRotation(Quat::Euler(0, manager->currentPosition * 360.0f, 0));
+}

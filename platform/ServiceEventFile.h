@@ -1,0 +1,41 @@
+// platform/ServiceEventFile.h
+// Where the service stand-ins write what the game told them: JSON lines beside the preference store.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+// One per game context, owned by PlatformServices. The file is "<store path>.events.jsonl" for a
+// store on disk and nothing for a memory store; the path is found at the first write, from the
+// context's store. A file that cannot be written is reported once and then left alone.
+class ServiceEventFile {
+public:
+    void Append(const nlohmann::json& record);
+    // The file written to, or empty for a memory store (known after the first write).
+    const std::string& Path() const { return _path; }
+
+private:
+    bool _resolved = false;
+    bool _failed = false;
+    std::string _path;
+};
+
+// What one stand-in service was told, kept in memory for tests and the driver (read since the last
+// read) and copied to the shared events file. Each record names its service and its call.
+class ServiceRecorder {
+public:
+    ServiceRecorder(std::string service, ServiceEventFile* file) : _service(std::move(service)), _file(file) {}
+
+    void Record(const std::string& call, nlohmann::json fields = nlohmann::json::object());
+    // The records since the last call, oldest first.
+    std::vector<nlohmann::json> TakeRecords();
+    const std::vector<nlohmann::json>& PendingRecords() const { return _records; }
+
+private:
+    std::string _service;
+    ServiceEventFile* _file;
+    std::vector<nlohmann::json> _records;
+};

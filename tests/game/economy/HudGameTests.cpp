@@ -1,0 +1,203 @@
+// The economy in the whole game: the HUD built from the assets, its controls pressed by name, the wallet and the ads.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "coins/CoinManager.h"
+#include "content/ControlRegistry.h"
+#include "economy/AddCoinUpgrade.h"
+#include "economy/InGameUI.h"
+#include "economy/IncomeUpgrade.h"
+#include "economy/MergeUpgrade.h"
+#include "economy/MoneyDisplayer.h"
+#include "economy/SpeedUpgrade.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/GameManager.h"
+#include "platform/AdNetwork.h"
+#include "platform/PlatformServices.h"
+#include "tests/support/TestGame.h"
+
+namespace {
+
+int Level(TestGame& game, const char* key) { return game.ctx().prefs().GetInt(key).value_or(0); }
+
+bool Press(const std::string& name) {
+    std::string why;
+    const bool pressed = ControlRegistry::Press(name, &why);
+    EXPECT_TRUE(pressed) << name << ": " << why;
+    return pressed;
+}
+
+std::string CoinRecord(int coins) {
+    std::string ids;
+    for (int i = 0; i < coins; ++i) ids += std::string(i ? "," : "") + "0";
+    return "{ \"coinIds\" : [" + ids + "] }";
+}
+
+TEST(HudGame, EveryControlOfTheHudIsRegisteredAndFound) {
+    TestGame game;
+    ASSERT_TRUE(game.started) << game.startError;
+    game.Frames(1);
+    const std::vector<std::string> names = ControlRegistry::Names();
+    for (const char* name : {"IncomeUpgrade", "SpeedUpgrade", "AddCoinUpgrade", "MergeUpgrade", "IncomeUpgrade.ad",
+                             "SpeedUpgrade.ad", "AddCoinUpgrade.ad", "MergeUpgrade.ad", "Sound"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+        EXPECT_NE(ControlRegistry::Find(name), nullptr) << name;
+    }
+    for (auto* u : {static_cast<void*>(IncomeUpgrade::ins()), static_cast<void*>(SpeedUpgrade::ins()),
+                    static_cast<void*>(AddCoinUpgrade::ins()), static_cast<void*>(MergeUpgrade::ins()),
+                    static_cast<void*>(MoneyDisplayer::ins()), static_cast<void*>(InGameUI::ins())})
+        EXPECT_NE(u, nullptr);
+    EXPECT_FALSE(game.log.Contains("CostStringArray")) << "the shipped cost texts are valid";
+}
+
+TEST(HudGame, BuyButtonsSpendTheWalletAndRaiseTheLevels) {
+    TestGame game;
+    ASSERT_TRUE(game.started) << game.startError;
+    game.ctx().prefs().SetFloat("MoneyCount", 100);
+    game.Frames(2);
+    IncomeUpgrade* income = IncomeUpgrade::ins();
+    EXPECT_EQ(income->PriceText.at(0)->text, "50$");
+    EXPECT_EQ(income->LevelText.at(0)->text, "lv. 1");
+    Press("IncomeUpgrade");
+    EXPECT_EQ(Level(game, "IncomeUpgrade"), 1);
+    EXPECT_FLOAT_EQ(MoneyDisplayer::ins()->GetMoney(), 50);
+    EXPECT_EQ(income->LevelText.at(0)->text, "lv. 2");
+    EXPECT_EQ(income->PriceText.at(0)->text, "150$");
+    EXPECT_TRUE(income->disableImage->Owner().ActiveSelf()) << "150 is out of reach";
+    Press("IncomeUpgrade");
+    EXPECT_EQ(Level(game, "IncomeUpgrade"), 1) << "not affordable: nothing happens";
+    Press("SpeedUpgrade");
+    EXPECT_EQ(Level(game, "SpeedUpgrade"), 1);
+    EXPECT_FLOAT_EQ(MoneyDisplayer::ins()->GetMoney(), 20);
+    game.Advance(1);
+    EXPECT_EQ(MoneyDisplayer::ins()->_moneyText->text.substr(0, 2), "20") << "the counter settles on the total";
+}
+
+TEST(HudGame, AddCoinIsOfferedUpToFortyEightCoinsAndAMergeBringsItBack) {
+    TestGame game;
+    ASSERT_TRUE(game.started) << game.startError;
+    game.ctx().prefs().SetString("CurrentCoins", CoinRecord(48));
+    game.ctx().prefs().SetFloat("MoneyCount", 100000);
+    ASSERT_TRUE(game.Restart()) << game.startError;
+    game.Frames(2);
+    CoinManager* roster = CoinManager::ins();
+    ASSERT_NE(roster, nullptr);
+    ASSERT_EQ(roster->currentCoins.size(), 48u);
+    AddCoinUpgrade* addCoin = AddCoinUpgrade::ins();
+    EXPECT_TRUE(addCoin->isShown);
+    Press("AddCoinUpgrade");
+    game.Frames(1);
+    EXPECT_EQ(roster->currentCoins.size(), 49u);
+    EXPECT_FALSE(addCoin->isShown);
+    EXPECT_FALSE(addCoin->activeImage->Owner().ActiveSelf());
+    EXPECT_FALSE(ControlRegistry::Press("AddCoinUpgrade")) << "hidden with its card";
+
+    EXPECT_TRUE(MergeUpgrade::ins()->isShown);
+    Press("MergeUpgrade");
+    EXPECT_FALSE(MergeUpgrade::ins()->isShown);
+    game.Advance(1.5);
+    EXPECT_EQ(roster->currentCoins.size(), 47u);
+    EXPECT_TRUE(addCoin->isShown) << "three coins merged into one";
+}
+
+TEST(HudGame, AWatchedAdGrantsAFreeLevel) {
+    TestGame game;
+    ASSERT_TRUE(game.started) << game.startError;
+    AdNetwork* ads = PlatformServices::Current().ads();
+    ASSERT_NE(ads, nullptr);
+    game.Frames(1);
+    ads->ManualInit();
+    game.Frames(2);
+    ads->ManualFill(AdFormat::Rewarded);
+    game.Frames(2);
+    ASSERT_TRUE(ads->Rewarded().IsReady(GameManager::RewardedAdUnitId()));
+    Press("SpeedUpgrade.ad");
+    EXPECT_TRUE(SpeedUpgrade::ins()->isWaitingForAd);
+    game.Frames(2);
+    ASSERT_TRUE(ads->ManualReward());
+    game.Frames(3);
+    EXPECT_EQ(Level(game, "SpeedUpgrade"), 1);
+    EXPECT_FALSE(SpeedUpgrade::ins()->isWaitingForAd);
+    EXPECT_FLOAT_EQ(MoneyDisplayer::ins()->GetMoney(), 0);
+    EXPECT_TRUE(game.log.Contains("Rewarded ad received reward"));
+}
+
+TEST(HudGame, TheSoundSwitchPressedTwiceLeavesSoundOn) {
+    TestGame game;
+    ASSERT_TRUE(game.started) << game.startError;
+    game.Frames(1);
+    InGameUI* ui = InGameUI::ins();
+    int raised = 0;
+    ui->AudioButtonClick.Add(EventKey::Tagged(&raised, 0), [&] { ++raised; });
+    Press("Sound");
+    EXPECT_FALSE(ui->IsSoundOn);
+    EXPECT_TRUE(ui->soundOff->Owner().ActiveInHierarchy());
+    Press("Sound");
+    EXPECT_TRUE(ui->IsSoundOn);
+    EXPECT_TRUE(ui->soundOn->Owner().ActiveInHierarchy());
+    EXPECT_FALSE(ui->soundOff->Owner().ActiveInHierarchy());
+    EXPECT_EQ(raised, 2);
+}
+
+TEST(HudGame, RewardMoneyFliesFromItsCellToTheMoneyIcon) {
+    TestGame game;
+    ASSERT_TRUE(game.started) << game.startError;
+    game.Frames(1);
+    MoneyDisplayer* wallet = MoneyDisplayer::ins();
+    RectTransform* flyLayer = static_cast<RectTransform*>(wallet->_moneySpawnPosition->Parent());
+    const int before = flyLayer->ChildCount();
+    wallet->AddMoney(250, nullptr, 1);
+    EXPECT_FLOAT_EQ(wallet->GetMoney(), 250);
+    EXPECT_EQ(flyLayer->ChildCount(), before + wallet->totalMoneyCountToFly);
+    game.Advance(wallet->delayAfterSpread + wallet->moneyFlyDuration + 0.2f);
+    EXPECT_EQ(flyLayer->ChildCount(), before) << "every icon has landed and gone";
+    EXPECT_EQ(wallet->_moneyText->text, "250.0");
+}
+
+TEST(HudGame, TheIncomeRateFollowsTheBladeOnceStarted) {
+    TestGame game;
+    ASSERT_TRUE(game.started) << game.startError;
+    game.Frames(2);
+    InGameUI* ui = InGameUI::ins();
+    EXPECT_EQ(ui->moneyText->text, "0$/sec");
+    Press("TapToStart");
+    game.Frames(2);
+    EXPECT_NE(ui->moneyText->text, "0$/sec");
+    EXPECT_NE(ui->moneyText->text.find("$/sec"), std::string::npos);
+}
+
+// Everything the economy draws stays clear of the banner strip at the bottom of the screen.
+TEST(HudGame, TheHudLeavesTheBannerStripFree) {
+    TestGame game;
+    ASSERT_TRUE(game.started) << game.startError;
+    game.Frames(1);
+    Canvas* canvas = Canvas::Main();
+    const float scale = canvas->ScaleFactor();
+    Vec3 screen[4];
+    canvas->Rect()->GetWorldCorners(screen);
+    std::vector<Graphic*> graphics;
+    for (Component* root : {static_cast<Component*>(IncomeUpgrade::ins()), static_cast<Component*>(InGameUI::ins()),
+                            static_cast<Component*>(MoneyDisplayer::ins())}) {
+        Transform* top = &root->GetTransform();
+        while (top->Parent() && top->Parent()->Owner().GetComponent<Canvas>() == nullptr) top = top->Parent();
+        top->Owner().GetComponentsInChildren<Graphic>(graphics, false);
+    }
+    ASSERT_FALSE(graphics.empty());
+    for (Graphic* g : graphics) {
+        if (!g->Rect()) continue;
+        Vec3 corners[4];
+        g->Rect()->GetWorldCorners(corners);
+        EXPECT_GE(corners[0].y - screen[0].y, 150 * scale - 0.5f) << g->Owner().name;
+    }
+}
+
+}  // namespace
