@@ -92,13 +92,16 @@ void Hovering3DText::Initialize(float amount, Hovering3DText* self) {
     t.SetLocalScale(*_baseScale);
 
     Tween::PunchScale(t, Vec3{punchScale, punchScale, punchScale}, kPunchSeconds, kPunchVibrato, kPunchElasticity);
+    // Both start values are in place now (the text was just placed), and each tween starts from
+    // the value it finds on its first step.
     const float startY = GetTransform().Position().y;
-    Tween::MoveY(t, startY + height, duration).From(startY);
+    if (&t != &GetTransform()) t.SetPosition(Vec3{t.Position().x, startY, t.Position().z});
+    Tween::MoveY(t, startY + height, duration);
     if (shown) {
+        shown->SetOpacity(1);
         Tween::To<float>(
             shown, [shown] { return shown->Opacity(); }, [shown](float a) { shown->SetOpacity(a); }, 0.0f, fadeOutDuration)
             .SetDelay(duration)
-            .From(1.0f)
             .OnComplete([self] { self->Release(); });
         shown->text = FormatAmount(amount);
     } else {

@@ -22,7 +22,8 @@ void InGameUI::OnFirstFrame() {
     InputManager::OnMouseDown.Add(this, &InGameUI::OnTap);
     ShowSoundImages();
     SpeedManager::OnMove.Add(this, &InGameUI::OnMove);
-    if (moneyText) moneyText->text = Format("0.##", 0.f) + "$/sec";
+    *_shownSeparator = 0;
+    ShowRate(0);
 }
 
 void InGameUI::OnDestroyed() {
@@ -64,8 +65,16 @@ float InGameUI::ComputeIncomeRate(const SpeedState& state) {
 }
 
 void InGameUI::OnMove(float /*position*/, SpeedState* state) {
-    if (!state || !moneyText) return;
-    moneyText->text = Format("0.##", ComputeIncomeRate(*state)) + "$/sec";
+    if (state) ShowRate(ComputeIncomeRate(*state));
+}
+
+void InGameUI::ShowRate(float rate) {
+    if (!moneyText) return;
+    const char separator = Context::Current()->locale.decimalSeparator;
+    if (rate == *_shownRate && separator == *_shownSeparator) return;
+    *_shownRate = rate;
+    *_shownSeparator = separator;
+    moneyText->text = Format("0.##", rate) + "$/sec";
 }
 
 void InGameUI::OnTap() {

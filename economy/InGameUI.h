@@ -41,4 +41,9 @@ private:
     void ShowReminder();
     void HideReminder();
     void ShowSoundImages();
+    void ShowRate(float rate);
+
+    // The rate and separator on the label now: an unchanged rate is not formatted again each frame.
+    NotCopied<float> _shownRate;
+    NotCopied<char> _shownSeparator;
 };

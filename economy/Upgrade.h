@@ -103,12 +103,9 @@ public:
         SetActive(activeImage, isShown);
         SetActive(BuyButton, true);
         const int level = Level();
-        SetTexts(LevelText, "lv. " + std::to_string(static_cast<long long>(level) + 1));
-        if (!IsConfigured()) {
-            // Nothing can be bought: greyed out while offered, price labels as the scene set them.
-            SetActive(disableImage, isShown);
-            return;
-        }
+        SetTexts(LevelText, "lv. " + Format("0", static_cast<float>(level) + 1.f));
+        // Unconfigured, nothing can be bought: greyed out while offered, price labels as the scene set them.
+        if (!IsConfigured()) return;
         if (level < maxLevel) {
             const float cost = GetNextLevelCost();
             SetTexts(PriceText, FormatGeneral(cost) + "$");

@@ -38,7 +38,7 @@ inline void Consume(std::string_view text) {
 }
 inline void Consume(double value) {
     static volatile double sink = 0;
-    sink = value;
+    sink = sink + value;
 }
 
 }  // namespace FuzzSupport

@@ -187,8 +187,8 @@ TEST_F(AdFixture, AFullScreenAdStopsGameTimeAndAudioAndPushesABoostsEndBack) {
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_FALSE(Audio::IsPaused());
     const double left = SecondsUntil([&] { return !income->IsBoosted(); });
-    // 10 s ran before the ad and one frame was played into it before the pause took hold.
-    EXPECT_NEAR(left, 30 - 10 - kStep * 2, kStep);
+    // 10 s ran before the ad, and the frame in which it came up still ran at full speed.
+    EXPECT_DOUBLE_EQ(left, 30 - 10 - kStep);
 }
 
 TEST_F(AdFixture, ARewardRestartsThePendingInterstitialTimer) {
@@ -213,8 +213,8 @@ TEST_F(AdFixture, ARewardedAdClosedWithoutRewardResumesLoadsAgainAndLeavesTheTim
     EXPECT_FALSE(speed->IsBoosted());
     EXPECT_EQ(Loads(AdFormat::Rewarded), loads + 1);
     EXPECT_EQ(Shows(AdFormat::Interstitial), 0);
-    // The timer still fires at 120 s of game time (one frame played while the ad was up).
-    EXPECT_NEAR(SecondsUntil([&] { return Shows(AdFormat::Interstitial) > 0; }), 20 - kStep * 2, kStep);
+    // The timer still fires at 120 s of game time: the fill frame and the frame the ad came up in ran.
+    EXPECT_DOUBLE_EQ(SecondsUntil([&] { return Shows(AdFormat::Interstitial) > 0; }), 20 - kStep * 2);
 }
 
 TEST_F(AdFixture, AClosedInterstitialArmsTheTimerAgain) {

@@ -96,14 +96,14 @@ TEST_F(CoinRoster, AnInstantCoinGetsItsWrapPointJustAheadOfTheBladeAndStepsBelow
 
 TEST_F(CoinRoster, TheOverlapScanEndsInTheMiddleOfTheWidestGapWhenNoClearSpotIsReached) {
     Build();
-    // A full cycle of coins 0.02 apart, with one slightly wider gap between 0.5 and 0.53.
-    for (auto& c : roster->currentCoins) c->bladeOffset = 0.53f;
+    // Fifty coins 0.02 apart round the whole cycle, one moved so the widest gap is 0.491 to 0.52.
+    roster->currentCoins[0]->bladeOffset = 0;
     for (int i = 1; i < 50; ++i) {
         Coin* c = roster->CreateCoin(kinds[0], false);
-        c->bladeOffset = std::fmod(0.53f + 0.02f * static_cast<float>(i), 1.0f);
+        c->bladeOffset = i == 25 ? 0.491f : 0.02f * static_cast<float>(i);
     }
     const float offset = CoinManager::InstantOffset(0.5f, roster->currentCoins);
-    EXPECT_NEAR(offset, 0.515f, 1e-3f);
+    EXPECT_NEAR(offset, 0.5055f, 1e-4f);
 }
 
 TEST_F(CoinRoster, AMergeTakesTheLaterQualifyingKindAndCompletesAfterOneSecond) {

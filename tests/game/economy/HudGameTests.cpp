@@ -87,8 +87,7 @@ TEST(HudGame, AddCoinIsOfferedUpToFortyEightCoinsAndAMergeBringsItBack) {
     ASSERT_TRUE(game.started) << game.startError;
     game.ctx().prefs().SetString("CurrentCoins", CoinRecord(48));
     game.ctx().prefs().SetFloat("MoneyCount", 100000);
-    ASSERT_TRUE(game.Restart()) << game.startError;
-    game.Frames(2);
+    game.Frames(2);  // the level, with the roster, comes on the first frame
     CoinManager* roster = CoinManager::ins();
     ASSERT_NE(roster, nullptr);
     ASSERT_EQ(roster->currentCoins.size(), 48u);
@@ -180,10 +179,7 @@ TEST(HudGame, TheHudLeavesTheBannerStripFree) {
     TestGame game;
     ASSERT_TRUE(game.started) << game.startError;
     game.Frames(1);
-    Canvas* canvas = Canvas::Main();
-    const float scale = canvas->ScaleFactor();
-    Vec3 screen[4];
-    canvas->Rect()->GetWorldCorners(screen);
+    const float scale = Canvas::Main()->ScaleFactor();
     std::vector<Graphic*> graphics;
     for (Component* root : {static_cast<Component*>(IncomeUpgrade::ins()), static_cast<Component*>(InGameUI::ins()),
                             static_cast<Component*>(MoneyDisplayer::ins())}) {
@@ -196,7 +192,7 @@ TEST(HudGame, TheHudLeavesTheBannerStripFree) {
         if (!g->Rect()) continue;
         Vec3 corners[4];
         g->Rect()->GetWorldCorners(corners);
-        EXPECT_GE(corners[0].y - screen[0].y, 150 * scale - 0.5f) << g->Owner().name;
+        EXPECT_GE(corners[0].y, 150 * scale - 0.5f) << g->Owner().name;
     }
 }
 

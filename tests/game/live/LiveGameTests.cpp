@@ -9,6 +9,7 @@
 #include "events/DailyReward.h"
 #include "events/Race.h"
 #include "events/RacePanel.h"
+#include "foundation/GameData.h"
 #include "tests/support/TestGame.h"
 
 namespace {

@@ -1,0 +1,91 @@
+// fuzz/DriverFuzz.cpp
+// Fuzzes the simulator driver's command lines: each input is a script of lines fed to one driver.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "app/sim/Driver.h"
+#include "fuzz/FuzzSupport.h"
+
+namespace {
+
+// Work bounds of one input, kept by this target (the driver itself accepts far longer runs).
+constexpr long long kMaxFramesPerStep = 1000;
+constexpr long long kMaxFramesPerInput = 3000;
+constexpr int kMaxLinesPerInput = 200;
+constexpr int kMaxRestartsPerInput = 3;
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
+// Made once: building a game per input would cost more than the commands themselves. Each input
+// starts from the same state (a restarted game on an empty store, the clock at the driver's epoch),
+// so a failing input fails again on its own.
+Driver* g_driver = nullptr;
+
+const char* const kReset[] = {
+    R"({"cmd":"restart"})",
+    R"({"cmd":"clock","utc":"2026-03-01T10:00:00Z","offset_minutes":0})",
+    R"({"cmd":"state"})",
+};
+
+// The frames a step line would run, as the driver counts them; 0 when it is not a step.
+long long StepFrames(const nlohmann::json& c) {
+    if (!c.is_object()) return 0;
+    auto cmd = c.find("cmd");
+    if (cmd == c.end() || !cmd->is_string() || cmd->get_ref<const std::string&>() != "step") return 0;
+    if (auto frames = c.find("frames"); frames != c.end()) return frames->is_number_integer() ? frames->get<long long>() : 0;
+    if (auto seconds = c.find("seconds"); seconds != c.end() && seconds->is_number()) {
+        const double s = seconds->get<double>();
+        return std::isfinite(s) && s >= 0 && s <= 1e7 ? std::llround(s / kFrameSeconds) : 0;
+    }
+    return 0;
+}
+
+bool IsRestart(const nlohmann::json& c) {
+    if (!c.is_object()) return false;
+    auto cmd = c.find("cmd");
+    return cmd != c.end() && cmd->is_string() && cmd->get_ref<const std::string&>() == "restart";
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    FuzzSupport::SilenceLog();
+    DriverOptions options;
+    options.game.ads = GameOptions::Ads::Manual;
+    options.game.assetsDirectory = FuzzSupport::AssetsDirectory();
+    options.dt = kFrameSeconds;
+    // Lives for the whole process; released by the process exit (the leak check ignores it: it stays reachable).
+    g_driver = new Driver(options);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    for (const char* line : kReset) g_driver->HandleLine(line);
+
+    const std::string_view script(reinterpret_cast<const char*>(data), size);
+    long long framesLeft = kMaxFramesPerInput;
+    int restartsLeft = kMaxRestartsPerInput;
+    int linesLeft = kMaxLinesPerInput;
+    std::size_t begin = 0;
+    while (begin <= script.size() && linesLeft-- > 0) {
+        std::size_t end = script.find('\n', begin);
+        if (end == std::string_view::npos) end = script.size();
+        const std::string line(script.substr(begin, end - begin));
+        begin = end + 1;
+
+        const nlohmann::json command = nlohmann::json::parse(line, nullptr, false);
+        const long long frames = StepFrames(command);
+        if (frames > kMaxFramesPerStep || frames > framesLeft) continue;
+        if (IsRestart(command) && restartsLeft-- <= 0) continue;
+        framesLeft -= frames > 0 ? frames : 0;
+        FuzzSupport::Consume(g_driver->HandleLine(line));
+    }
+    // The state reply also empties the driver's captured log, which would otherwise grow run after run.
+    FuzzSupport::Consume(g_driver->HandleLine(R"({"cmd":"state"})"));
+    return 0;
+}
