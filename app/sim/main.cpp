@@ -5,12 +5,20 @@
 
 #include <cstdio>
 #include <iostream>
+#include <mutex>
+#include <thread>
+#include <vector>
+#include <atomic>
+#include <chrono>
 #include <string>
 
+#include "app/sim/Bot.h"
 #include "app/sim/Driver.h"
+#include "app/sim/Report.h"
 #include "content/Game.h"
 #include "engine/Context.h"
 #include "engine/Locale.h"
+#include "engine/NumberFormat.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Scene.h"
 
@@ -26,6 +34,59 @@ int RunFrames(GameOptions options, int frames, double dt) {
     Context& ctx = game.context();
     std::printf("ran %d frames, %.2f s of game time, %zu scene objects, store: %s\n", frames, ctx.time.gameTime,
                 ctx.scene().ObjectCount(), ctx.prefs().Describe().c_str());
+    return 0;
+}
+
+void ProgressBar(double done, double total, double wallSeconds) {
+    const int width = 30;
+    const int filled = static_cast<int>(width * std::min(1.0, done / total));
+    const double speed = wallSeconds > 0 ? done / wallSeconds : 0;
+    const double eta = speed > 0 ? (total - done) / speed : 0;
+    std::fprintf(stderr, "\r[%s%s] %s / %s  %6.0fx  ETA %4.0f s ", std::string(filled, '#').c_str(),
+                 std::string(width - filled, '.').c_str(), ClockText(done).c_str(), ClockText(total).c_str(), speed, eta);
+}
+
+int RunPlay(BotOptions bot, int runs, int jobs, const std::string& csv, const std::string& plot) {
+    if (runs <= 1) {
+        const auto start = std::chrono::steady_clock::now();
+        bot.onProgress = [&](double t) {
+            ProgressBar(t, bot.hours * 3600, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        };
+        BotResult r = RunBot(bot);
+        std::fprintf(stderr, "\n");
+        PrintReport(std::cout, bot, r);
+        std::string error;
+        if (!csv.empty() && !WriteCsv(r, csv, &error)) std::fprintf(stderr, "spiralmill-sim: %s\n", error.c_str());
+        if (!plot.empty() && !WriteRunPlot(bot, r, plot, &error)) std::fprintf(stderr, "spiralmill-sim: %s\n", error.c_str());
+        return r.started ? 0 : 1;
+    }
+    // Independent players, seeds 1..N, each a whole game of its own on one of `jobs` threads.
+    std::vector<BotResult> results(static_cast<std::size_t>(runs));
+    std::atomic<int> next{0}, finished{0};
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> threads;
+    for (int j = 0; j < std::max(1, jobs); ++j)
+        threads.emplace_back([&] {
+            for (int i; (i = next++) < runs;) {
+                BotOptions o = bot;
+                o.seed = static_cast<std::uint32_t>(i + 1);
+                o.storePath.reset();
+                results[static_cast<std::size_t>(i)] = RunBot(o);
+                ++finished;
+            }
+        });
+    while (finished < runs) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::fprintf(stderr, "\r%d / %d players done, %.0f s", finished.load(), runs, wall);
+    }
+    for (auto& t : threads) t.join();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::fprintf(stderr, "\n");
+    std::cout << "spiralmill bot: " << runs << " players of " << ClockText(bot.hours * 3600) << ", strategy "
+              << StrategyName(bot.strategy) << ", " << jobs << " threads, " << static_cast<long>(runs * bot.hours * 3600 / wall)
+              << " game seconds per wall second\n";
+    PrintSpread(std::cout, results);
     return 0;
 }
 
@@ -61,6 +122,20 @@ int main(int argc, char** argv) {
     std::string locale;
     drive->add_option("--ads", adsMode, "auto or manual (the network acts only when told)")->check(CLI::IsMember({"auto", "manual"}));
     drive->add_option("--locale", locale, "locale name for number texts, e.g. de_DE");
+    CLI::App* play = app.add_subcommand("play", "a bot plays the real game for hours of game time and reports");
+    BotOptions bot;
+    std::string strategy = "cheapest";
+    std::vector<std::string> ads{"always"};
+    int runs = 1, jobs = 1;
+    std::string csv, plot;
+    play->add_option("--hours", bot.hours, "game hours to play")->check(CLI::PositiveNumber);
+    play->add_option("--strategy", strategy, "cheapest, coins-first or income-first")->check(CLI::IsMember({"cheapest", "coins-first", "income-first"}));
+    play->add_option("--ads", ads, "always, never, or rate P (take an offer with chance P)")->expected(1, 2);
+    play->add_option("--taps", bot.tapsPerSecond, "taps per second")->check(CLI::NonNegativeNumber);
+    play->add_option("--runs", runs, "independent players (seeds 1..N)")->check(CLI::PositiveNumber);
+    play->add_option("--jobs", jobs, "threads for --runs")->check(CLI::PositiveNumber);
+    play->add_option("--csv", csv, "one row per simulated minute");
+    play->add_option("--plot", plot, "PNG chart of money and income over time");
     CLI11_PARSE(app, argc, argv);
 
     options.assetsDirectory = assets;
@@ -72,6 +147,28 @@ int main(int argc, char** argv) {
         d.game.ads = adsMode == "auto" ? GameOptions::Ads::Auto : GameOptions::Ads::Manual;
         if (!locale.empty()) d.game.locale = locale;
         return RunDriver(std::move(d));
+    }
+    if (*play) {
+        bot.dt = dt;
+        bot.seed = options.seed;
+        bot.storePath = options.storePath;
+        bot.assetsDirectory = assets;
+        bot.strategy = strategy == "coins-first" ? BotOptions::Strategy::CoinsFirst
+                       : strategy == "income-first" ? BotOptions::Strategy::IncomeFirst : BotOptions::Strategy::Cheapest;
+        if (ads[0] == "never") bot.ads = BotOptions::Ads::Never;
+        else if (ads[0] == "rate") {
+            bot.ads = BotOptions::Ads::Rate;
+            const auto rate = ads.size() > 1 ? ParseInvariantFloat(ads[1]) : std::optional<float>(0.5f);
+            if (!rate || *rate < 0 || *rate > 1) {
+                std::fprintf(stderr, "spiralmill-sim: --ads rate takes a number from 0 to 1\n");
+                return 2;
+            }
+            bot.adRate = *rate;
+        } else if (ads[0] != "always") {
+            std::fprintf(stderr, "spiralmill-sim: --ads is always, never or rate P\n");
+            return 2;
+        }
+        return RunPlay(bot, runs, jobs, csv, plot);
     }
     return RunFrames(options, frames, dt);
 }

@@ -1,0 +1,290 @@
+// app/sim/Bot.cpp
+#include "app/sim/Bot.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <random>
+
+#include "coins/BaseCoin.h"
+#include "coins/Coin.h"
+#include "coins/CoinManager.h"
+#include "content/ControlRegistry.h"
+#include "content/Game.h"
+#include "economy/AddCoinUpgrade.h"
+#include "economy/InGameUI.h"
+#include "economy/IncomeUpgrade.h"
+#include "economy/MergeUpgrade.h"
+#include "economy/MoneyDisplayer.h"
+#include "economy/SpeedUpgrade.h"
+#include "engine/Context.h"
+#include "engine/Scene.h"
+#include "events/IncomeBoost.h"
+#include "events/RacePanel.h"
+#include "events/SpeedBoost.h"
+#include "game/SpeedManager.h"
+#include "platform/PlatformServices.h"
+
+namespace {
+
+bool Pressable(const char* name) {
+    Button* b = ControlRegistry::Find(name);
+    return b && b->Owner().ActiveInHierarchy() && b->interactable && b->Enabled();
+}
+
+template <class U>
+int LevelOf() {
+    U* u = U::ins();
+    return u ? u->GetLevelPersistent().GetValue() : 0;
+}
+
+// Follows one game and keeps the books: every change of the wallet, and what paid it.
+class Session {
+public:
+    Session(const BotOptions& o, BotResult& r) : _o(o), _r(r), _rng(o.seed * 2654435761u + 17) {}
+
+    void Attach() {
+        MoneyDisplayer::OnMoneyChanged.Add(EventKey::Tagged(this, 1), [this](float prev, float now) {
+            const double d = static_cast<double>(now) - prev;
+            if (d > 0) _r.gains += d;
+            else _r.purchases -= d;
+        });
+        CoinManager::OnCoinsChanged.Add(EventKey::Tagged(this, 2), [this](CoinManager* m) { WatchCoins(*m); });
+        if (CoinManager* m = CoinManager::ins()) WatchCoins(*m);
+        if (AddCoinUpgrade* a = AddCoinUpgrade::ins())
+            a->OnUpgraded.Add(EventKey::Tagged(this, 3), [this] { Mark("add-coin level " + std::to_string(LevelOf<AddCoinUpgrade>())); });
+        _watched.clear();
+    }
+
+    void Detach() {
+        MoneyDisplayer::OnMoneyChanged.Remove(EventKey::Tagged(this, 1));
+        CoinManager::OnCoinsChanged.Remove(EventKey::Tagged(this, 2));
+    }
+
+    // One decision, a few times a second of game time.
+    void Decide(double now) {
+        if (Pressable("TapToStart")) ControlRegistry::Press("TapToStart");
+        if (AdNetwork* ads = PlatformServices::Current().ads(); ads && ads->OnScreen()) return;
+        if (now >= _nextTap) {
+            ControlRegistry::Press("tap");
+            _nextTap = now + 1.0 / std::max(0.1, _o.tapsPerSecond);
+        }
+        Claim("DailyReward.claim", "daily rewards");
+        if (Pressable("DailyReward.takePrize")) ControlRegistry::Press("DailyReward.takePrize");
+        if (Pressable("DailyReward.hideSpecialPrize")) ControlRegistry::Press("DailyReward.hideSpecialPrize");
+        Races(now);
+        Offers();
+        // A merge is free; a player takes it whenever three equal coins can merge.
+        if (CoinManager* m = CoinManager::ins(); m && m->Mergeable() && Pressable("MergeUpgrade")) {
+            ControlRegistry::Press("MergeUpgrade");
+            Mark("merge " + std::to_string(++_merges));
+        }
+        Buy();
+    }
+
+    void Sample(double now) {
+        BotSample s;
+        s.time = now;
+        s.money = MoneyDisplayer::ins() ? MoneyDisplayer::ins()->GetMoney() : 0;
+        if (SpeedManager* sm = CoinManager::ins() ? CoinManager::ins()->speedManager.get() : nullptr)
+            if (SpeedState* st = sm->CurrentState()) s.incomeRate = InGameUI::ComputeIncomeRate(*st);
+        s.addCoinLevel = LevelOf<AddCoinUpgrade>();
+        s.incomeLevel = LevelOf<IncomeUpgrade>();
+        s.speedLevel = LevelOf<SpeedUpgrade>();
+        s.mergeLevel = LevelOf<MergeUpgrade>();
+        s.coins = CoinManager::ins() ? static_cast<int>(CoinManager::ins()->currentCoins.size()) : 0;
+        s.incomeBoost = IncomeBoost::ins() && IncomeBoost::ins()->IsBoosted();
+        s.speedBoost = SpeedBoost::ins() && SpeedBoost::ins()->IsBoosted();
+        _r.samples.push_back(s);
+        _r.maxLedgerError = std::max(_r.maxLedgerError, std::fabs(s.money - (_r.startMoney + _r.gains - _r.purchases)));
+    }
+
+    void Mark(std::string name, std::string detail = {}) { _r.milestones.push_back({std::move(name), _now, std::move(detail)}); }
+    void SetNow(double now) { _now = now; }
+
+private:
+    void WatchCoins(CoinManager& m) {
+        for (Ref<Coin>& c : m.currentCoins) {
+            Coin* coin = c.get();
+            if (!coin || std::find(_watched.begin(), _watched.end(), c) != _watched.end()) continue;
+            _watched.push_back(c);
+            coin->OnPastaCollected.Add(EventKey::Tagged(this, 5), [this](BaseCoin* hit) {
+                float amount = hit->moneyMultiplier;
+                if (amount <= 0) return;
+                if (IncomeBoost* b = IncomeBoost::ins(); b && b->IsBoosted()) amount *= b->BoostAmount();
+                _r.moneyBySource["blade hits"] += amount;
+            });
+        }
+        std::erase_if(_watched, [](const Ref<Coin>& c) { return !c; });
+    }
+
+    void Claim(const char* control, const char* source) {
+        if (!Pressable(control) || !MoneyDisplayer::ins()) return;
+        const double before = MoneyDisplayer::ins()->GetMoney();
+        ControlRegistry::Press(control);
+        _r.moneyBySource[source] += MoneyDisplayer::ins()->GetMoney() - before;
+    }
+
+    void Races(double) {
+        if (Pressable("RacePanel.start")) {
+            if (!_raceOffered) Mark("race " + std::to_string(++_races) + " offered");
+            _raceOffered = true;
+            ControlRegistry::Press("RacePanel.start");
+            if (!Pressable("RacePanel.start")) Mark("race " + std::to_string(_races) + " started");
+        }
+        const bool claim = Pressable("RacePanel.claim"), cont = Pressable("RacePanel.continue");
+        if (claim || cont) {
+            RacePanel* panel = RacePanel::ins();
+            const int place = panel ? *panel->finalPlayerIndex + 1 : 0;
+            Mark("race " + std::to_string(_races) + " finished", "place " + std::to_string(place));
+            _raceOffered = false;
+            if (claim) Claim("RacePanel.claim", "race prizes");
+            else ControlRegistry::Press("RacePanel.continue");
+        }
+    }
+
+    bool TakeOffer() {
+        switch (_o.ads) {
+            case BotOptions::Ads::Always: return true;
+            case BotOptions::Ads::Never: return false;
+            default: return std::uniform_real_distribution<double>(0, 1)(_rng) < _o.adRate;
+        }
+    }
+
+    void Offers() {
+        for (const char* boost : {"IncomeBoost", "SpeedBoost", "SpecialCoinPanel"}) {
+            const std::string extended = std::string(boost) + ".extended", noThanks = std::string(boost) + ".nothanks";
+            AdNetwork* ads = PlatformServices::Current().ads();
+            const bool ready = ads && ads->Rewarded().IsReady(ads->Config().rewardedUnitId);
+            if (Pressable(extended.c_str())) {
+                if (ready && TakeOffer()) {
+                    ControlRegistry::Press(extended);
+                    ++_r.adsWatched;
+                } else {
+                    ControlRegistry::Press(noThanks);
+                }
+            } else if (Pressable(boost) && ready && TakeOffer()) {
+                ControlRegistry::Press(boost);
+                ++_r.adsWatched;
+            }
+        }
+    }
+
+    void Buy() {
+        MoneyDisplayer* wallet = MoneyDisplayer::ins();
+        if (!wallet) return;
+        struct Option {
+            const char* control;
+            float cost;
+            int rank;
+        };
+        std::vector<Option> options;
+        auto add = [&](const char* control, auto* upgrade, int rank) {
+            if (!upgrade || !Pressable(control)) return;
+            if (upgrade->GetLevelPersistent().GetValue() >= upgrade->maxLevel) return;
+            const float cost = upgrade->GetNextLevelCost();
+            if (std::isfinite(cost) && cost <= wallet->GetMoney()) options.push_back({control, cost, rank});
+        };
+        const bool coinsFirst = _o.strategy == BotOptions::Strategy::CoinsFirst;
+        const bool incomeFirst = _o.strategy == BotOptions::Strategy::IncomeFirst;
+        add("AddCoinUpgrade", AddCoinUpgrade::ins(), coinsFirst ? 0 : 1);
+        add("IncomeUpgrade", IncomeUpgrade::ins(), incomeFirst ? 0 : 1);
+        add("SpeedUpgrade", SpeedUpgrade::ins(), 1);
+        if (options.empty()) return;
+        std::sort(options.begin(), options.end(), [&](const Option& a, const Option& b) {
+            if (_o.strategy != BotOptions::Strategy::Cheapest && a.rank != b.rank) return a.rank < b.rank;
+            return a.cost < b.cost;
+        });
+        ControlRegistry::Press(options.front().control);
+    }
+
+    const BotOptions& _o;
+    BotResult& _r;
+    std::mt19937 _rng;
+    std::vector<Ref<Coin>> _watched;
+    double _nextTap = 0, _now = 0;
+    bool _raceOffered = false;
+    int _races = 0, _merges = 0;
+};
+
+}  // namespace
+
+const char* StrategyName(BotOptions::Strategy s) {
+    switch (s) {
+        case BotOptions::Strategy::CoinsFirst: return "coins-first";
+        case BotOptions::Strategy::IncomeFirst: return "income-first";
+        default: return "cheapest";
+    }
+}
+
+BotResult RunBot(const BotOptions& o) {
+    BotResult r;
+    GameOptions g;
+    g.seed = o.seed;
+    g.storePath = o.storePath;
+    g.assetsDirectory = o.assetsDirectory;
+    g.logToStderr = false;
+    g.ads = GameOptions::Ads::Auto;
+    g.fixedClockUtc = o.startUtc;
+    g.clockOffsetMinutes = o.offsetMinutes;
+    const auto wallStart = std::chrono::steady_clock::now();
+    Game game(g);
+    Session session(o, r);
+    std::string error;
+    if (!game.Start(&error)) {
+        r.error = error;
+        return r;
+    }
+    r.started = true;
+    auto scope = std::make_unique<ContextScope>(game.context());
+    r.startMoney = MoneyDisplayer::ins() ? MoneyDisplayer::ins()->GetMoney() : 0;
+    session.Attach();
+
+    const double total = o.hours * 3600.0;
+    double played = 0;        // game seconds over every session of the day
+    double sessionStart = 0;  // the game clock restarts with the game
+    double nextDecision = 0, nextSample = 0, nextProgress = 0;
+    int day = game.context().clock.Now().Day();
+    while (played < total) {
+        game.Tick(o.dt);
+        Context& ctx = game.context();
+        ctx.clock.Advance(ctx.time.frameDelta);
+        played = sessionStart + ctx.time.gameTime;
+        session.SetNow(played);
+        if (played >= nextDecision) {
+            session.Decide(played);
+            nextDecision = played + 0.1;
+        }
+        if (played >= nextSample) {
+            session.Sample(played);
+            nextSample += o.sampleSeconds;
+        }
+        if (o.onProgress && played >= nextProgress) {
+            o.onProgress(played);
+            nextProgress = played + 60;
+        }
+        if (o.restartDaily && ctx.clock.Now().Day() != day) {
+            day = ctx.clock.Now().Day();
+            session.Detach();
+            scope.reset();
+            sessionStart = played;
+            if (!game.Restart(&error)) {
+                r.error = "restart failed: " + error;
+                break;
+            }
+            ++r.restarts;
+            scope = std::make_unique<ContextScope>(game.context());
+            session.Attach();
+        }
+    }
+    session.Sample(played);
+    r.finalMoney = MoneyDisplayer::ins() ? MoneyDisplayer::ins()->GetMoney() : 0;
+    double known = 0;
+    for (const auto& [source, amount] : r.moneyBySource) known += amount;
+    r.moneyBySource["notches"] = std::max(0.0, r.gains - known);
+    session.Detach();
+    r.gameSeconds = played;
+    r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    return r;
+}

@@ -1,0 +1,60 @@
+// app/sim/Bot.h
+// A bot that plays the real game headless for hours of game time, and what it saw on the way.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/DateTime.h"
+
+struct BotOptions {
+    double hours = 1;
+    double dt = 1.0 / 60.0;
+    enum class Strategy { Cheapest, CoinsFirst, IncomeFirst } strategy = Strategy::Cheapest;
+    enum class Ads { Always, Never, Rate } ads = Ads::Always;
+    double adRate = 1;              // chance of taking an offer, with Ads::Rate
+    double tapsPerSecond = 3;
+    std::uint32_t seed = 1;
+    std::optional<std::string> storePath;  // none: in memory
+    std::string assetsDirectory;
+    // The wall clock runs with game time from here; the game is closed and opened again at every
+    // local midnight, as a player coming back the next day would.
+    DateTime startUtc = DateTime::FromCivil(2026, 3, 1, 8, 0, 0, 0, DateTimeKind::Utc);
+    int offsetMinutes = 0;
+    bool restartDaily = true;
+    double sampleSeconds = 60;      // one row of the per-minute table every this many game seconds
+    std::function<void(double gameSeconds)> onProgress;  // called about every game minute
+};
+
+struct BotMilestone {
+    std::string name;   // "add-coin level 5", "first merge", "race 1 offered", ...
+    double time = 0;    // game seconds
+    std::string detail; // e.g. the place of a finished race
+};
+
+struct BotSample {
+    double time = 0;
+    double money = 0;
+    double incomeRate = 0;  // money per second as the HUD shows it
+    int addCoinLevel = 0, incomeLevel = 0, speedLevel = 0, mergeLevel = 0, coins = 0;
+    bool incomeBoost = false, speedBoost = false;
+};
+
+struct BotResult {
+    bool started = false;
+    std::string error;
+    std::vector<BotMilestone> milestones;
+    std::map<std::string, double> moneyBySource;  // "blade hits", "notches", "daily rewards", "race prizes"
+    double gains = 0, purchases = 0, startMoney = 0, finalMoney = 0;
+    double maxLedgerError = 0;     // largest |wallet - (start + gains - purchases)| seen at a sample
+    std::vector<BotSample> samples;
+    double gameSeconds = 0, wallSeconds = 0;
+    int adsWatched = 0, restarts = 0;
+};
+
+BotResult RunBot(const BotOptions& options);
+const char* StrategyName(BotOptions::Strategy s);
