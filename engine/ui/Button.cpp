@@ -18,6 +18,10 @@ Color Button::TintColor() const {
 
 bool Button::Press() {
     if (!IsInteractable()) return false;
+    // Copied first: a call may rebuild the list (a panel rebinding its buttons).
+    const std::vector<PersistentCall> calls = persistentCalls;
+    for (const PersistentCall& call : calls)
+        if (Component* target = call.target.get(); target && call.invoke) call.invoke(*target);
     onClick.Invoke();
     return true;
 }

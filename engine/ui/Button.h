@@ -7,15 +7,33 @@
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 
+#include <vector>
+
 class Graphic;
 
-// Catches pointer presses that land on its object or below it (see UiSystem) and raises onClick when
-// the release comes back over it. The target graphic only takes the state's tint when drawn.
-// Lives as long as its object; a clone keeps the click handlers.
+// A click handler bound while the scene is built, the way an editor binds one: a component and one of
+// its methods. Unlike a subscription to onClick it is part of the button's saved form, so it travels
+// into clones, pointed at the clone's copy of the component when that is inside the cloned tree.
+struct PersistentCall {
+    Ref<Component> target;
+    void (*invoke)(Component&) = nullptr;
+};
+
+// Catches pointer presses that land on its object or below it (see UiSystem) and, when the release
+// comes back over it, runs its persistent calls and then raises onClick. The target graphic only
+// takes the state's tint when drawn. Lives as long as its object; a clone keeps the persistent calls,
+// not the run-time subscriptions to onClick.
 class Button : public Component {
 public:
     bool interactable = true;
+    std::vector<PersistentCall> persistentCalls;
     Event<> onClick;
+
+    // Binds `Method` of `target`: button->AddPersistentListener<&Shop::Buy>(shop).
+    template <auto Method, class T>
+    void AddPersistentListener(T* target) {
+        persistentCalls.push_back({Ref<Component>(target), [](Component& c) { (static_cast<T&>(c).*Method)(); }});
+    }
     Ref<Graphic> targetGraphic;  // none: the first graphic on this object
 
     Color normalColor = Color::white();

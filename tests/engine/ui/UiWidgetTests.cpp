@@ -164,3 +164,28 @@ TEST_F(UiWidgets, DrawOrderIsCanvasSortOrderThenHierarchyOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Counter : Component {
+    int clicks = 0;
+    void Click() { ++clicks; }
+};
+
+TEST(ButtonPersistentCalls, ACloneKeepsItsBoundCallPointedAtTheClonesComponent) {
+    Context ctx{ContextOptions::Quiet()};
+    ContextScope scope(ctx);
+    GameObject* t = ctx.scene().CreateTemplate("panel");
+    Counter* counter = t->AddComponent<Counter>();
+    Button* button = ctx.scene().CreateTemplate("button", &t->GetTransform())->AddComponent<Button>();
+    button->AddPersistentListener<&Counter::Click>(counter);
+    button->onClick.Add(EventKey::Tagged(&ctx, 0), [] { FAIL() << "run-time subscriptions do not travel into clones"; });
+
+    GameObject* copy = ctx.scene().Instantiate(*t);
+    Button* live = copy->GetTransform().GetChild(0)->Owner().GetComponent<Button>();
+    EXPECT_TRUE(live->Press());
+    EXPECT_EQ(copy->GetComponent<Counter>()->clicks, 1);
+    EXPECT_EQ(counter->clicks, 0) << "the template's component is not the one called";
+}
+
+}  // namespace
