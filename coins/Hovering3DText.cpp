@@ -82,8 +82,11 @@ Hovering3DText* Hovering3DText::Create(HoveringTextData& hoveringType, float amo
 void Hovering3DText::Initialize(float amount, Hovering3DText* self) {
     Text* shown = _visibleText.get();
     Transform& t = shown ? shown->GetTransform() : GetTransform();
-    if (shown) Tween::KillTarget(shown);
-    Tween::KillTarget(&t);
+    // The only tweens ever started on a text and its transform are its own three, so stopping them
+    // by handle stops everything running on it, without a search through every tween of the game.
+    Tween::Kill(*_punch);
+    Tween::Kill(*_rise);
+    Tween::Kill(*_fade);
     if (!*_hasBaseScale) {
         *_hasBaseScale = true;
         *_baseScale = t.LocalScale();
@@ -91,24 +94,24 @@ void Hovering3DText::Initialize(float amount, Hovering3DText* self) {
     // A text taken again restarts from its own scale, whatever an interrupted punch left.
     t.SetLocalScale(*_baseScale);
 
-    Tween::PunchScale(t, Vec3{punchScale, punchScale, punchScale}, kPunchSeconds, kPunchVibrato, kPunchElasticity);
+    *_punch = Tween::PunchScale(t, Vec3{punchScale, punchScale, punchScale}, kPunchSeconds, kPunchVibrato, kPunchElasticity);
     // Both start values are in place now (the text was just placed), and each tween starts from
     // the value it finds on its first step.
     const float startY = GetTransform().Position().y;
     if (&t != &GetTransform()) t.SetPosition(Vec3{t.Position().x, startY, t.Position().z});
-    Tween::MoveY(t, startY + height, duration);
+    *_rise = Tween::MoveY(t, startY + height, duration);
     if (shown) {
         shown->SetOpacity(1);
-        Tween::To<float>(
-            shown, [shown] { return shown->Opacity(); }, [shown](float a) { shown->SetOpacity(a); }, 0.0f, fadeOutDuration)
-            .SetDelay(duration)
-            .OnComplete([self] { self->Release(); });
+        *_fade = Tween::To<float>(
+                     shown, [shown] { return shown->Opacity(); }, [shown](float a) { shown->SetOpacity(a); }, 0.0f,
+                     fadeOutDuration)
+                     .SetDelay(duration)
+                     .OnComplete([self] { self->Release(); });
         shown->text = FormatAmount(amount);
     } else {
         // Nothing to fade: released once the rise is over.
-        Tween::To<float>(
-            &t, [] { return 0.0f; }, [](float) {}, 1.0f, duration + fadeOutDuration)
-            .OnComplete([self] { self->Release(); });
+        *_fade = Tween::To<float>(&t, [] { return 0.0f; }, [](float) {}, 1.0f, duration + fadeOutDuration)
+                     .OnComplete([self] { self->Release(); });
     }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/Object.h"
 #include "engine/ObjectPool.h"
 #include "engine/Vector.h"
+#include "engine/tween/TweenHandle.h"
 #include "engine/ui/Text.h"
 #include "foundation/HoveringTextData.h"
 
@@ -42,6 +43,9 @@ private:
 
     Ref<Text> _visibleText;
     NotCopied<std::weak_ptr<ObjectPool<Hovering3DText>>> _parentPool;
+    NotCopied<TweenHandle> _punch;
+    NotCopied<TweenHandle> _rise;
+    NotCopied<TweenHandle> _fade;
     NotCopied<Vec3> _baseScale;
     NotCopied<bool> _hasBaseScale;
 };

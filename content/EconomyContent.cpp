@@ -35,12 +35,12 @@ template <class T>
 class HudClick : public Component {
 public:
     Ref<T> target;
-    void (T::*action)() = nullptr;
+    void (*action)(T&) = nullptr;
 
     void OnCreate() override {
         if (Button* button = GetComponent<Button>())
             button->onClick.Add(EventKey::Tagged(this, 0), [this] {
-                if (target && action) (target.get()->*action)();
+                if (T* t = target.get(); t && action) action(*t);
             });
     }
     void OnDestroyed() override {
@@ -288,15 +288,14 @@ Text* MakeLabel(Scene& scene, const std::string& name, Transform* parent, const 
     return AddText(MakeRect(scene, name, parent, box), box.text, box.fontSize, bold);
 }
 
-// `action` may belong to a base of T (the upgrades' handlers live on their common base).
-template <class T, class M>
+template <class T>
 Button* MakeButton(Scene& scene, const std::string& name, Transform* parent, const Box& box, Color color, T* target,
-                   void (M::*action)()) {
+                   void (*action)(T&)) {
     GameObject* object = MakeRect(scene, name, parent, box);
     AddImage(object, color, true);
     Button* button = object->AddComponent<Button>();
-    auto* click = object->AddComponent<HudClick<M>>();
-    click->target = static_cast<M*>(target);
+    auto* click = object->AddComponent<HudClick<T>>();
+    click->target = target;
     click->action = action;
     ControlRegistry::Register(name, button);
     return button;
@@ -368,9 +367,9 @@ U* BuildUpgradeCard(BuildContext& b, Transform* bar, int index, const UpgradeBar
     MakeLabel(scene, name + ".title", face, title, true);
     Text* level = MakeLabel(scene, name + ".level", face, layout.level);
     level->text = "lv. 1";
-    Button* buy = MakeButton(scene, name, face, layout.buy, kBuy, upgrade, &U::OnClick);
+    Button* buy = MakeButton<U>(scene, name, face, layout.buy, kBuy, upgrade, [](U& u) { u.OnClick(); });
     Text* price = AddText(MakeStretched(scene, name + ".price", &buy->Owner().GetTransform()), "", layout.buy.fontSize, true);
-    Button* ad = MakeButton(scene, name + ".ad", face, layout.ad, kAd, upgrade, &U::WatchAd);
+    Button* ad = MakeButton<U>(scene, name + ".ad", face, layout.ad, kAd, upgrade, [](U& u) { u.WatchAd(); });
     AddText(MakeStretched(scene, name + ".ad.label", &ad->Owner().GetTransform()), layout.ad.text, layout.ad.fontSize, true);
     // The overlay greys the buy button out; it lets presses through, the purchase checks the money itself.
     GameObject* disable = MakeRect(scene, name + ".disable", at, layout.buy);
@@ -417,7 +416,7 @@ void BuildInGameUI(BuildContext& b, const HudLayout& hud) {
     reminder->SetActive(false);  // shown only after an idle stretch
     ui->infoArea = reminder;
 
-    Button* sound = MakeButton(scene, "Sound", at, hud.sound, kPanel, ui, &InGameUI::OnAudioButtonClick);
+    Button* sound = MakeButton<InGameUI>(scene, "Sound", at, hud.sound, kPanel, ui, [](InGameUI& u) { u.OnAudioButtonClick(); });
     Transform* face = &sound->Owner().GetTransform();
     GameObject* on = MakeStretched(scene, "Sound.on", face);
     ui->soundOn = AddImage(on, kSoundOn);

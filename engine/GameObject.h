@@ -25,6 +25,10 @@ enum ComponentHook : std::uint8_t {
     kHookLateFrame = 4,
 };
 
+// The engine's own component families that are looked up every frame; a tag makes the test a
+// byte compare instead of a dynamic_cast. Set once by the family's base constructor.
+enum class ComponentFamily : std::uint8_t { Other, RectTransform, Canvas, CanvasGroup, Graphic };
+
 // Behaviour attached to a scene object. Owned by its object; destroyed with it.
 // Hooks: OnCreate once when the object first comes to life (inside the clone or AddComponent call
 // for an active object), OnEnabled/OnDisabled on every change of active-and-enabled, OnFirstFrame
@@ -33,7 +37,7 @@ enum ComponentHook : std::uint8_t {
 class Component : public Object {
 public:
     Component() = default;
-    Component(const Component& other) : Object(other), _enabled(other._enabled) {}
+    Component(const Component& other) : Object(other), _enabled(other._enabled), _family(other._family) {}
     Component& operator=(const Component&) = delete;
     ~Component() override = default;
 
@@ -43,6 +47,7 @@ public:
     void SetEnabled(bool value);
     bool IsActiveAndEnabled() const;
     bool IsCreated() const { return _created; }
+    ComponentFamily Family() const { return _family; }
 
     template <class T>
     T* GetComponent() const;
@@ -61,6 +66,9 @@ public:
     virtual void OnDestroyed() {}
     virtual void OnTriggerEnter(Collider& /*other*/) {}
 
+protected:
+    explicit Component(ComponentFamily family) : _family(family) {}
+
 private:
     friend class GameObject;
     friend class Scene;
@@ -71,8 +79,19 @@ private:
     bool _enabledNotified = false;  // OnEnabled delivered and not yet matched by OnDisabled
     bool _destroyed = false;
     std::uint8_t _hooks = 0;
+    ComponentFamily _family = ComponentFamily::Other;
     Component* (*_clone)(const Component&) = nullptr;
 };
+
+// The component as a T when it belongs to T's tagged family, without a dynamic_cast.
+template <class T>
+T* FamilyCast(Component* c) {
+    return c && c->Family() == T::kFamily ? static_cast<T*>(c) : nullptr;
+}
+template <class T>
+const T* FamilyCast(const Component* c) {
+    return c && c->Family() == T::kFamily ? static_cast<const T*>(c) : nullptr;
+}
 
 template <class T>
 constexpr std::uint8_t HooksOf() {

@@ -90,6 +90,9 @@ private:
     }
     bool Read(const char* name, const nlohmann::json& v, int& out) {
         if (!v.is_number_integer()) return Mismatch(name, "a whole number", v);
+        // Past 2^63 a number is held unsigned; read signed it would wrap into range (2^64 - 1 as -1).
+        if (v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+            return Fail(name, "is out of range");
         const std::int64_t i = v.get<std::int64_t>();
         if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return Fail(name, "is out of range");
         out = static_cast<int>(i);

@@ -21,6 +21,11 @@ public:
         : Component(o), _localPosition(o._localPosition), _localRotation(o._localRotation), _localScale(o._localScale) {}
     ~Transform() override = default;
 
+protected:
+    explicit Transform(ComponentFamily family) : Component(family) {}
+
+public:
+
     Vec3 LocalPosition() const { return _localPosition; }
     void SetLocalPosition(Vec3 p) { _localPosition = p; }
     Quat LocalRotation() const { return _localRotation; }

@@ -34,7 +34,9 @@ RosterGame* g_game = nullptr;
 
 RosterGame* MakeGame() {
     auto game = new RosterGame;
-    game->context = std::make_unique<Context>(ContextOptions::Quiet());
+    ContextOptions options = ContextOptions::Quiet();
+    options.assetsDirectory = FuzzSupport::AssetsDirectory();
+    game->context = std::make_unique<Context>(options);
     game->scope = std::make_unique<ContextScope>(*game->context);
     std::string error;
     if (!GameData::OnLoad(&error)) {

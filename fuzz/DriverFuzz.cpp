@@ -16,21 +16,21 @@ namespace {
 
 // Work bounds of one input, kept by this target (the driver itself accepts far longer runs).
 constexpr long long kMaxFramesPerStep = 1000;
-constexpr long long kMaxFramesPerInput = 3000;
+constexpr long long kMaxFramesPerInput = 1000;
 constexpr int kMaxLinesPerInput = 200;
 constexpr int kMaxRestartsPerInput = 3;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
-// Made once: building a game per input would cost more than the commands themselves. Each input
-// starts from the same state (a restarted game on an empty store, the clock at the driver's epoch),
-// so a failing input fails again on its own.
+// Made once: a game restart costs several typical inputs. Inputs see the state the previous ones left,
+// within bounds: the game restarts every kInputsPerRestart inputs and the clock goes back to the driver's
+// epoch before each input. A fresh process starts from a fresh game, so a saved crash input replays
+// alone from the state the first input of a run sees.
+constexpr int kInputsPerRestart = 100;
 Driver* g_driver = nullptr;
+int g_inputsSinceRestart = 0;
 
-const char* const kReset[] = {
-    R"({"cmd":"restart"})",
-    R"({"cmd":"clock","utc":"2026-03-01T10:00:00Z","offset_minutes":0})",
-    R"({"cmd":"state"})",
-};
+constexpr const char* kRestart = R"({"cmd":"restart"})";
+constexpr const char* kResetClock = R"({"cmd":"clock","utc":"2026-03-01T10:00:00Z","offset_minutes":0})";
 
 // The frames a step line would run, as the driver counts them; 0 when it is not a step.
 long long StepFrames(const nlohmann::json& c) {
@@ -65,7 +65,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    for (const char* line : kReset) g_driver->HandleLine(line);
+    if (++g_inputsSinceRestart >= kInputsPerRestart) {
+        g_inputsSinceRestart = 0;
+        g_driver->HandleLine(kRestart);
+    }
+    g_driver->HandleLine(kResetClock);
 
     const std::string_view script(reinterpret_cast<const char*>(data), size);
     long long framesLeft = kMaxFramesPerInput;

@@ -15,6 +15,7 @@ void ServiceEventFile::Append(const nlohmann::json& record) {
             if (auto* store = dynamic_cast<SqlitePreferenceStore*>(&ctx->prefs())) _path = store->Describe() + ".events.jsonl";
         }
     }
+    _unread.push_back(record);
     if (_path.empty() || _failed) return;
     std::ofstream out(_path, std::ios::app);
     if (out) out << record.dump() << '\n';
@@ -22,6 +23,12 @@ void ServiceEventFile::Append(const nlohmann::json& record) {
         _failed = true;
         Log::Error("Service events file " + _path + " cannot be written; service records are kept in memory only");
     }
+}
+
+std::vector<nlohmann::json> ServiceEventFile::TakeRecords() {
+    std::vector<nlohmann::json> taken;
+    taken.swap(_unread);
+    return taken;
 }
 
 void ServiceRecorder::Record(const std::string& call, nlohmann::json fields) {

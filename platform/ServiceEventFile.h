@@ -10,14 +10,18 @@
 
 // One per game context, owned by PlatformServices. The file is "<store path>.events.jsonl" for a
 // store on disk and nothing for a memory store; the path is found at the first write, from the
-// context's store. A file that cannot be written is reported once and then left alone.
+// context's store. A file that cannot be written is reported once and then left alone. Every record
+// is also kept in memory, in the order the services were told, until it is read.
 class ServiceEventFile {
 public:
     void Append(const nlohmann::json& record);
     // The file written to, or empty for a memory store (known after the first write).
     const std::string& Path() const { return _path; }
+    // Every service's records since the last call, oldest first.
+    std::vector<nlohmann::json> TakeRecords();
 
 private:
+    std::vector<nlohmann::json> _unread;
     bool _resolved = false;
     bool _failed = false;
     std::string _path;

@@ -2,6 +2,7 @@
 #include "app/sim/Driver.h"
 
 #include <cmath>
+#include <limits>
 
 #include "content/ControlRegistry.h"
 #include "content/StateReport.h"
@@ -14,6 +15,15 @@ using nlohmann::json;
 namespace {
 json Fail(const std::string& message) { return {{"ok", false}, {"error", message}}; }
 json Ok() { return {{"ok", true}}; }
+
+// A whole number from lo to hi. Numbers past 2^63 arrive as unsigned and a signed read would wrap them
+// into range (18446744073709551615 as -1), so each kind is compared as what it is.
+bool IsWholeInRange(const json& v, long long lo, long long hi) {
+    if (v.is_number_unsigned()) return hi >= 0 && v.get<unsigned long long>() <= static_cast<unsigned long long>(hi);
+    if (!v.is_number_integer()) return false;
+    const long long i = v.get<long long>();
+    return i >= lo && i <= hi;
+}
 
 // The driver's wall clock starts fixed, so runs repeat exactly; only "clock" commands move it.
 const DateTime kDriverEpoch = DateTime::FromCivil(2026, 3, 1, 10, 0, 0, 0, DateTimeKind::Utc);
@@ -68,7 +78,7 @@ json Driver::Handle(const json& c) {
 json Driver::Step(const json& c) {
     int frames = 0;
     if (c.contains("frames")) {
-        if (!c["frames"].is_number_integer() || c["frames"].get<long long>() < 0 || c["frames"].get<long long>() > 100000000)
+        if (!IsWholeInRange(c["frames"], 0, 100000000))
             return Fail("\"frames\" must be a whole number from 0 to 100000000");
         frames = c["frames"].get<int>();
     } else if (c.contains("seconds")) {
@@ -129,7 +139,7 @@ json Driver::Clock(const json& c) {
         if (!when || when->kind != DateTimeKind::Utc) return Fail("\"utc\" must be a UTC time like 2026-03-01T10:00:00Z");
         int offset = clock.LocalOffsetMinutes();
         if (c.contains("offset_minutes")) {
-            if (!c["offset_minutes"].is_number_integer() || std::abs(c["offset_minutes"].get<long long>()) > 14 * 60)
+            if (!IsWholeInRange(c["offset_minutes"], -14 * 60, 14 * 60))
                 return Fail("\"offset_minutes\" must be a whole number from -840 to 840");
             offset = c["offset_minutes"].get<int>();
         }
@@ -145,10 +155,13 @@ json Driver::Set(const json& c) {
     const std::string key = c["key"];
     PreferenceStore& prefs = _game->context().prefs();
     if (c.contains("int")) {
-        if (!c["int"].is_number_integer() || std::llabs(c["int"].get<long long>()) > 2147483647LL) return Fail("\"int\" must be a 32-bit whole number");
+        if (!IsWholeInRange(c["int"], -2147483648LL, 2147483647LL)) return Fail("\"int\" must be a 32-bit whole number");
         prefs.SetInt(key, c["int"].get<int>());
     } else if (c.contains("float")) {
-        if (!c["float"].is_number() || !std::isfinite(c["float"].get<double>())) return Fail("\"float\" must be a finite number");
+        // Beyond the float range the value would be stored as an infinity.
+        if (!c["float"].is_number() || !std::isfinite(c["float"].get<double>()) ||
+            std::fabs(c["float"].get<double>()) > std::numeric_limits<float>::max())
+            return Fail("\"float\" must be a finite number");
         prefs.SetFloat(key, c["float"].get<float>());
     } else if (c.contains("string")) {
         if (!c["string"].is_string()) return Fail("\"string\" must be a text");

@@ -15,7 +15,7 @@ namespace {
 Canvas* FirstActiveCanvas(const GameObject& o) {
     if (!o.ActiveSelf()) return nullptr;
     for (const auto& c : o.Components())
-        if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && canvas->Enabled()) return canvas;
+        if (auto* canvas = FamilyCast<Canvas>(c.get()); canvas && canvas->Enabled()) return canvas;
     for (Transform* child : o.GetTransform().Children())
         if (Canvas* found = FirstActiveCanvas(child->Owner())) return found;
     return nullptr;
@@ -74,12 +74,13 @@ Vec2 Canvas::CanvasSize() const {
 
 Vec2 Canvas::ScreenToCanvasPoint(Vec2 screenPixels) const { return screenPixels / ScaleFactor(); }
 
-RectTransform* Canvas::Rect() const { return dynamic_cast<RectTransform*>(&GetTransform()); }
+RectTransform* Canvas::Rect() const { return FamilyCast<RectTransform>(&GetTransform()); }
 
 void Canvas::Layout() {
     RectTransform* rect = Rect();
-    // Nested canvases are laid out by their parents like any other rect.
-    if (!rect || rect->Parent()) return;
+    // Nested canvases are laid out by their parents like any other rect. A canvas under a plain
+    // transform (a scene's root object at the origin) is a screen canvas like a root one.
+    if (!rect || FamilyCast<RectTransform>(static_cast<Component*>(rect->Parent()))) return;
     const float s = ScaleFactor();
     rect->SetLocalRotation(Quat::identity());
     rect->SetLocalScale({s, s, 1});

@@ -15,6 +15,9 @@ class RectTransform;
 // Lives as long as its object.
 class Canvas : public Component {
 public:
+    static constexpr ComponentFamily kFamily = ComponentFamily::Canvas;
+    Canvas() : Component(kFamily) {}
+
     // Canvases with a higher sort order are drawn later, over lower ones, and are hit first.
     int sortOrder = 0;
 

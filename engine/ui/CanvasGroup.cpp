@@ -10,7 +10,7 @@ template <class F>
 void ForEachGroupUp(const GameObject& object, F&& visit) {
     for (const Transform* t = &object.GetTransform(); t; t = t->Parent())
         for (const auto& c : t->Owner().Components())
-            if (const auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->Enabled())
+            if (const auto* g = FamilyCast<CanvasGroup>(static_cast<const Component*>(c.get())); g && g->Enabled())
                 if (!visit(*g)) return;
 }
 

@@ -8,6 +8,9 @@
 // group saying no wins). Only enabled groups count. Lives as long as its object.
 class CanvasGroup : public Component {
 public:
+    static constexpr ComponentFamily kFamily = ComponentFamily::CanvasGroup;
+    CanvasGroup() : Component(kFamily) {}
+
     float alpha = 1;
     bool interactable = true;    // buttons below take clicks
     bool blocksRaycasts = true;  // graphics below can be hit by the pointer

@@ -6,7 +6,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 
-RectTransform* Graphic::Rect() const { return dynamic_cast<RectTransform*>(&GetTransform()); }
+RectTransform* Graphic::Rect() const { return FamilyCast<RectTransform>(&GetTransform()); }
 
 Canvas* Graphic::GetCanvas() const { return Owner().GetComponentInParent<Canvas>(); }
 

@@ -13,6 +13,9 @@ class RectTransform;
 // the topmost one that is a raycast target. Lives as long as its object.
 class Graphic : public Component {
 public:
+    static constexpr ComponentFamily kFamily = ComponentFamily::Graphic;
+    Graphic() : Component(kFamily) {}
+
     Color color = Color::white();
     bool raycastTarget = true;
 

@@ -32,7 +32,7 @@ RectTransform::RectTransform(const RectTransform& o)
 
 // ----- layout maths -----
 
-RectTransform* RectTransform::ParentRect() const { return dynamic_cast<RectTransform*>(Parent()); }
+RectTransform* RectTransform::ParentRect() const { return FamilyCast<RectTransform>(static_cast<Component*>(Parent())); }
 
 RectTransform::Frame RectTransform::ParentFrame() const {
     if (const RectTransform* p = ParentRect()) {
@@ -70,7 +70,7 @@ void RectTransform::SettleTree() const {
 void RectTransform::SettleBelow() const {
     // Rects under a plain transform do not depend on this rectangle; they settle with their own tree.
     for (Transform* child : Children())
-        if (const auto* rect = dynamic_cast<const RectTransform*>(child)) {
+        if (const auto* rect = FamilyCast<RectTransform>(static_cast<const Component*>(child))) {
             rect->SettleSelf();
             rect->SettleBelow();
         }

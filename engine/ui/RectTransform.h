@@ -36,7 +36,8 @@ enum class RectAxis { Horizontal, Vertical };
 // Under a parent without a rectangle the reference is a zero-size rectangle at the parent's origin.
 class RectTransform : public Transform {
 public:
-    RectTransform() = default;
+    static constexpr ComponentFamily kFamily = ComponentFamily::RectTransform;
+    RectTransform() : Transform(kFamily) {}
     // A copy keeps its layout values and lays itself out afresh under whatever parent it gets.
     RectTransform(const RectTransform& o);
     ~RectTransform() override = default;

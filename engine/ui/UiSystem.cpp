@@ -49,22 +49,22 @@ Scene* UiSystem::CurrentScene() {
 template <class F>
 void UiSystem::Visit(GameObject& object, VisitState state, F& visit) {
     if (!object.ActiveSelf()) return;
-    auto* rect = dynamic_cast<RectTransform*>(&object.GetTransform());
+    auto* rect = FamilyCast<RectTransform>(&object.GetTransform());
     // Top-down, so every rect above is settled before this one reads its parent.
     if (rect) rect->SettleSelf();
     const auto& components = object.Components();
     for (const auto& c : components) {
-        if (const auto* canvas = dynamic_cast<const Canvas*>(c.get())) {
+        if (const auto* canvas = FamilyCast<Canvas>(static_cast<const Component*>(c.get()))) {
             if (!canvas->Enabled()) return;  // a switched-off canvas shows nothing and takes nothing
             state.inCanvas = true;
             state.sortOrder = canvas->sortOrder;
-        } else if (const auto* group = dynamic_cast<const CanvasGroup*>(c.get())) {
+        } else if (const auto* group = FamilyCast<CanvasGroup>(static_cast<const Component*>(c.get()))) {
             if (group->Enabled() && !group->blocksRaycasts) state.raycasts = false;
         }
     }
     if (state.inCanvas && rect)
         for (const auto& c : components)
-            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled()) visit(*g, *rect, state);
+            if (auto* g = FamilyCast<Graphic>(c.get()); g && g->Enabled()) visit(*g, *rect, state);
     for (Transform* child : object.GetTransform().Children()) Visit(child->Owner(), state, visit);
 }
 
@@ -112,7 +112,7 @@ GameObject* UiSystem::HandlerFor(GameObject* target) {
 
 bool UiSystem::IsOver(GameObject& object, Vec2 p) {
     if (!object.ActiveInHierarchy()) return false;
-    if (const auto* rect = dynamic_cast<const RectTransform*>(&object.GetTransform()); rect && HitsRect(*rect, p))
+    if (const auto* rect = FamilyCast<RectTransform>(static_cast<const Component*>(&object.GetTransform())); rect && HitsRect(*rect, p))
         return true;
     for (Transform* child : object.GetTransform().Children())
         if (child->Owner().ActiveSelf() && IsOver(child->Owner(), p)) return true;

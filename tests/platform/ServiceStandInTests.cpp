@@ -52,6 +52,11 @@ TEST_F(ServicesFixture, RecordsSinceTheLastReadAndNothingOnDiskForAMemoryStore) 
     EXPECT_TRUE(services.analytics.recorder.TakeRecords().empty()) << "read once";
     EXPECT_EQ(services.social.recorder.TakeRecords().size(), 1u);
     EXPECT_TRUE(services.serviceEvents.Path().empty());
+    const auto all = services.serviceEvents.TakeRecords();
+    ASSERT_EQ(all.size(), 2u) << "every service's records, in the order they were told";
+    EXPECT_EQ(all[0]["service"], "analytics");
+    EXPECT_EQ(all[1]["service"], "social");
+    EXPECT_TRUE(services.serviceEvents.TakeRecords().empty());
 }
 
 TEST(ServiceEventsFile, LiesBesideAStoreOnDiskAndHoldsEveryServicesRecords) {

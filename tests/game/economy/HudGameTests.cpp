@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "economy/IncomeUpgrade.h"
 #include "economy/MergeUpgrade.h"
 #include "economy/MoneyDisplayer.h"
+#include "economy/NextStage.h"
 #include "economy/SpeedUpgrade.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Scene.h"
@@ -20,9 +23,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "foundation/GameData.h"
 #include "game/GameManager.h"
 #include "platform/AdNetwork.h"
 #include "platform/PlatformServices.h"
+#include "tests/support/TempAssets.h"
 #include "tests/support/TestGame.h"
 
 namespace {
@@ -108,6 +113,22 @@ TEST(HudGame, AddCoinIsOfferedUpToFortyEightCoinsAndAMergeBringsItBack) {
     EXPECT_TRUE(addCoin->isShown) << "three coins merged into one";
 }
 
+TEST(HudGame, TheNextStageBadgeAppearsWithTheMarkedCoinPurchase) {
+    TestGame game;
+    ASSERT_TRUE(game.started) << game.startError;
+    game.ctx().prefs().SetFloat("MoneyCount", 100000);
+    game.Frames(2);
+    const int mark = GameData::Instance()->ShowNextStageCoinUpgrade;
+    ASSERT_GT(mark, 0);
+    Transform* stage = &game.ctx().scene().FindFirstActive<NextStage>()->GetTransform();
+    ASSERT_GT(stage->ChildCount(), 0);
+    for (int level = 0; level < mark; ++level) {
+        EXPECT_FALSE(stage->GetChild(0)->Owner().ActiveSelf()) << "level " << level;
+        Press("AddCoinUpgrade");
+    }
+    EXPECT_TRUE(stage->GetChild(0)->Owner().ActiveSelf());
+}
+
 TEST(HudGame, AWatchedAdGrantsAFreeLevel) {
     TestGame game;
     ASSERT_TRUE(game.started) << game.startError;
@@ -172,6 +193,34 @@ TEST(HudGame, TheIncomeRateFollowsTheBladeOnceStarted) {
     game.Frames(2);
     EXPECT_NE(ui->moneyText->text, "0$/sec");
     EXPECT_NE(ui->moneyText->text.find("$/sec"), std::string::npos);
+}
+
+TEST(HudGame, ABadHudAssetStopsTheStartWithOneErrorNamingTheFileAndTheField) {
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"\"firstEase\": \"OutCubic\"", "\"firstEase\": \"Wobbly\"", "\"wallet.firstEase\" names no ease"},
+        {"\"totalMoneyCountToFly\": 10", "\"totalMoneyCountToFly\": -1", "\"wallet.totalMoneyCountToFly\" must not be negative"},
+        {"\"bannerHeight\": 150,", "", "\"bannerHeight\" is missing"},
+        {"\"titles\": {", "\"titlez\": {", "\"upgradeBar.titles\" is missing"},
+    };
+    for (const Case& c : cases) {
+        TempAssets assets;
+        std::ifstream in(assets.Dir() + "/Hud.json");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from;
+        assets.Write("Hud.json", text.replace(at, std::string(c.from).size(), c.to));
+        GameOptions o = TestGame::Defaults();
+        o.assetsDirectory = assets.Dir();
+        TestGame game(o);
+        EXPECT_FALSE(game.started) << c.field;
+        EXPECT_NE(game.startError.find("Hud.json"), std::string::npos) << game.startError;
+        EXPECT_NE(game.startError.find(c.field), std::string::npos) << game.startError;
+    }
 }
 
 // Everything the economy draws stays clear of the banner strip at the bottom of the screen.

@@ -287,10 +287,12 @@ TEST_F(UpgradeAds, WithNoAdReadyOrNoAdServiceOnlyThePressPlays) {
     u->WatchAd();
     EXPECT_FALSE(u->isWaitingForAd);
     EXPECT_EQ(Tween::CountTarget(&u->GetTransform()), 1) << "the press plays whatever follows";
+    EXPECT_EQ(Shows(), 0);
     PlatformServices::Current().InstallAds(nullptr);
+    ads = nullptr;
     u->WatchAd();
     EXPECT_FALSE(u->isWaitingForAd);
-    EXPECT_EQ(Shows(), 0);
+    EXPECT_EQ(Tween::CountTarget(&u->GetTransform()), 1);
 }
 
 TEST_F(UpgradeAds, ASecondWatchWhileWaitingOnlyPlaysThePress) {
@@ -328,9 +330,9 @@ TEST_F(UpgradeAds, ARewardAtTheMaximumLevelStillRaisesTheLevel) {
 TEST_F(UpgradeAds, AnyClosedOrFailedAdEndsTheWaitOfEveryUpgradeWithoutALevel) {
     struct Case {
         const char* name;
-        bool (AdNetwork::*end)();
+        bool closed;  // otherwise it fails to display
     };
-    const Case cases[] = {{"closed", &AdNetwork::ManualClose}, {"failed", &AdNetwork::ManualFailDisplay}};
+    const Case cases[] = {{"closed", true}, {"failed", false}};
     IncomeUpgrade* income = BuildUpgrade<IncomeUpgrade>("IncomeUpgrade");
     SpeedUpgrade* speed = BuildUpgrade<SpeedUpgrade>("SpeedUpgrade");
     for (const Case& c : cases) {
@@ -338,7 +340,7 @@ TEST_F(UpgradeAds, AnyClosedOrFailedAdEndsTheWaitOfEveryUpgradeWithoutALevel) {
         LoadRewarded();
         income->WatchAd();
         speed->isWaitingForAd = true;  // as if it had asked for the same ad
-        ASSERT_TRUE((ads->*c.end)());
+        ASSERT_TRUE(c.closed ? ads->ManualClose() : ads->ManualFailDisplay());
         ctx.Tick(kDt);
         EXPECT_FALSE(income->isWaitingForAd);
         EXPECT_FALSE(speed->isWaitingForAd);

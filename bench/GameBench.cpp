@@ -1,0 +1,152 @@
+// bench/GameBench.cpp
+// The whole game's frame in steady play with a full roster, every notch on, both boosts running and
+// floating texts flowing: time per frame and heap allocations per frame, every allocation counted.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "coins/CoinManager.h"
+#include "coins/Hovering3DText.h"
+#include "content/ControlRegistry.h"
+#include "content/Game.h"
+#include "engine/Context.h"
+#include "engine/Scene.h"
+#include "engine/tween/TweenManager.h"
+#include "events/IncomeBoost.h"
+#include "events/SpeedBoost.h"
+#include "foundation/GameData.h"
+
+// ---- Counting allocator: every form of the global operator new and delete -------------------
+
+namespace {
+
+std::atomic<long long> g_allocations{0};
+
+void* Allocate(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    return nullptr;
+}
+
+void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    const auto a = static_cast<std::size_t>(alignment);
+    // aligned_alloc wants the size to be a multiple of the alignment.
+    const std::size_t rounded = ((size ? size : 1) + a - 1) / a * a;
+    return std::aligned_alloc(a, rounded);
+}
+
+// Out of line so that the compiler, seeing a replaced operator new inlined into a caller, does not
+// take the free below for a mismatched pairing.
+[[gnu::noinline]] void Deallocate(void* p) noexcept { std::free(p); }
+
+long long Allocations() { return g_allocations.load(std::memory_order_relaxed); }
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (void* p = Allocate(size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    if (void* p = Allocate(size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    if (void* p = AllocateAligned(size, alignment)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+    if (void* p = AllocateAligned(size, alignment)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    return AllocateAligned(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    return AllocateAligned(size, alignment);
+}
+
+void operator delete(void* p) noexcept { Deallocate(p); }
+void operator delete[](void* p) noexcept { Deallocate(p); }
+void operator delete(void* p, std::size_t) noexcept { Deallocate(p); }
+void operator delete[](void* p, std::size_t) noexcept { Deallocate(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { Deallocate(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { Deallocate(p); }
+void operator delete(void* p, std::align_val_t) noexcept { Deallocate(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { Deallocate(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { Deallocate(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { Deallocate(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { Deallocate(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { Deallocate(p); }
+
+// ---- Benchmarks ----------------------------------------------------------------------------
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr int kCoins = 49;
+
+// The boost of type B, running for far longer than any benchmark.
+template <class B>
+void RunBoost(Context& ctx, float amount) {
+    B* boost = B::ins();
+    if (!boost) boost = ctx.scene().CreateObject("BenchBoost")->AddComponent<B>();
+    boost->boostAmount = amount;
+    boost->boostDuration = 1e9f;
+    boost->ActivateBoost();
+}
+
+void BM_GameFrameFullRoster(benchmark::State& state) {
+    GameOptions options;
+    options.logToStderr = false;
+    options.ads = GameOptions::Ads::Manual;
+    if (const char* assets = std::getenv("SPIRALMILL_ASSETS")) options.assetsDirectory = assets;
+    Game game(options);
+    std::string error;
+    if (!game.Start(&error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Context& ctx = game.context();
+    ContextScope scope(ctx);
+    // 49 coins over the first kinds, every notch switched on, the speed level given (0 or the top, 10).
+    std::string record = "{\"coinIds\":[";
+    for (int i = 0; i < kCoins; ++i) record += std::string(i ? "," : "") + std::to_string(i % 4);
+    record += "]}";
+    ctx.prefs().SetString("CurrentCoins", record);
+    ctx.prefs().SetInt("IncomeUpgrade", 100);
+    ctx.prefs().SetInt("SpeedUpgrade", static_cast<int>(state.range(0)));
+    game.Tick(kFrame);
+    ControlRegistry::Press("TapToStart");
+    RunBoost<IncomeBoost>(ctx, 2);
+    RunBoost<SpeedBoost>(ctx, 2);
+
+    int frame = 0;
+    const auto step = [&] {
+        // A tap twice a second keeps the blade at high speed.
+        if (++frame % 30 == 0) ControlRegistry::Press("tap");
+        game.Tick(kFrame);
+    };
+    for (int i = 0; i < 60 * 60; ++i) step();  // a minute of play: every pool and list at its steady size
+
+    const long long before = Allocations();
+    for (auto _ : state) step();
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(Allocations() - before) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    CoinManager* roster = CoinManager::ins();
+    state.counters["coins"] = roster ? static_cast<double>(roster->currentCoins.size()) : 0;
+    state.counters["texts"] = GameData::Instance()->defaultHoveringTextData.pool().CountActive();
+    state.counters["tweens"] = TweenService::Current().ActiveCount();
+}
+BENCHMARK(BM_GameFrameFullRoster)->ArgName("speedLevel")->Arg(0)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
