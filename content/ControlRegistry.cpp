@@ -2,6 +2,7 @@
 #include "content/ControlRegistry.h"
 
 #include <algorithm>
+#include <map>
 
 #include "engine/Context.h"
 #include "engine/ContextLocal.h"
@@ -10,6 +11,8 @@
 namespace ControlRegistry {
 namespace {
 ContextLocal<std::vector<std::string>> g_names;
+// Found buttons by name; a stale entry (destroyed, renamed) is looked up again.
+ContextLocal<std::map<std::string, Ref<Button>, std::less<>>> g_found;
 
 // Control names are unique in the scene, so the live copy is found by its object's name.
 Button* FindIn(GameObject& object, const std::string& name) {
@@ -27,8 +30,13 @@ void Register(const std::string& name, Button*) {
 }
 
 Button* Find(const std::string& name) {
+    auto& found = *g_found;
+    if (auto it = found.find(name); it != found.end() && it->second && it->second->Owner().name == name) return it->second.get();
     for (GameObject* root : Context::Current()->scene().Roots())
-        if (Button* b = FindIn(*root, name)) return b;
+        if (Button* b = FindIn(*root, name)) {
+            found[name] = Ref<Button>(b);
+            return b;
+        }
     return nullptr;
 }
 

@@ -5,6 +5,19 @@
 
 #include "engine/Scene.h"
 
+Vec3 Transform::TransformPoint(Vec3 p) const {
+    for (const Transform* t = this; t; t = t->_parent)
+        p = t->_localPosition + t->_localRotation * Vec3(p.x * t->_localScale.x, p.y * t->_localScale.y, p.z * t->_localScale.z);
+    return p;
+}
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+    const Vec3 inParent = _parent ? _parent->InverseTransformPoint(world) : world;
+    const Vec3 unrotated = _localRotation.Inverse() * (inParent - _localPosition);
+    auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+    return {div(unrotated.x, _localScale.x), div(unrotated.y, _localScale.y), div(unrotated.z, _localScale.z)};
+}
+
 Vec3 Transform::Position() const {
     if (!_parent) return _localPosition;
     return _parent->TransformPoint(_localPosition);

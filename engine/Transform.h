@@ -54,8 +54,9 @@ public:
 
     Mat4 LocalToWorldMatrix() const;
     Mat4 WorldToLocalMatrix() const { return LocalToWorldMatrix().Inverse(); }
-    Vec3 TransformPoint(Vec3 local) const { return LocalToWorldMatrix().MultiplyPoint3x4(local); }
-    Vec3 InverseTransformPoint(Vec3 world) const { return WorldToLocalMatrix().MultiplyPoint3x4(world); }
+    // Walk the parent chain with each level's position, rotation and scale: no matrices, no inverse.
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
     Vec3 TransformDirection(Vec3 local) const { return Rotation() * local; }
 
     Transform* Parent() const { return _parent; }

@@ -25,7 +25,7 @@ Canvas* FirstActiveCanvas(const GameObject& o) {
 
 void Canvas::OnCreate() {
     // A UI exists from here on: its step settles layout and delivers pointer input every frame.
-    if (Context::Current()) UiService::Current();
+    if (Context::Current()) UiService::Current().AddCanvas(*this);
     if (!_pixelSizeSet) {
         _pixelWidth = Screen::width();
         _pixelHeight = Screen::height();

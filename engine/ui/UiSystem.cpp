@@ -68,9 +68,24 @@ void UiSystem::Visit(GameObject& object, VisitState state, F& visit) {
     for (Transform* child : object.GetTransform().Children()) Visit(child->Owner(), state, visit);
 }
 
+void UiSystem::AddCanvas(Canvas& canvas) {
+    for (const Ref<Canvas>& c : _canvases)
+        if (c.get() == &canvas) return;
+    _canvases.emplace_back(&canvas);
+}
+
 template <class F>
-void UiSystem::VisitScene(Scene& scene, F& visit) {
-    for (GameObject* root : scene.Roots()) Visit(*root, VisitState{}, visit);
+void UiSystem::VisitScene(Scene&, F& visit) {
+    std::erase_if(_canvases, [](const Ref<Canvas>& c) { return !c; });
+    for (std::size_t i = 0; i < _canvases.size(); ++i) {
+        Canvas* canvas = _canvases[i].get();
+        if (!canvas || !canvas->Owner().ActiveInHierarchy()) continue;
+        // A canvas inside another is walked with its parent's tree.
+        bool nested = false;
+        for (Transform* t = canvas->GetTransform().Parent(); t && !nested; t = t->Parent())
+            for (const auto& comp : t->Owner().Components()) nested |= FamilyCast<Canvas>(comp.get()) != nullptr;
+        if (!nested) Visit(canvas->Owner(), VisitState{}, visit);
+    }
 }
 
 Graphic* UiSystem::Raycast(Scene& scene, Vec2 p) {

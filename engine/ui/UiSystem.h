@@ -11,6 +11,7 @@
 #include "engine/Object.h"
 #include "engine/Vector.h"
 
+class Canvas;
 class Graphic;
 class Scene;
 
@@ -54,6 +55,8 @@ public:
     // Every drawable graphic (enabled, on active objects in enabled canvases) back to front, into `out`
     // (cleared first); keeps the caller's and its own storage so that steady frames allocate nothing.
     void CollectDrawOrder(std::vector<Graphic*>& out);
+    // Called by every canvas when it comes to life.
+    void AddCanvas(Canvas& canvas);
 
     // The Services step: settles every rect, then dispatches the events queued before this tick.
     void Step(Context& ctx);
@@ -79,8 +82,9 @@ private:
     // visit(graphic, rect, state) for each enabled graphic inside an enabled canvas.
     template <class F>
     static void Visit(GameObject& object, VisitState state, F& visit);
+    // Visits the top canvases only (not every object of the scene), in the order they came to life.
     template <class F>
-    static void VisitScene(Scene& scene, F& visit);
+    void VisitScene(Scene& scene, F& visit);
     static Scene* CurrentScene();
     Graphic* Raycast(Scene& scene, Vec2 screenPixels);
     static GameObject* HandlerFor(GameObject* target);
@@ -90,6 +94,7 @@ private:
     void DeliverUp(GameObject& handler, bool over);
     void ReleasePressed();
 
+    std::vector<Ref<Canvas>> _canvases;
     std::vector<PointerEvent> _queue;
     std::vector<PointerEvent> _dispatching;
     std::vector<DrawKey> _drawKeys;
