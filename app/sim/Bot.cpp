@@ -71,7 +71,7 @@ public:
             _nextTap = now + 1.0 / std::max(0.1, _o.tapsPerSecond);
         }
         Claim("DailyReward.claim", "daily rewards");
-        if (Pressable("DailyReward.takePrize")) ControlRegistry::Press("DailyReward.takePrize");
+        if (Pressable("DailyReward.takeSpecialPrize")) ControlRegistry::Press("DailyReward.takeSpecialPrize");
         if (Pressable("DailyReward.hideSpecialPrize")) ControlRegistry::Press("DailyReward.hideSpecialPrize");
         Races(now);
         Offers();
