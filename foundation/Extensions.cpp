@@ -1,6 +1,10 @@
 // foundation/Extensions.cpp
 #include "foundation/Extensions.h"
 
+#include "engine/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/tween/Tween.h"
+
 namespace Extensions {
 namespace {
 Routine InvokeRoutine(float seconds, std::function<void()> target) {
@@ -33,6 +37,24 @@ void SafeStartCoroutine(Component& host, RoutineHandle& handle, Routine routine)
 void SafeStopCoroutine(Component& host, RoutineHandle& handle) {
     if (handle) host.StopRoutine(handle);
     handle = {};
+}
+
+TweenHandle DOBlendShape(SkinnedMeshRenderer& renderer, int index, float endValue, float duration) {
+    SkinnedMeshRenderer* r = &renderer;
+    return Tween::To(
+        r, [r, index] { return r->GetBlendShapeWeight(index); }, [r, index](float w) { r->SetBlendShapeWeight(index, w); }, endValue,
+        duration);
+}
+
+void ChangeMaterial(Renderer& renderer, const Material& material, int index) {
+    std::vector<Material> list = renderer.GetMaterials();
+    if (index < 0 || index >= static_cast<int>(list.size())) {
+        Log::Error("ChangeMaterial: index " + std::to_string(index) + " is outside the " + std::to_string(list.size()) +
+                   " materials of " + renderer.Owner().name + "; nothing changed");
+        return;
+    }
+    list[static_cast<std::size_t>(index)] = material;
+    renderer.SetMaterials(std::move(list));
 }
 
 Vec4 With(Vec4 v, OptF x, OptF y, OptF z, OptF w) { return {x.value_or(v.x), y.value_or(v.y), z.value_or(v.z), w.value_or(v.w)}; }

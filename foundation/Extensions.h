@@ -14,6 +14,11 @@
 #include "engine/Random.h"
 #include "engine/Routine.h"
 #include "engine/Vector.h"
+#include "engine/render/Material.h"
+#include "engine/tween/TweenHandle.h"
+
+class Renderer;
+class SkinnedMeshRenderer;
 
 namespace Extensions {
 
@@ -52,6 +57,14 @@ Vec2 With(Vec2 v, OptF x = {}, OptF y = {});
 Vec2i With(Vec2i v, OptI x = {}, OptI y = {});
 Color With(Color c, OptF r = {}, OptF g = {}, OptF b = {}, OptF a = {});
 Color32 With(Color32 c, OptB r = {}, OptB g = {}, OptB b = {}, OptB a = {});
+
+// A tween of blend-shape weight `index` of `renderer` from its present weight to `endValue`; the
+// renderer is its target, so stopping the renderer's tweens stops it.
+TweenHandle DOBlendShape(SkinnedMeshRenderer& renderer, int index, float endValue, float duration);
+
+// Puts `material` at `index` of the renderer's material list. An index outside the list is the
+// caller's error: it is logged and nothing changes.
+void ChangeMaterial(Renderer& renderer, const Material& material, int index);
 
 // A deep copy through the JSON form of a plain record (its to_json/from_json): only what the
 // JSON form keeps is copied.

@@ -121,6 +121,7 @@ std::uint32_t TweenManager::NewRecord() {
 void TweenManager::Release(std::uint32_t i) {
     Record& r = Slot(i);
     if (!r.alive) return;
+    Unindex(i);
     r.alive = false;
     if (++r.generation == 0) r.generation = 1;  // 0 is the null handle's
     --_active;
@@ -172,6 +173,7 @@ TweenHandle TweenManager::AddTransform(TransformProperty property, Transform& tr
     r.endRaw = end;
     r.hasTarget = true;
     r.target = Ref<Object>(&transform);
+    SetIndexedTarget(i, &transform);
     r.transform = Ref<Transform>(&transform);
     return HandleOf(i);
 }
@@ -436,7 +438,16 @@ int TweenManager::KillTarget(Object* target, bool complete) {
     Busy busy(*this);
     const std::uint64_t pass = ++_serial;
     int count = 0;
-    for (std::uint32_t i = 0; i < _slotCount; ++i) {
+    // A copy (on the stack for the usual handful): acting on one tween may change the chain.
+    const std::vector<std::uint32_t>& chain = SlotsOf(target);
+    std::uint32_t local[32];
+    std::vector<std::uint32_t> spill;
+    const std::uint32_t* slots = local;
+    const std::size_t n = chain.size();
+    if (n <= 32) std::copy(chain.begin(), chain.end(), local);
+    else slots = (spill = chain).data();
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::uint32_t i = slots[k];
         const Record& r = Slot(i);
         if (!r.alive || r.birth >= pass || !r.hasTarget || r.target.RawObject() != target) continue;
         ++count;
@@ -451,7 +462,16 @@ int TweenManager::RewindTarget(Object* target, bool includeDelay) {
     Busy busy(*this);
     const std::uint64_t pass = ++_serial;
     int count = 0;
-    for (std::uint32_t i = 0; i < _slotCount; ++i) {
+    // A copy (on the stack for the usual handful): acting on one tween may change the chain.
+    const std::vector<std::uint32_t>& chain = SlotsOf(target);
+    std::uint32_t local[32];
+    std::vector<std::uint32_t> spill;
+    const std::uint32_t* slots = local;
+    const std::size_t n = chain.size();
+    if (n <= 32) std::copy(chain.begin(), chain.end(), local);
+    else slots = (spill = chain).data();
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::uint32_t i = slots[k];
         const Record& r = Slot(i);
         if (!r.alive || r.birth >= pass || !r.hasTarget || r.target.RawObject() != target) continue;
         ++count;
@@ -537,6 +557,7 @@ void TweenManager::SetTarget(TweenHandle h, Object* target) {
     if (Record* r = Find(h)) {
         r->hasTarget = target != nullptr;
         r->target = Ref<Object>(target);
+        SetIndexedTarget(h.index, target);
     }
 }
 
@@ -590,4 +611,74 @@ void TweenManager::From(TweenHandle h, Kind given, Vec4 value) {
     r->started = true;
     Resolve(*r);
     Write(*r, r->start);
+}
+
+// ---- Index by target --------------------------------------------------------------------------
+
+std::size_t TweenManager::FindBucket(const Object* key) const {
+    const std::size_t mask = _byTarget.size() - 1;
+    std::size_t b = (reinterpret_cast<std::uintptr_t>(key) >> 4) * 0x9E3779B97F4A7C15ull & mask;
+    while (_byTarget[b].key && _byTarget[b].key != key) b = (b + 1) & mask;
+    return b;
+}
+
+void TweenManager::GrowIndex() {
+    std::vector<TargetBucket> old;
+    old.swap(_byTarget);
+    _byTarget.assign(old.empty() ? 64 : old.size() * 2, TargetBucket{});
+    for (const TargetBucket& e : old)
+        if (e.key) _byTarget[FindBucket(e.key)] = e;
+}
+
+void TweenManager::SetIndexedTarget(std::uint32_t i, Object* target) {
+    Unindex(i);
+    if (!target) return;
+    if ((_indexed + 1) * 2 > _byTarget.size()) GrowIndex();
+    const std::size_t b = FindBucket(target);
+    Record& r = Slot(i);
+    if (!_byTarget[b].key) {
+        _byTarget[b] = {target, kNoSlot};
+        ++_indexed;
+    }
+    r.indexed = target;
+    r.targetPrev = kNoSlot;
+    r.targetNext = _byTarget[b].head;
+    if (r.targetNext != kNoSlot) Slot(r.targetNext).targetPrev = i;
+    _byTarget[b].head = i;
+}
+
+void TweenManager::Unindex(std::uint32_t i) {
+    Record& r = Slot(i);
+    if (!r.indexed) return;
+    if (r.targetPrev != kNoSlot) Slot(r.targetPrev).targetNext = r.targetNext;
+    if (r.targetNext != kNoSlot) Slot(r.targetNext).targetPrev = r.targetPrev;
+    std::size_t b = FindBucket(r.indexed);
+    if (_byTarget[b].key == r.indexed && _byTarget[b].head == i) _byTarget[b].head = r.targetNext;
+    if (_byTarget[b].key == r.indexed && _byTarget[b].head == kNoSlot) {
+        // Backward-shift deletion keeps every other key reachable from its home bucket.
+        const std::size_t mask = _byTarget.size() - 1;
+        std::size_t hole = b;
+        for (std::size_t j = (hole + 1) & mask; _byTarget[j].key; j = (j + 1) & mask) {
+            const std::size_t home = (reinterpret_cast<std::uintptr_t>(_byTarget[j].key) >> 4) * 0x9E3779B97F4A7C15ull & mask;
+            if (((j - home) & mask) >= ((j - hole) & mask)) {
+                _byTarget[hole] = _byTarget[j];
+                hole = j;
+            }
+        }
+        _byTarget[hole] = TargetBucket{};
+        --_indexed;
+    }
+    r.indexed = nullptr;
+    r.targetPrev = r.targetNext = kNoSlot;
+}
+
+const std::vector<std::uint32_t>& TweenManager::SlotsOf(const Object* target) {
+    _scratch.clear();
+    if (_byTarget.empty()) return _scratch;
+    const std::size_t b = FindBucket(target);
+    if (_byTarget[b].key != target) return _scratch;
+    for (std::uint32_t i = _byTarget[b].head; i != kNoSlot; i = Slot(i).targetNext) _scratch.push_back(i);
+    // Oldest first, as a walk over the slots would meet them when nothing was recycled.
+    std::reverse(_scratch.begin(), _scratch.end());
+    return _scratch;
 }

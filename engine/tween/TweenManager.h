@@ -93,6 +93,7 @@ private:
     enum class Driver : std::uint8_t { Accessors, Transform };
 
     // Everything about a tween that is plain data, reset in one assignment when a slot is reused.
+    static constexpr std::uint32_t kNoSlot = 0xffffffffu;
     struct Settings {
         bool paused = false;
         bool started = false;    // start value captured
@@ -127,6 +128,9 @@ private:
         std::uint32_t generation = 1;
         bool alive = false;
         Ref<Object> target;
+        // The chain of live tweens with the same target (see _byTarget); kNoSlot ends it.
+        const Object* indexed = nullptr;
+        std::uint32_t targetPrev = kNoSlot, targetNext = kNoSlot;
         Ref<Transform> transform;
         AnyAccessors access;
         std::function<void()> onComplete;
@@ -182,6 +186,23 @@ private:
     Vec4 FinalValue(Record& r);
     void LoopRange(Record& r, std::int64_t loop, Vec4& from, Vec4& to);
 
+    // Tweens by target, so that killing or rewinding one object's tweens does not visit every tween:
+    // an open-addressing table from target to the first slot of its chain. Keys leave when their chain
+    // empties, and the table only grows, so steady play allocates nothing here.
+    struct TargetBucket {
+        const Object* key = nullptr;
+        std::uint32_t head = kNoSlot;
+    };
+    void SetIndexedTarget(std::uint32_t i, Object* target);
+    void Unindex(std::uint32_t i);
+    std::size_t FindBucket(const Object* key) const;  // its bucket, or the empty one where it would go
+    void GrowIndex();
+    // The live slots of `target`, into _scratch (reused), in chain order.
+    const std::vector<std::uint32_t>& SlotsOf(const Object* target);
+    std::vector<TargetBucket> _byTarget;
+    std::size_t _indexed = 0;
+    std::vector<std::uint32_t> _scratch;
+
     static constexpr std::uint32_t kPageSize = 64;
     std::vector<std::unique_ptr<Record[]>> _pages;
     std::uint32_t _slotCount = 0;
@@ -215,6 +236,7 @@ TweenHandle TweenManager::Add(Object* target, std::function<V()> getter, std::fu
     r.endRaw = Pack(end);
     r.hasTarget = target != nullptr;
     r.target = Ref<Object>(target);
+    SetIndexedTarget(i, target);
     r.access.template emplace<Accessors<V>>(std::move(getter), std::move(setter));
     return HandleOf(i);
 }

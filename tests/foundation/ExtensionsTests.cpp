@@ -96,3 +96,31 @@ TEST(Extensions, RemapAndWith) {
 }
 
 }  // namespace
+
+#include "engine/render/Renderer.h"
+#include "engine/tween/Tween.h"
+
+namespace {
+
+TEST_F(ExtensionsFixture, ABlendShapeTweenRunsOnGameTimeAndStopsWithItsRenderer) {
+    auto* renderer = ctx.scene().CreateObject("mesh")->AddComponent<SkinnedMeshRenderer>();
+    renderer->SetBlendShapeCount(2);
+    Extensions::DOBlendShape(*renderer, 1, 100, 1).SetEase(Ease::Linear);
+    for (int i = 0; i < 30; ++i) ctx.Tick(1.0 / 60);
+    EXPECT_NEAR(renderer->GetBlendShapeWeight(1), 50, 0.5);
+    Tween::KillTarget(renderer);
+    for (int i = 0; i < 30; ++i) ctx.Tick(1.0 / 60);
+    EXPECT_NEAR(renderer->GetBlendShapeWeight(1), 50, 0.5);
+}
+
+TEST_F(ExtensionsFixture, ChangeMaterialReplacesOneEntryAndRefusesAnIndexOutsideTheList) {
+    auto* renderer = ctx.scene().CreateObject("coin")->AddComponent<Renderer>();
+    renderer->SetMaterials({Material{"a", Color::white()}, Material{"b", Color::white()}});
+    Extensions::ChangeMaterial(*renderer, Material{"gold", Color::white()}, 1);
+    EXPECT_EQ(renderer->GetMaterials()[1].name, "gold");
+    EXPECT_EQ(renderer->GetMaterials()[0].name, "a");
+    Extensions::ChangeMaterial(*renderer, Material{"x", Color::white()}, 2);
+    EXPECT_EQ(renderer->GetMaterials().size(), 2u);
+}
+
+}  // namespace

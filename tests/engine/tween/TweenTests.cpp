@@ -499,3 +499,37 @@ TEST_F(TweenFixture, StartingAndKillingTweensEveryFrameReusesTheSameSlots) {
 }
 
 }  // namespace
+
+namespace {
+
+// Many objects with tweens of their own: acting on one object's tweens finds exactly those, through
+// retargeting, completion and the destruction of other targets.
+TEST_F(TweenFixture, ActingByTargetFindsExactlyThatTargetsTweensAmongMany) {
+    std::vector<Transform*> objects;
+    for (int i = 0; i < 40; ++i) {
+        Transform& t = NewTransform("o");
+        objects.push_back(&t);
+        Tween::MoveY(t, 10, 5);
+        Tween::Scale(t, 2.0f, 5);
+    }
+    Transform& moved = *objects[7];
+    TweenHandle retargeted = Tween::Scale(*objects[8], 3.0f, 5);
+    retargeted.SetTarget(&moved);
+    EXPECT_EQ(Tween::CountTarget(&moved), 3);
+    EXPECT_EQ(Tween::CountTarget(objects[8]), 2);
+
+    for (int i = 0; i < 40; i += 3) ctx.scene().Destroy(&objects[i]->Owner());
+    Run(2, 0.1);  // the destroyed targets' tweens end quietly and leave the index
+    EXPECT_EQ(Tween::KillTarget(&moved), 3);
+    EXPECT_EQ(Tween::CountTarget(&moved), 0);
+    EXPECT_EQ(Tween::KillTarget(&moved), 0);
+    EXPECT_EQ(Tween::RewindTarget(objects[10]), 2);
+    EXPECT_EQ(Tween::CompleteTarget(objects[11]), 2);
+    EXPECT_FLOAT_EQ(objects[11]->Position().y, 10);
+    EXPECT_EQ(Tween::CountTarget(objects[11]), 0);
+    for (int i = 1; i < 40; ++i) {
+        if (i % 3 != 0 && i != 7 && i != 11) EXPECT_EQ(Tween::CountTarget(objects[i]), 2) << i;
+    }
+}
+
+}  // namespace
