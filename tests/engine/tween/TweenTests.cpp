@@ -528,7 +528,8 @@ TEST_F(TweenFixture, ActingByTargetFindsExactlyThatTargetsTweensAmongMany) {
     EXPECT_FLOAT_EQ(objects[11]->Position().y, 10);
     EXPECT_EQ(Tween::CountTarget(objects[11]), 0);
     for (int i = 1; i < 40; ++i) {
-        if (i % 3 != 0 && i != 7 && i != 11) EXPECT_EQ(Tween::CountTarget(objects[i]), 2) << i;
+        if (i % 3 == 0 || i == 7 || i == 11) continue;
+        EXPECT_EQ(Tween::CountTarget(objects[i]), 2) << i;
     }
 }
 
