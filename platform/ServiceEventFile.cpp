@@ -8,6 +8,14 @@
 #include "engine/PreferenceStore.h"
 #include "engine/SqlitePreferenceStore.h"
 
+namespace {
+void Keep(std::vector<nlohmann::json>& unread, nlohmann::json record) {
+    if (unread.size() >= ServiceEventFile::kMaxUnread)
+        unread.erase(unread.begin(), unread.begin() + static_cast<std::ptrdiff_t>(ServiceEventFile::kMaxUnread / 2));
+    unread.push_back(std::move(record));
+}
+}  // namespace
+
 void ServiceEventFile::Append(const nlohmann::json& record) {
     if (!_resolved) {
         _resolved = true;
@@ -15,7 +23,7 @@ void ServiceEventFile::Append(const nlohmann::json& record) {
             if (auto* store = dynamic_cast<SqlitePreferenceStore*>(&ctx->prefs())) _path = store->Describe() + ".events.jsonl";
         }
     }
-    _unread.push_back(record);
+    Keep(_unread, record);
     if (_path.empty() || _failed) return;
     std::ofstream out(_path, std::ios::app);
     if (out) out << record.dump() << '\n';
@@ -35,7 +43,7 @@ void ServiceRecorder::Record(const std::string& call, nlohmann::json fields) {
     nlohmann::json record = {{"service", _service}, {"call", call}};
     if (fields.is_object()) record.update(fields);
     if (_file) _file->Append(record);
-    _records.push_back(std::move(record));
+    Keep(_records, std::move(record));
 }
 
 std::vector<nlohmann::json> ServiceRecorder::TakeRecords() {

@@ -14,6 +14,10 @@
 // is also kept in memory, in the order the services were told, until it is read.
 class ServiceEventFile {
 public:
+    // Unread records kept at most; past it the oldest half is dropped, so a game nobody reads from
+    // stays bounded (the file keeps everything).
+    static constexpr std::size_t kMaxUnread = 10000;
+
     void Append(const nlohmann::json& record);
     // The file written to, or empty for a memory store (known after the first write).
     const std::string& Path() const { return _path; }

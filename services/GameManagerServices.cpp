@@ -68,11 +68,14 @@ void GameManager::ShowRateUs() { StartRoutine(ShowRateRoutine()); }
 
 Routine GameManager::ShowRateRoutine() {
     if (!*_reviewManager) co_return;
+    // Polled frame by frame: no capturing temporaries inside a co_await expression.
     ReviewOperation request = (*_reviewManager)->RequestReviewFlow();
-    co_await WaitUntil([request] { return request.IsDone(); });
+    do co_await NextFrame();
+    while (!request.IsDone());
     if (request.Error() != ReviewErrorCode::None || !request.Info()) co_return;
     *_playReviewInfo = request.Info();
     ReviewOperation launch = (*_reviewManager)->LaunchReviewFlow(**_playReviewInfo);
-    co_await WaitUntil([launch] { return launch.IsDone(); });
+    do co_await NextFrame();
+    while (!launch.IsDone());
     _playReviewInfo->reset();
 }
