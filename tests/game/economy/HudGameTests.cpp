@@ -1,6 +1,8 @@
 // The economy in the whole game: the HUD built from the assets, its controls pressed by name, the wallet and the ads.
 #include <gtest/gtest.h>
 
+#include "foundation/Formats.h"
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -67,24 +69,30 @@ TEST(HudGame, EveryControlOfTheHudIsRegisteredAndFound) {
 TEST(HudGame, BuyButtonsSpendTheWalletAndRaiseTheLevels) {
     TestGame game;
     ASSERT_TRUE(game.started) << game.startError;
-    game.ctx().prefs().SetFloat("MoneyCount", 100);
-    game.Frames(2);
+    game.Frames(1);
     IncomeUpgrade* income = IncomeUpgrade::ins();
-    EXPECT_EQ(income->PriceText.at(0)->text, "50$");
+    SpeedUpgrade* speed = SpeedUpgrade::ins();
+    // Prices come from the shipped tuning; the scenario needs only their order.
+    const float i0 = income->Costs().at(0), i1 = income->Costs().at(1), s0 = speed->Costs().at(0);
+    ASSERT_GT(i1, s0) << "the second income level must be out of reach after buying both first levels";
+    game.ctx().prefs().SetFloat("MoneyCount", i0 + s0);
+    game.Frames(1);
+    income->UpdateButton();
+    EXPECT_EQ(income->PriceText.at(0)->text, FormatGeneral(i0) + "$");
     EXPECT_EQ(income->LevelText.at(0)->text, "lv. 1");
     Press("IncomeUpgrade");
     EXPECT_EQ(Level(game, "IncomeUpgrade"), 1);
-    EXPECT_FLOAT_EQ(MoneyDisplayer::ins()->GetMoney(), 50);
+    EXPECT_FLOAT_EQ(MoneyDisplayer::ins()->GetMoney(), s0);
     EXPECT_EQ(income->LevelText.at(0)->text, "lv. 2");
-    EXPECT_EQ(income->PriceText.at(0)->text, "150$");
-    EXPECT_TRUE(income->disableImage->Owner().ActiveSelf()) << "150 is out of reach";
+    EXPECT_EQ(income->PriceText.at(0)->text, FormatGeneral(i1) + "$");
+    EXPECT_TRUE(income->disableImage->Owner().ActiveSelf()) << "the next income level is out of reach";
     Press("IncomeUpgrade");
     EXPECT_EQ(Level(game, "IncomeUpgrade"), 1) << "not affordable: nothing happens";
     Press("SpeedUpgrade");
     EXPECT_EQ(Level(game, "SpeedUpgrade"), 1);
-    EXPECT_FLOAT_EQ(MoneyDisplayer::ins()->GetMoney(), 20);
+    EXPECT_FLOAT_EQ(MoneyDisplayer::ins()->GetMoney(), 0);
     game.Advance(1);
-    EXPECT_EQ(MoneyDisplayer::ins()->_moneyText->text.substr(0, 2), "20") << "the counter settles on the total";
+    EXPECT_EQ(MoneyDisplayer::ins()->_moneyText->text, Format("0.0", 0)) << "the counter settles on the total";
 }
 
 TEST(HudGame, AddCoinIsOfferedUpToFortyEightCoinsAndAMergeBringsItBack) {
