@@ -77,14 +77,18 @@ void Game::Tick(double unscaledDt) {
 
 bool Game::Restart(std::string* error) {
     std::optional<WallClock> clock;
+    std::unique_ptr<PreferenceStore> memoryStore;
     if (_context) {
         clock = _context->clock;
         ContextScope scope(*_context);
         _context->Shutdown();
+        // A file store is opened again from its file; an in-memory one is carried over.
+        if (!_options.storePath) memoryStore = _context->TakePreferenceStore();
     }
     _context.reset();
     _started = false;
     MakeContext();
     if (clock) _context->clock = *clock;
+    if (memoryStore) _context->SetPreferenceStore(std::move(memoryStore));
     return Start(error);
 }

@@ -6,6 +6,22 @@
 #include "engine/PreferenceStore.h"
 #include "engine/Time.h"
 #include "foundation/Prefs.h"
+#include "coins/Coin.h"
+#include "coins/CoinManager.h"
+#include "coins/SpecialCoinPanel.h"
+#include "economy/AddCoinUpgrade.h"
+#include "economy/InGameUI.h"
+#include "economy/IncomeUpgrade.h"
+#include "economy/MergeUpgrade.h"
+#include "economy/MoneyDisplayer.h"
+#include "economy/SpeedUpgrade.h"
+#include "engine/ui/Text.h"
+#include "events/DailyReward.h"
+#include "events/IncomeBoost.h"
+#include "events/RacePanel.h"
+#include "events/SpeedBoost.h"
+#include "game/SpeedManager.h"
+#include "game/TapToStart.h"
 #include "platform/PlatformServices.h"
 
 using nlohmann::json;
@@ -20,6 +36,27 @@ const char* FormatName(AdFormat f) {
         case AdFormat::Interstitial: return "interstitial";
         default: return "banner";
     }
+}
+
+json TextOf(const Ref<Text>& t) { return t ? json(t->text) : json(nullptr); }
+bool Shown(const Ref<RectTransform>& r) { return r && r->Owner().ActiveInHierarchy(); }
+bool Shown(const Ref<Transform>& r) { return r && r->Owner().ActiveInHierarchy(); }
+
+template <class U>
+void Upgrade(json& levels, json& texts, const char* name) {
+    U* u = U::ins();
+    if (!u) return;
+    levels[name] = u->GetLevelPersistent().GetValue();
+    texts[std::string(name) + ".price"] = u->PriceText.empty() ? json(nullptr) : TextOf(u->PriceText[0]);
+    texts[std::string(name) + ".level"] = u->LevelText.empty() ? json(nullptr) : TextOf(u->LevelText[0]);
+}
+
+template <class B>
+json BoostState(B* b) {
+    if (!b) return nullptr;
+    return {{"offered", Shown(b->activeImage)}, {"boosted", b->IsBoosted()},
+            {"countdown", Shown(b->countdownUI) ? TextOf(b->countdownText) : json(nullptr)},
+            {"extendedOffered", Shown(b->extendedRewardUI)}};
 }
 
 json Ads(Context& ctx) {
@@ -55,6 +92,61 @@ json Build(Context& ctx) {
     state["money"] = Number(ctx.prefs().GetFloat(PrefKeys::MoneyCount).value_or(0.0f));
     state["prefs"] = Prefs(ctx);
     state["ads"] = Ads(ctx);
+
+    json levels = json::object(), texts = json::object();
+    Upgrade<IncomeUpgrade>(levels, texts, "IncomeUpgrade");
+    Upgrade<SpeedUpgrade>(levels, texts, "SpeedUpgrade");
+    Upgrade<AddCoinUpgrade>(levels, texts, "AddCoinUpgrade");
+    Upgrade<MergeUpgrade>(levels, texts, "MergeUpgrade");
+    state["levels"] = levels;
+
+    json coins = json::array();
+    if (CoinManager* m = CoinManager::ins())
+        for (const Ref<Coin>& c : m->currentCoins)
+            if (c) coins.push_back({{"id", c->Id}, {"bladeOffset", Number(c->bladeOffset)}});
+    state["coins"] = coins;
+
+    json blade = {{"position", nullptr}, {"state", nullptr}, {"speed", nullptr}};
+    if (CoinManager* m = CoinManager::ins(); m && m->speedManager) {
+        SpeedManager& sm = *m->speedManager;
+        blade["position"] = Number(sm.currentPosition);
+        blade["state"] = sm.CurrentState() == sm.highState() ? "high" : "slow";
+        blade["speed"] = Number(sm.CurrentCyclesPerSecond());
+    }
+    state["blade"] = blade;
+
+    state["boosts"] = {{"IncomeBoost", BoostState(IncomeBoost::ins())},
+                       {"SpeedBoost", BoostState(SpeedBoost::ins())},
+                       {"SpecialCoinPanel", BoostState(SpecialCoinPanel::ins())}};
+
+    json panels = json::object();
+    if (TapToStart* t = TapToStart::ins()) panels["TapToStart"] = t->IsShown();
+    if (InGameUI* h = InGameUI::ins()) {
+        panels["InGameUI"] = h->IsShown();
+        panels["tapReminder"] = h->infoArea && h->infoArea->ActiveInHierarchy();
+        texts["incomeRate"] = TextOf(h->moneyText);
+        texts["sound"] = h->IsSoundOn ? "on" : "off";
+    }
+    if (DailyReward* d = DailyReward::ins()) {
+        panels["DailyReward"] = d->IsShown();
+        panels["DailyReward.specialPrize"] = Shown(d->specialPrizeView);
+    }
+    if (RacePanel* r = RacePanel::ins()) {
+        panels["RacePanel"] = r->IsShown();
+        panels["RacePanel.finish"] = Shown(r->FinishPanel);
+        panels["RacePanel.inGame"] = Shown(r->PlayerProgressUI);
+        texts["race.countdown"] = TextOf(r->CountDownText);
+        texts["race.progress"] = TextOf(r->PlayerProgressText);
+        texts["race.message"] = TextOf(r->FinalPanelText);
+        texts["race.prize"] = TextOf(r->RacePrizeText);
+    }
+    if (MoneyDisplayer* w = MoneyDisplayer::ins()) texts["money"] = TextOf(w->_moneyText);
+    state["panels"] = panels;
+    state["texts"] = texts;
+
+    json events = json::array();
+    for (json& e : PlatformServices::Current().serviceEvents.TakeRecords()) events.push_back(std::move(e));
+    state["events"] = events;
     return state;
 }
 }  // namespace StateReport

@@ -42,6 +42,13 @@ void Context::SetPreferenceStore(std::unique_ptr<PreferenceStore> store) {
     _prefs = std::move(store);
 }
 
+std::unique_ptr<PreferenceStore> Context::TakePreferenceStore() {
+    _prefs->Flush();
+    std::unique_ptr<PreferenceStore> taken = std::move(_prefs);
+    _prefs = std::make_unique<MemoryPreferenceStore>();
+    return taken;
+}
+
 void Context::AddFrameStep(Phase phase, std::function<void(Context&)> step) { _steps.emplace_back(phase, std::move(step)); }
 
 void Context::RunSteps(Phase phase) {

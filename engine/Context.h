@@ -63,6 +63,9 @@ public:
     PreferenceStore& prefs() { return *_prefs; }
     // Replaces the store (the old one is flushed first). Starts with an in-memory store.
     void SetPreferenceStore(std::unique_ptr<PreferenceStore> store);
+    // Hands the store over (flushed), leaving an empty in-memory one: a restarted game keeps an
+    // in-memory store's contents this way.
+    std::unique_ptr<PreferenceStore> TakePreferenceStore();
 
     // One frame: services, first-frame hooks, frame hooks, routines, tweens, trigger contacts,
     // late hooks, camera, deferred destruction, end-of-frame steps, then one preference commit.
