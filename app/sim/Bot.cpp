@@ -70,7 +70,11 @@ public:
             ControlRegistry::Press("tap");
             _nextTap = now + 1.0 / std::max(0.1, _o.tapsPerSecond);
         }
-        Claim("DailyReward.claim", "daily rewards");
+        if (Pressable("DailyReward.claim")) {
+            Claim("DailyReward.claim", "daily rewards");
+            ++_r.dailyClaims;
+            Mark("daily reward " + std::to_string(_r.dailyClaims) + " claimed");
+        }
         if (Pressable("DailyReward.takeSpecialPrize")) ControlRegistry::Press("DailyReward.takeSpecialPrize");
         if (Pressable("DailyReward.hideSpecialPrize")) ControlRegistry::Press("DailyReward.hideSpecialPrize");
         Races(now);
@@ -246,11 +250,28 @@ BotResult RunBot(const BotOptions& o) {
     double sessionStart = 0;  // the game clock restarts with the game
     double nextDecision = 0, nextSample = 0, nextProgress = 0;
     int day = game.context().clock.Now().Day();
+    double sessionPlayed = 0;
+    bool restartedMid = false;
+    auto reopen = [&]() -> bool {
+        session.Detach();
+        scope.reset();
+        sessionStart = played;
+        if (!game.Restart(&error)) {
+            r.error = "restart failed: " + error;
+            return false;
+        }
+        ++r.restarts;
+        scope = std::make_unique<ContextScope>(game.context());
+        session.Attach();
+        return true;
+    };
     while (played < total) {
         game.Tick(o.dt);
         Context& ctx = game.context();
         ctx.clock.Advance(ctx.time.frameDelta);
+        const double before = played;
         played = sessionStart + ctx.time.gameTime;
+        sessionPlayed += played - before;
         session.SetNow(played);
         if (played >= nextDecision) {
             session.Decide(played);
@@ -264,18 +285,21 @@ BotResult RunBot(const BotOptions& o) {
             o.onProgress(played);
             nextProgress = played + 60;
         }
-        if (o.restartDaily && ctx.clock.Now().Day() != day) {
+        if (o.sessionSeconds > 0 && o.restartMidSession && !restartedMid && sessionPlayed >= o.sessionSeconds / 2) {
+            restartedMid = true;
+            if (!reopen()) break;
+        } else if (o.sessionSeconds > 0 && sessionPlayed >= o.sessionSeconds) {
+            // Away until the next morning.
+            const DateTime now = ctx.clock.Now();
+            const DateTime morning = now.Date().AddDays(1).AddHours(8);
+            ctx.clock.Advance(morning.SecondsSince(now));
             day = ctx.clock.Now().Day();
-            session.Detach();
-            scope.reset();
-            sessionStart = played;
-            if (!game.Restart(&error)) {
-                r.error = "restart failed: " + error;
-                break;
-            }
-            ++r.restarts;
-            scope = std::make_unique<ContextScope>(game.context());
-            session.Attach();
+            sessionPlayed = 0;
+            restartedMid = false;
+            if (!reopen()) break;
+        } else if (o.restartDaily && ctx.clock.Now().Day() != day) {
+            day = ctx.clock.Now().Day();
+            if (!reopen()) break;
         }
     }
     session.Sample(played);

@@ -26,6 +26,11 @@ struct BotOptions {
     DateTime startUtc = DateTime::FromCivil(2026, 3, 1, 8, 0, 0, 0, DateTimeKind::Utc);
     int offsetMinutes = 0;
     bool restartDaily = true;
+    // With a session length, the player plays that many game seconds a day and is away until the
+    // next morning at 08:00 local time: the wall clock jumps and the game is opened again. With a
+    // restart in the middle, the game is also closed and opened again half way through each session.
+    double sessionSeconds = 0;
+    bool restartMidSession = false;
     double sampleSeconds = 60;      // one row of the per-minute table every this many game seconds
     std::function<void(double gameSeconds)> onProgress;  // called about every game minute
 };
@@ -53,7 +58,7 @@ struct BotResult {
     double maxLedgerError = 0;     // largest |wallet - (start + gains - purchases)| seen at a sample
     std::vector<BotSample> samples;
     double gameSeconds = 0, wallSeconds = 0;
-    int adsWatched = 0, restarts = 0;
+    int adsWatched = 0, restarts = 0, dailyClaims = 0;
 };
 
 BotResult RunBot(const BotOptions& options);
