@@ -104,6 +104,7 @@ int RunDriver(DriverOptions options) {
 int main(int argc, char** argv) {
     CLI::App app{"spiralmill-sim: the real game without a window"};
     app.require_subcommand(0, 1);
+    app.fallthrough();  // the shared options may come after the sub-command too
     GameOptions options;
     int frames = 600;
     double dt = 1.0 / 60.0;
