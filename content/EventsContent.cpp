@@ -39,7 +39,8 @@ struct Box {
 struct BoostSettings {
     bool hasExtended = false;
     float boostDuration = 0, extendedBoostDuration = 0, extendedShowPopupTimer = 0, cooldownDuration = 0, boostAmount = 1;
-    Box offer, countdown;
+    Box offer;
+    Box countdown;  // placed within the offer's place, which it takes over while the boost runs
     std::string popupTitle, popupAccept;
 };
 
@@ -268,8 +269,9 @@ Text* BuildCountdown(Scene& scene, const std::string& name, Transform* parent, c
 template <class B>
 void BuildBoost(BuildContext& b, const std::string& name, const BoostSettings& s, const PopupLayout& popup, const Colors& colors) {
     Scene& scene = b.scene;
-    // The boost lives on a container that stays active: its routines and delayed calls run there.
-    GameObject* root = MakeStretched(scene, name + ".root", b.canvas);
+    // The boost lives on a container at the offer's place that stays active: its routines and
+    // delayed calls run there, and its press bounce scales the offer about its own centre.
+    GameObject* root = MakeRect(scene, name + ".root", b.canvas, s.offer);
     B* boost = root->AddComponent<B>();
     boost->HasExtended = s.hasExtended;
     boost->boostDuration = s.boostDuration;
@@ -278,7 +280,7 @@ void BuildBoost(BuildContext& b, const std::string& name, const BoostSettings& s
     boost->cooldownDuration = s.cooldownDuration;
     boost->boostAmount = s.boostAmount;
 
-    GameObject* offer = MakeRect(scene, name, &root->GetTransform(), s.offer);
+    GameObject* offer = MakeStretched(scene, name, &root->GetTransform());
     AddImage(offer, colors.offer, true);
     AddText(MakeStretched(scene, name + ".label", &offer->GetTransform()), s.offer.text, s.offer.fontSize, true);
     AddControl<&Boost<B>::OnClick>(offer, name, boost);

@@ -1,6 +1,7 @@
 // services/GameManagerAds.cpp
 // GameManager's ad side: the callbacks of each ad format, loading with capped retries, the pause
 // while a full-screen ad is up, the interstitial timer and the timed reveal of the boost offers.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Log.h"

@@ -68,14 +68,13 @@ void GameManager::ShowRateUs() { StartRoutine(ShowRateRoutine()); }
 
 Routine GameManager::ShowRateRoutine() {
     if (!*_reviewManager) co_return;
-    // Polled frame by frame: no capturing temporaries inside a co_await expression.
+    // Polled frame by frame (an operation never completes inside the call that starts it); a
+    // capturing predicate inside a co_await expression is avoided on purpose.
     ReviewOperation request = (*_reviewManager)->RequestReviewFlow();
-    do co_await NextFrame();
-    while (!request.IsDone());
+    while (!request.IsDone()) co_await NextFrame();
     if (request.Error() != ReviewErrorCode::None || !request.Info()) co_return;
     *_playReviewInfo = request.Info();
     ReviewOperation launch = (*_reviewManager)->LaunchReviewFlow(**_playReviewInfo);
-    do co_await NextFrame();
-    while (!launch.IsDone());
+    while (!launch.IsDone()) co_await NextFrame();
     _playReviewInfo->reset();
 }

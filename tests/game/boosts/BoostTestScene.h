@@ -1,6 +1,6 @@
 // tests/game/boosts/BoostTestScene.h
-// A hand-built scene for boost tests: a context with a hand-driven ad service that is already
-// initialised, and boosts with their offer button, countdown and extended popup.
+// A hand-built scene for boost tests: a context with a hand-driven ad service (absent, installed or
+// already initialised), and boosts with their offer button, countdown and extended popup.
 #pragma once
 
 #include <memory>
