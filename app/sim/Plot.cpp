@@ -113,12 +113,12 @@ double NiceMax(double v) {
 }
 }  // namespace
 
-bool WritePlot(const PlotSpec& spec, const std::string& path, std::string* error) {
-    RgbImage img(spec.width, spec.height, 0xffffff);
-    const int left = 90, right = spec.width - 90, top = 60, bottom = spec.height - 70;
-    const double tMax = spec.times.empty() ? 1 : std::max(spec.times.back(), 1e-9);
+bool WritePlot(const PlotSpec& chart, const std::string& path, std::string* error) {
+    RgbImage img(chart.width, chart.height, 0xffffff);
+    const int left = 90, right = chart.width - 90, top = 60, bottom = chart.height - 70;
+    const double tMax = chart.times.empty() ? 1 : std::max(chart.times.back(), 1e-9);
     double maxLeft = 0, maxRight = 0;
-    for (const PlotSeries& s : spec.series)
+    for (const PlotSeries& s : chart.series)
         for (double v : s.values) (s.rightAxis ? maxRight : maxLeft) = std::max(s.rightAxis ? maxRight : maxLeft, v);
     maxLeft = NiceMax(maxLeft);
     maxRight = NiceMax(maxRight);
@@ -137,25 +137,25 @@ bool WritePlot(const PlotSpec& spec, const std::string& path, std::string* error
     Line(img, left, bottom, right, bottom, 0x222222, 2);
     Line(img, left, top, left, bottom, 0x222222, 2);
     Line(img, right, top, right, bottom, 0x222222, 2);
-    Text(img, (left + right) / 2 - TextWidth("GAME TIME (" + spec.timeUnit + ")") / 2, bottom + 38, "GAME TIME (" + spec.timeUnit + ")", 0x222222);
-    Text(img, left, 18, spec.title, 0x111111, 3);
+    Text(img, (left + right) / 2 - TextWidth("GAME TIME (" + chart.timeUnit + ")") / 2, bottom + 38, "GAME TIME (" + chart.timeUnit + ")", 0x222222);
+    Text(img, left, 18, chart.title, 0x111111, 3);
 
     auto X = [&](double t) { return left + static_cast<int>((right - left) * (t / tMax)); };
-    for (std::size_t m = 0; m < spec.markers.size(); ++m) {
-        const int x = X(spec.markers[m].time);
+    for (std::size_t m = 0; m < chart.markers.size(); ++m) {
+        const int x = X(chart.markers[m].time);
         for (int y = top; y < bottom; y += 6) Line(img, x, y, x, y + 2, 0xbbbbbb);
-        Text(img, x + 3, top + 4 + static_cast<int>(m % 8) * 16, spec.markers[m].label, 0x777777, 1);
+        Text(img, x + 3, top + 4 + static_cast<int>(m % 8) * 16, chart.markers[m].label, 0x777777, 1);
     }
     int legendX = right - 10;
-    for (auto it = spec.series.rbegin(); it != spec.series.rend(); ++it) {
+    for (auto it = chart.series.rbegin(); it != chart.series.rend(); ++it) {
         const PlotSeries& s = *it;
         legendX -= TextWidth(s.label) + 40;
         Line(img, legendX, 30, legendX + 24, 30, s.colour, 3);
         Text(img, legendX + 30, 24, s.label, s.colour);
         const double maxV = s.rightAxis ? maxRight : maxLeft;
-        for (std::size_t i = 1; i < s.values.size() && i < spec.times.size(); ++i) {
+        for (std::size_t i = 1; i < s.values.size() && i < chart.times.size(); ++i) {
             auto Y = [&](double v) { return bottom - static_cast<int>((bottom - top) * std::clamp(v / maxV, 0.0, 1.0)); };
-            Line(img, X(spec.times[i - 1]), Y(s.values[i - 1]), X(spec.times[i]), Y(s.values[i]), s.colour, 2);
+            Line(img, X(chart.times[i - 1]), Y(s.values[i - 1]), X(chart.times[i]), Y(s.values[i]), s.colour, 2);
         }
     }
     return WritePng(img, path, error);

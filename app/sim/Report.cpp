@@ -95,21 +95,21 @@ bool WriteCsv(const BotResult& r, const std::string& path, std::string* error) {
 }
 
 bool WriteRunPlot(const BotOptions& o, const BotResult& r, const std::string& path, std::string* error) {
-    PlotSpec spec;
-    spec.title = "spiralmill  " + std::string(StrategyName(o.strategy)) + "  seed " + std::to_string(o.seed);
+    PlotSpec chart;
+    chart.title = "spiralmill  " + std::string(StrategyName(o.strategy)) + "  seed " + std::to_string(o.seed);
     PlotSeries money{"money", 0x1f77b4, {}, false}, rate{"income $/s (right)", 0xd62728, {}, true};
     for (const BotSample& s : r.samples) {
-        spec.times.push_back(s.time / 60);
+        chart.times.push_back(s.time / 60);
         money.values.push_back(s.money);
         rate.values.push_back(s.incomeRate);
     }
-    spec.series = {money, rate};
+    chart.series = {money, rate};
     for (const BotMilestone& m : r.milestones) {
         const bool addCoin = m.name.rfind("add-coin level ", 0) == 0;
         if (addCoin && std::atoi(m.name.c_str() + 15) % 10 != 0) continue;  // every tenth coin, or it gets crowded
         if (m.name.rfind("merge ", 0) == 0 && m.name != "merge 1") continue;
         if (m.name.find("started") != std::string::npos) continue;
-        spec.markers.push_back({m.time / 60, addCoin ? "coin " + m.name.substr(15) : m.name == "merge 1" ? "first merge" : m.name});
+        chart.markers.push_back({m.time / 60, addCoin ? "coin " + m.name.substr(15) : m.name == "merge 1" ? "first merge" : m.name});
     }
-    return WritePlot(spec, path, error);
+    return WritePlot(chart, path, error);
 }

@@ -12,16 +12,16 @@
 namespace {
 
 TEST(Plot, WritesAPngWithItsSeriesDrawn) {
-    PlotSpec spec;
-    spec.title = "test run";
-    for (int i = 0; i <= 10; ++i) spec.times.push_back(i);
+    PlotSpec chart;
+    chart.title = "test run";
+    for (int i = 0; i <= 10; ++i) chart.times.push_back(i);
     PlotSeries money{"money", 0x1f77b4, {}};
     for (int i = 0; i <= 10; ++i) money.values.push_back(i * i);
-    spec.series.push_back(money);
-    spec.markers.push_back({5, "first merge"});
+    chart.series.push_back(money);
+    chart.markers.push_back({5, "first merge"});
     const std::string path = (std::filesystem::temp_directory_path() / "spiralmill-plot-test.png").string();
     std::string error;
-    ASSERT_TRUE(WritePlot(spec, path, &error)) << error;
+    ASSERT_TRUE(WritePlot(chart, path, &error)) << error;
     std::ifstream in(path, std::ios::binary);
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
     ASSERT_GT(bytes.size(), 1000u);

@@ -1,0 +1,42 @@
+// app/desktop/AdOverlay.h
+// The simulated ads on screen: the full-screen ad with its countdown and close control, and the banner.
+#pragma once
+
+#include <SDL.h>
+
+class AdNetwork;
+class Painter;
+class TextCache;
+struct OnScreenAd;
+
+// Owned by the front end; keeps no ad state of its own, everything is read from the ad network each
+// frame. While a full-screen ad (or an expanded banner) is up it covers the game and takes every
+// click: the close control ends the ad (early: no reward), a tap elsewhere is a click on the ad.
+// The game pauses itself behind it; this only draws and routes.
+class AdOverlay {
+public:
+    AdOverlay(Painter& painter, TextCache& text);
+
+    // The banner strip, drawn over the game's UI.
+    void DrawBanner(const AdNetwork* ads);
+    // The full-screen ad or the expanded banner, over everything.
+    void DrawFullscreen(const AdNetwork* ads);
+
+    bool IsCovering(const AdNetwork* ads) const;
+    // A click at SDL pixels; true when an ad took it (then the game must not see it).
+    bool Click(AdNetwork* ads, float x, float y);
+
+    // Where the controls are for the current output size, in SDL pixels.
+    SDL_FRect CloseButton() const;
+    // Empty when no banner shows.
+    SDL_FRect BannerArea(const AdNetwork* ads) const;
+
+private:
+    float Scale() const;
+    void DrawAd(const OnScreenAd& ad);
+    void DrawExpandedBanner();
+    void DrawCloseButton(bool enabled);
+
+    Painter& _painter;
+    TextCache& _text;
+};

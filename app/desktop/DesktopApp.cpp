@@ -1,0 +1,491 @@
+// app/desktop/DesktopApp.cpp
+#include "app/desktop/DesktopApp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include <SDL_image.h>
+
+#include "app/desktop/AdOverlay.h"
+#include "app/desktop/AudioSynth.h"
+#include "app/desktop/Painter.h"
+#include "app/desktop/RecentLog.h"
+#include "app/desktop/ReviewPrompt.h"
+#include "app/desktop/StoreSetup.h"
+#include "app/desktop/TextCache.h"
+#include "app/desktop/UiRenderer.h"
+#include "app/desktop/WorldRenderer.h"
+#include "content/ControlRegistry.h"
+#include "content/Game.h"
+#include "engine/Context.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+#include "platform/PlatformServices.h"
+
+namespace {
+// A frame longer than this (a stall, a dragged window) counts as this long, so the game never leaps.
+constexpr double kLongestFrame = 0.1;
+constexpr int kDefaultFrameRate = 60;
+
+int FrameRate() {
+    const int fps = Time::targetFrameRate();
+    return fps > 0 ? fps : kDefaultFrameRate;
+}
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+bool MapKey(SDL_Keycode code, Key& key) {
+    switch (code) {
+    case SDLK_SPACE: key = Key::Space; return true;
+    case SDLK_ESCAPE: key = Key::Escape; return true;
+    case SDLK_RETURN: key = Key::Return; return true;
+    case SDLK_F1: key = Key::F1; return true;
+    case SDLK_F2: key = Key::F2; return true;
+    case SDLK_F3: key = Key::F3; return true;
+    case SDLK_BACKQUOTE: key = Key::Backquote; return true;
+    case SDLK_d: key = Key::D; return true;
+    case SDLK_r: key = Key::R; return true;
+    default: return false;
+    }
+}
+}  // namespace
+
+DesktopApp::DesktopApp(DesktopOptions options) : _options(std::move(options)) {}
+
+DesktopApp::~DesktopApp() {
+    // The panel and the texts hold renderer resources; the renderer goes before its window.
+    _panel.reset();
+    _audio.reset();
+    _text.reset();
+    if (_renderer) SDL_DestroyRenderer(_renderer);
+    if (_window) SDL_DestroyWindow(_window);
+    if (_surface) SDL_FreeSurface(_surface);
+    _scope.reset();
+    _game.reset();
+    if (_sdlStarted) SDL_Quit();
+}
+
+int DesktopApp::Run() {
+    if (!PrepareStore()) return 1;
+    if (_options.Headless()) {
+        if (!OpenHeadless()) return 1;
+    } else if (!OpenWindow()) {
+        return 2;
+    }
+    if (!StartGame()) return 1;
+    SetUpDrawing();
+    Loop();
+    _game->Pause();  // saves what is pending, as a phone does when the game goes away
+    if (_options.listControls) PrintControls();
+    if (_options.Headless() && !SavePicture()) return 1;
+    return 0;
+}
+
+// ----- start-up -----
+
+bool DesktopApp::PrepareStore() {
+    if (!_options.game.storePath) return true;
+    const std::string& path = *_options.game.storePath;
+    std::string error;
+    if (!StoreSetup::PrepareFolder(path, &error)) {
+        std::fprintf(stderr, "spiralmill: %s\n", error.c_str());
+        return false;
+    }
+    if (_options.reset) {
+        std::string movedTo;
+        if (!StoreSetup::MoveAside(path, &movedTo, &error)) {
+            std::fprintf(stderr, "spiralmill: %s\n", error.c_str());
+            return false;
+        }
+        if (!movedTo.empty()) std::fprintf(stderr, "spiralmill: starting afresh; the old progress is kept in %s\n", movedTo.c_str());
+    }
+    if (!StoreSetup::PresetFile(path, _options.setPrefs, &error)) {
+        std::fprintf(stderr, "spiralmill: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool DesktopApp::OpenWindow() {
+    // Without a display named anywhere SDL is not even asked (its probing prints on its own; a console
+    // user names a driver through SDL_VIDEODRIVER). With one that cannot be reached SDL falls back to
+    // windows nobody can see, which counts as no display unless that driver was asked for by name.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool ok = (HasDisplay() || (asked && *asked)) && SDL_Init(SDL_INIT_VIDEO) == 0;
+    if (ok) _sdlStarted = true;
+    const char* driver = ok ? SDL_GetCurrentVideoDriver() : nullptr;
+    const bool invisible = driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
+    if (!ok || (invisible && !(asked && *asked))) {
+        std::fprintf(stderr,
+                     "spiralmill: no display to open a window on (%s); --screenshot FILE.png draws without one, "
+                     "and spiralmill-sim runs the game headless\n",
+                     ok || !HasDisplay() ? "no X11 or Wayland display" : SDL_GetError());
+        return false;
+    }
+    _window = SDL_CreateWindow("spiralmill", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _options.windowWidth,
+                               _options.windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!_window) {
+        std::fprintf(stderr, "spiralmill: no window could be opened (%s); --screenshot FILE.png draws without one\n", SDL_GetError());
+        return false;
+    }
+    _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
+    if (!_renderer) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+    if (!_renderer) {
+        std::fprintf(stderr, "spiralmill: nothing can draw into the window (%s)\n", SDL_GetError());
+        return false;
+    }
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(_renderer, &w, &h);
+    _width = w;
+    _height = h;
+    return true;
+}
+
+bool DesktopApp::OpenHeadless() {
+    // No display is used even when there is one: the picture must not depend on the machine.
+    if (!HasDisplay() || _options.debug) setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // Surfaces, the software renderer and fonts need no SDL subsystem; only the developer panel
+    // needs a (hidden, dummy) window, for its input side.
+    if (_options.debug) {
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            std::fprintf(stderr, "spiralmill: SDL did not start (%s)\n", SDL_GetError());
+            return false;
+        }
+        _sdlStarted = true;
+    }
+    _surface = SDL_CreateRGBSurfaceWithFormat(0, _options.windowWidth, _options.windowHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!_surface) {
+        std::fprintf(stderr, "spiralmill: no %dx%d picture could be made (%s)\n", _options.windowWidth, _options.windowHeight, SDL_GetError());
+        return false;
+    }
+    _renderer = SDL_CreateSoftwareRenderer(_surface);
+    if (!_renderer) {
+        std::fprintf(stderr, "spiralmill: the software renderer did not start (%s)\n", SDL_GetError());
+        return false;
+    }
+    if (_options.debug)
+        _window = SDL_CreateWindow("spiralmill", 0, 0, _options.windowWidth, _options.windowHeight, SDL_WINDOW_HIDDEN);
+    _width = _options.windowWidth;
+    _height = _options.windowHeight;
+    return true;
+}
+
+bool DesktopApp::StartGame() {
+    _recentLog = std::make_unique<RecentLog>();
+    GameOptions game = _options.game;
+    game.logSink = _recentLog.get();
+    _game = std::make_unique<Game>(game);
+    _scope = std::make_unique<ContextScope>(_game->context());
+    // A store in memory is empty until the game starts on it, so values go in first-hand.
+    std::string error;
+    if (!_options.game.storePath && !StoreSetup::Preset(_game->context().prefs(), _options.setPrefs, &error)) {
+        std::fprintf(stderr, "spiralmill: %s\n", error.c_str());
+        return false;
+    }
+    // The screen size is known before the scene is built, so every canvas starts at the right size.
+    UiSystem::Current().SetScreenSize(_width, _height);
+    if (!_game->Start(&error)) {
+        std::fprintf(stderr, "spiralmill: the game cannot start: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+void DesktopApp::SetUpDrawing() {
+    _painter = std::make_unique<Painter>(_renderer);
+    _text = std::make_unique<TextCache>(_renderer, *_painter);
+    _text->LoadFonts(TextCache::DefaultRegularFont(), TextCache::DefaultBoldFont());
+    _world = std::make_unique<WorldRenderer>(*_painter, *_text);
+    _ui = std::make_unique<UiRenderer>(*_painter, *_text);
+    _adOverlay = std::make_unique<AdOverlay>(*_painter, *_text);
+    _review = std::make_unique<ReviewPrompt>(*_painter, *_text);
+    _audio = std::make_unique<AudioSynth>();
+    if (!_options.Headless()) _audio->Open();
+    if (_options.debug && _window) {
+        _panel = std::make_unique<DebugPanel>();
+        if (_panel->Init(_window, _renderer)) _panel->SetVisible(true);
+        else _panel.reset();
+    }
+    Resize(_width, _height);
+}
+
+// ----- the frame loop -----
+
+void DesktopApp::Loop() {
+    const bool headless = _options.Headless();
+    const int frames = _options.frames.value_or(-1);
+    const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 previous = SDL_GetPerformanceCounter();
+    _running = true;
+    for (int frame = 0; _running && (frames < 0 || frame < frames); ++frame) {
+        const Uint64 start = SDL_GetPerformanceCounter();
+        if (!headless) {
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) HandleEvent(event);
+            if (!_running) break;
+        }
+        RunTimedActions(frame);
+        double dt = 1.0 / FrameRate();
+        if (!headless && frame > 0) dt = std::clamp(static_cast<double>(start - previous) / ticksPerSecond, 0.0, kLongestFrame);
+        previous = start;
+        _game->Tick(dt);
+        _audio->Update();
+        _review->Update(PlatformServices::Current().review);
+        KeepSizes();
+
+        // Headless, only the picture's frame is drawn (and the one before, for the panel's first frame).
+        const bool lastFrame = frames >= 0 && frame + 1 >= frames;
+        const bool drawn = !headless || lastFrame || (_panel && frame + 2 >= frames);
+        if (drawn) Render();
+        if (headless) continue;
+        SDL_RenderPresent(_renderer);
+
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / ticksPerSecond;
+        _stats.frameMilliseconds = static_cast<float>(spent * 1000.0);
+        const double period = 1.0 / FrameRate();
+        if (spent < period) SDL_Delay(static_cast<Uint32>((period - spent) * 1000.0));
+        const double whole = static_cast<double>(SDL_GetPerformanceCounter() - start) / ticksPerSecond;
+        if (whole > 0) _stats.fps = _stats.fps * 0.9f + static_cast<float>(1.0 / whole) * 0.1f;
+    }
+}
+
+void DesktopApp::Resize(int width, int height) {
+    _width = std::max(1, width);
+    _height = std::max(1, height);
+    _painter->SetSize(_width, _height);
+    UiSystem::Current().SetScreenSize(_width, _height);
+    if (Camera* camera = Camera::Main()) camera->SetPixelSize(static_cast<float>(_width), static_cast<float>(_height));
+    if (Canvas* canvas = Canvas::Main()) FitScreenCanvas(*canvas);
+}
+
+void DesktopApp::KeepSizes() {
+    // A camera or canvas made after the last resize (a level load) is brought to the screen's size.
+    if (Camera* camera = Camera::Main();
+        camera && (camera->PixelWidth() != static_cast<float>(_width) || camera->PixelHeight() != static_cast<float>(_height)))
+        camera->SetPixelSize(static_cast<float>(_width), static_cast<float>(_height));
+    if (Canvas* canvas = Canvas::Main(); canvas && (canvas->PixelWidth() != _width || canvas->PixelHeight() != _height)) {
+        UiSystem::Current().SetScreenSize(_width, _height);
+        FitScreenCanvas(*canvas);
+    }
+}
+
+void DesktopApp::FitScreenCanvas(Canvas& canvas) {
+    // The screen's canvas may sit below a plain (non-UI) transform, such as a scene root; the screen
+    // resize only lays out canvases at the top of the scene, so this one is covered over the screen
+    // here in the same way: centred, sized in reference units, scaled to pixels.
+    RectTransform* rect = canvas.Rect();
+    if (!rect || !rect->Parent() || dynamic_cast<RectTransform*>(rect->Parent())) return;
+    canvas.SetPixelSize(_width, _height);
+    const float s = canvas.ScaleFactor();
+    const Vec3 middle = rect->Parent()->InverseTransformPoint({static_cast<float>(_width) * 0.5f, static_cast<float>(_height) * 0.5f, 0});
+    rect->SetLocalRotation(Quat::identity());
+    rect->SetLocalScale({s, s, 1});
+    rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rect->SetPivot({0.5f, 0.5f});
+    rect->SetSizeDelta(canvas.CanvasSize());
+    rect->SetAnchoredPosition({middle.x, middle.y});
+}
+
+// ----- input -----
+
+SDL_FPoint DesktopApp::WindowToOutput(int x, int y) const {
+    int ww = 1, wh = 1;
+    if (_window) SDL_GetWindowSize(_window, &ww, &wh);
+    return {static_cast<float>(x) * static_cast<float>(_width) / static_cast<float>(std::max(1, ww)),
+            static_cast<float>(y) * static_cast<float>(_height) / static_cast<float>(std::max(1, wh))};
+}
+
+void DesktopApp::HandleEvent(const SDL_Event& event) {
+    // The panel's own keys work whether or not it has the keyboard.
+    if (event.type == SDL_KEYDOWN && _panel && !event.key.repeat &&
+        (event.key.keysym.sym == SDLK_F1 || event.key.keysym.sym == SDLK_BACKQUOTE)) {
+        _panel->Toggle();
+        return;
+    }
+    if (_panel && _panel->ProcessEvent(event)) return;
+    Context& ctx = _game->context();
+    Key key;
+    switch (event.type) {
+    case SDL_QUIT: _running = false; break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            int w = 0, h = 0;
+            SDL_GetRendererOutputSize(_renderer, &w, &h);
+            Resize(w, h);
+            break;
+        }
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED: _game->Pause(); break;
+        default: break;
+        }
+        break;
+    case SDL_KEYDOWN:
+        if (!event.key.repeat && MapKey(event.key.keysym.sym, key)) ctx.input.PressKey(key);
+        break;
+    case SDL_KEYUP:
+        if (MapKey(event.key.keysym.sym, key)) ctx.input.ReleaseKey(key);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT) {
+            const SDL_FPoint p = WindowToOutput(event.button.x, event.button.y);
+            PointerDown(p.x, p.y);
+        }
+        break;
+    case SDL_MOUSEMOTION: {
+        const SDL_FPoint p = WindowToOutput(event.motion.x, event.motion.y);
+        PointerMove(p.x, p.y);
+        break;
+    }
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT) {
+            const SDL_FPoint p = WindowToOutput(event.button.x, event.button.y);
+            PointerUp(p.x, p.y);
+        }
+        break;
+    default: break;
+    }
+}
+
+void DesktopApp::PointerDown(float x, float y) {
+    // Whatever covers the game takes the press first: the rate dialog, the full-screen ad, the banner.
+    if (_review->IsOpen()) {
+        _review->Click(x, y);
+        return;
+    }
+    if (_adOverlay->Click(PlatformServices::Current().ads(), x, y)) return;
+    const Vec2 screen{x, static_cast<float>(_height) - y};
+    UiSystem::Current().PointerDown(screen);
+    _game->context().input.SetPointer(screen, true);
+    _pointerToGame = true;
+}
+
+void DesktopApp::PointerMove(float x, float y) {
+    const Vec2 screen{x, static_cast<float>(_height) - y};
+    _game->context().input.SetPointer(screen, _pointerToGame);
+    if (_pointerToGame) UiSystem::Current().PointerMove(screen);
+}
+
+void DesktopApp::PointerUp(float x, float y) {
+    if (!_pointerToGame) return;
+    _pointerToGame = false;
+    const Vec2 screen{x, static_cast<float>(_height) - y};
+    UiSystem::Current().PointerUp(screen);
+    _game->context().input.SetPointer(screen, false);
+}
+
+// ----- scripted actions -----
+
+void DesktopApp::RunTimedActions(int frame) {
+    for (const TimedAction& a : _options.adActions) {
+        if (a.frame != frame) continue;
+        std::string why;
+        if (!AdAction(a.name, &why)) {
+            ++_failedActions;
+            std::fprintf(stderr, "spiralmill: --ad-action %s@%d: %s\n", a.name.c_str(), a.frame, why.c_str());
+        }
+    }
+    for (const TimedAction& p : _options.presses) {
+        if (p.frame != frame) continue;
+        std::string why;
+        if (!ControlRegistry::Press(p.name, &why)) {
+            ++_failedActions;
+            std::fprintf(stderr, "spiralmill: --press %s@%d: %s\n", p.name.c_str(), p.frame, why.c_str());
+        }
+    }
+}
+
+bool DesktopApp::AdAction(const std::string& action, std::string* why) {
+    AdNetwork* ads = PlatformServices::Current().ads();
+    if (!ads) {
+        *why = "this game runs without ads";
+        return false;
+    }
+    bool done = false;
+    if (action == "init") done = ads->ManualInit();
+    else if (action == "fill") done = ads->ManualFill();
+    else if (action == "nofill") done = ads->ManualNoFill();
+    else if (action == "reward") done = ads->ManualReward();
+    else if (action == "close") done = ads->ManualClose();
+    else if (action == "finish") done = ads->FinishOnScreenAd();
+    else if (action == "click") done = ads->ClickOnScreenAd();
+    else if (action == "fail-display") done = ads->ManualFailDisplay();
+    else if (action == "show-rewarded" || action == "show-interstitial") {
+        // As if the game asked for it: for pictures of the overlay without playing up to an offer.
+        const bool rewarded = action == "show-rewarded";
+        FullscreenAds& format = rewarded ? ads->Rewarded() : ads->Interstitial();
+        const std::string& unit = rewarded ? ads->Config().rewardedUnitId : ads->Config().interstitialUnitId;
+        done = format.IsReady(unit);
+        if (done) format.Show(unit, "desktop");
+        else *why = "no loaded ad to show";
+        return done;
+    } else {
+        *why = "unknown action (init, fill, nofill, reward, close, finish, click, fail-display, show-rewarded, show-interstitial)";
+        return false;
+    }
+    if (!done) *why = "nothing to act on";
+    return done;
+}
+
+// ----- drawing -----
+
+void DesktopApp::Render() {
+    Camera* camera = Camera::Main();
+    const Color background = camera ? camera->backgroundColor : Color{0.1f, 0.1f, 0.12f, 1};
+    _painter->Clear(Painter::ToSdl(background));
+    if (camera) _world->Draw(_game->context().scene(), *camera);
+    _ui->Draw(UiSystem::Current());
+    AdNetwork* ads = PlatformServices::Current().ads();
+    _adOverlay->DrawBanner(ads);
+    _review->Draw();
+    _adOverlay->DrawFullscreen(ads);
+    _stats.renderers = _world->DrawnRenderers();
+    _stats.particleEffects = _world->DrawnParticleEffects();
+    _stats.uiGraphics = _ui->DrawnGraphics();
+    _stats.audioVoices = _audio->ActiveVoices();
+    _stats.audioOpen = _audio->IsOpen();
+    if (_panel) _panel->Frame(*_recentLog, _stats);
+    SDL_RenderFlush(_renderer);
+}
+
+bool DesktopApp::SavePicture() {
+    if (!_surface) return false;
+    if (IMG_SavePNG(_surface, _options.screenshot.c_str()) != 0) {
+        std::fprintf(stderr, "spiralmill: the picture could not be saved to %s (%s)\n", _options.screenshot.c_str(), IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+void DesktopApp::PrintControls() const {
+    // One line per control: name, then its rectangle in output pixels from the top left, shown, interactable.
+    for (const std::string& name : ControlRegistry::Names()) {
+        Button* button = ControlRegistry::Find(name);
+        const auto* rect = button ? dynamic_cast<const RectTransform*>(&button->GetTransform()) : nullptr;
+        if (!rect) {
+            std::printf("control %s missing\n", name.c_str());
+            continue;
+        }
+        Vec3 c[4];
+        rect->GetWorldCorners(c);
+        const float minX = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), maxX = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+        const float minY = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), maxY = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+        std::printf("control %s %d %d %d %d %s %s\n", name.c_str(), static_cast<int>(std::lround(minX)),
+                    static_cast<int>(std::lround(static_cast<float>(_height) - maxY)), static_cast<int>(std::lround(maxX - minX)),
+                    static_cast<int>(std::lround(maxY - minY)), button->Owner().ActiveInHierarchy() ? "shown" : "hidden",
+                    button->IsInteractable() ? "interactable" : "-");
+    }
+    std::fflush(stdout);
+}

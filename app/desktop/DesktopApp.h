@@ -1,0 +1,96 @@
+// app/desktop/DesktopApp.h
+// The desktop front end: the window (or a headless picture), the frame loop, input, and who draws what.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <SDL.h>
+
+#include "app/desktop/DesktopOptions.h"
+#include "app/desktop/DebugPanel.h"
+
+class AdOverlay;
+class AudioSynth;
+class Canvas;
+class ContextScope;
+class Game;
+class Painter;
+class RecentLog;
+class ReviewPrompt;
+class TextCache;
+class UiRenderer;
+class WorldRenderer;
+
+// One run of the game on the desktop, from the store's preparation to the last flush. Windowed it
+// plays at the game's frame rate until the window closes; headless (a screenshot was asked for) it
+// runs a fixed number of frames at a fixed step with the software renderer and saves the last one.
+// The game's context is current on this thread for as long as the app lives, so a test can read the
+// game after Run.
+class DesktopApp {
+public:
+    explicit DesktopApp(DesktopOptions options);
+    ~DesktopApp();
+    DesktopApp(const DesktopApp&) = delete;
+    DesktopApp& operator=(const DesktopApp&) = delete;
+
+    // 0 when it ran to its end; 1 when the game or the picture failed; 2 when there is no display.
+    int Run();
+
+    // After (or during) Run.
+    Game* game() { return _game.get(); }
+    // The headless picture (null when windowed).
+    SDL_Surface* Picture() const { return _surface; }
+    int FailedActions() const { return _failedActions; }
+    const FrameStats& Stats() const { return _stats; }
+    const AdOverlay* Ads() const { return _adOverlay.get(); }
+    const ReviewPrompt* Review() const { return _review.get(); }
+
+private:
+    bool PrepareStore();
+    bool OpenWindow();
+    bool OpenHeadless();
+    bool StartGame();
+    void SetUpDrawing();
+    void Loop();
+
+    void Resize(int width, int height);
+    void KeepSizes();
+    void FitScreenCanvas(Canvas& canvas);
+    void HandleEvent(const SDL_Event& event);
+    void PointerDown(float x, float y);
+    void PointerMove(float x, float y);
+    void PointerUp(float x, float y);
+    SDL_FPoint WindowToOutput(int x, int y) const;
+    void RunTimedActions(int frame);
+    bool AdAction(const std::string& action, std::string* why);
+    void Render();
+    bool SavePicture();
+    void PrintControls() const;
+
+    DesktopOptions _options;
+    // Declared before the game: the game's log writes to it until the game is gone.
+    std::unique_ptr<RecentLog> _recentLog;
+    std::unique_ptr<Game> _game;
+    std::unique_ptr<ContextScope> _scope;
+
+    bool _sdlStarted = false;
+    SDL_Window* _window = nullptr;
+    SDL_Renderer* _renderer = nullptr;
+    SDL_Surface* _surface = nullptr;
+    std::unique_ptr<Painter> _painter;
+    std::unique_ptr<TextCache> _text;
+    std::unique_ptr<WorldRenderer> _world;
+    std::unique_ptr<UiRenderer> _ui;
+    std::unique_ptr<AdOverlay> _adOverlay;
+    std::unique_ptr<ReviewPrompt> _review;
+    std::unique_ptr<DebugPanel> _panel;
+    std::unique_ptr<AudioSynth> _audio;
+
+    int _width = 0;   // output pixels
+    int _height = 0;
+    bool _running = false;
+    bool _pointerToGame = false;  // the press now held started on the game, so its release goes there too
+    int _failedActions = 0;
+    FrameStats _stats;
+};

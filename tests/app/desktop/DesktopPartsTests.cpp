@@ -1,0 +1,564 @@
+// tests/app/desktop/DesktopPartsTests.cpp
+// The desktop front end's parts on their own: command line, store set-up, drawing, sound, ads, dialog.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "app/desktop/AdOverlay.h"
+#include "app/desktop/AudioSynth.h"
+#include "app/desktop/DesktopOptions.h"
+#include "app/desktop/Painter.h"
+#include "app/desktop/RecentLog.h"
+#include "app/desktop/ReviewPrompt.h"
+#include "app/desktop/StoreSetup.h"
+#include "app/desktop/TextCache.h"
+#include "app/desktop/UiRenderer.h"
+#include "app/desktop/WorldRenderer.h"
+#include "engine/Context.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/render/AudioSource.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+#include "platform/AdConfig.h"
+#include "platform/AdNetwork.h"
+#include "platform/ReviewService.h"
+#include "tests/app/desktop/Pictures.h"
+
+using namespace pictures;
+
+namespace {
+
+// A software-rendered picture with the drawing helpers on it, as the headless front end has.
+struct Surface {
+    explicit Surface(int w = 200, int h = 200)
+        : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)),
+          renderer(SDL_CreateSoftwareRenderer(surface)),
+          painter(renderer),
+          text(renderer, painter, 4) {
+        painter.SetSize(w, h);
+        painter.Clear({0, 0, 0, 255});
+        text.LoadFonts(TextCache::DefaultRegularFont(), TextCache::DefaultBoldFont());
+    }
+    ~Surface() {
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    SDL_Surface* Finish() {
+        painter.Flush();
+        SDL_RenderFlush(renderer);
+        return surface;
+    }
+    SDL_Surface* surface;
+    SDL_Renderer* renderer;
+    Painter painter;
+    TextCache text;
+};
+
+// A scratch folder of its own, removed afterwards.
+struct TempDir {
+    TempDir() : path(std::filesystem::temp_directory_path() / ("spiralmill-desktop-" + std::to_string(::getpid()) + "-" + std::to_string(counter++))) {
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::string File(const std::string& name) const { return (path / name).string(); }
+    static inline int counter = 0;
+    std::filesystem::path path;
+};
+
+void Touch(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+std::optional<int> ParseArgs(std::vector<std::string> args, DesktopOptions& out) {
+    args.insert(args.begin(), "spiralmill");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    return DesktopCommandLine::Parse(static_cast<int>(argv.size()), argv.data(), out);
+}
+
+}  // namespace
+
+// ----- command line -----
+
+TEST(DesktopCommandLine, ReadsTimedActionsAndRefusesMalformedOnes) {
+    struct Case {
+        const char* text;
+        bool ok;
+        const char* name;
+        int frame;
+    };
+    const Case cases[] = {{"TapToStart@10", true, "TapToStart", 10}, {"IncomeBoost.extended@0", true, "IncomeBoost.extended", 0},
+                          {"a@b@7", true, "a@b", 7},                {"TapToStart", false, "", 0},
+                          {"@5", false, "", 0},                     {"fill@", false, "", 0},
+                          {"fill@-1", false, "", 0},                {"fill@1x", false, "", 0}};
+    for (const Case& c : cases) {
+        TimedAction a;
+        EXPECT_EQ(DesktopCommandLine::ParseTimedAction(c.text, a), c.ok) << c.text;
+        if (!c.ok) continue;
+        EXPECT_EQ(a.name, c.name) << c.text;
+        EXPECT_EQ(a.frame, c.frame) << c.text;
+    }
+}
+
+TEST(DesktopCommandLine, ReadsWindowSizesWithinBounds) {
+    struct Case {
+        const char* text;
+        bool ok;
+        int w, h;
+    };
+    const Case cases[] = {{"540x960", true, 540, 960}, {"1080X1920", true, 1080, 1920}, {"64x64", true, 64, 64},
+                          {"63x960", false, 0, 0},     {"540x9000", false, 0, 0},       {"540", false, 0, 0},
+                          {"x960", false, 0, 0},       {"540x-960", false, 0, 0}};
+    for (const Case& c : cases) {
+        int w = 0, h = 0;
+        EXPECT_EQ(DesktopCommandLine::ParseWindowSize(c.text, w, h), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(std::make_pair(w, h), std::make_pair(c.w, c.h)) << c.text;
+        }
+    }
+}
+
+TEST(DesktopCommandLine, AScreenshotRunKeepsItsProgressInMemoryWithAFixedSeed) {
+    DesktopOptions o;
+    ASSERT_FALSE(ParseArgs({"--screenshot", "x.png", "--press", "TapToStart@3", "--ads-manual", "--ad-action", "fill@2"}, o));
+    EXPECT_TRUE(o.Headless());
+    EXPECT_FALSE(o.game.storePath.has_value());
+    EXPECT_EQ(o.game.seed, 1u);
+    EXPECT_EQ(o.frames.value_or(-1), 1);
+    EXPECT_EQ(o.game.ads, GameOptions::Ads::Manual);
+    ASSERT_EQ(o.presses.size(), 1u);
+    EXPECT_EQ(o.presses[0].frame, 3);
+    ASSERT_EQ(o.adActions.size(), 1u);
+    EXPECT_EQ(o.adActions[0].name, "fill");
+}
+
+TEST(DesktopCommandLine, APlayedGameKeepsItsProgressInTheUsersDataFolder) {
+    const std::string old = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    setenv("XDG_DATA_HOME", "/tmp/data-home", 1);
+    DesktopOptions o;
+    ASSERT_FALSE(ParseArgs({"--window", "600x800", "--locale", "de_DE", "--seed", "7", "--set-pref", "MoneyCount=5"}, o));
+    if (old.empty()) unsetenv("XDG_DATA_HOME");
+    else setenv("XDG_DATA_HOME", old.c_str(), 1);
+    EXPECT_FALSE(o.Headless());
+    EXPECT_EQ(o.game.storePath.value_or(""), "/tmp/data-home/spiralmill/prefs.db");
+    EXPECT_EQ(o.game.logFile, "/tmp/data-home/spiralmill/spiralmill.log");
+    EXPECT_EQ(o.windowWidth, 600);
+    EXPECT_EQ(o.windowHeight, 800);
+    EXPECT_EQ(o.game.locale, "de_DE");
+    EXPECT_EQ(o.game.seed, 7u);
+    ASSERT_EQ(o.setPrefs.size(), 1u);
+    EXPECT_EQ(o.setPrefs[0], std::make_pair(std::string("MoneyCount"), std::string("5")));
+}
+
+TEST(DesktopCommandLine, AMalformedArgumentStopsWithExitCodeTwo) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--window", "big"}, {"--press", "TapToStart"}, {"--set-pref", "=3"}}) {
+        DesktopOptions o;
+        EXPECT_EQ(ParseArgs(args, o).value_or(0), 2) << args[0] << " " << args[1];
+    }
+}
+
+// ----- the store file -----
+
+TEST(StoreSetup, MovesTheStoreAndItsSideFilesAsideUnderOneNewName) {
+    TempDir dir;
+    const std::string store = dir.File("prefs.db");
+    std::string first, second, error;
+    for (std::string* movedTo : {&first, &second}) {
+        for (const char* side : {"", "-wal", "-shm"}) Touch(store + side, side);
+        ASSERT_TRUE(StoreSetup::MoveAside(store, movedTo, &error)) << error;
+        ASSERT_FALSE(movedTo->empty());
+        for (const char* side : {"", "-wal", "-shm"}) {
+            EXPECT_FALSE(std::filesystem::exists(store + side)) << side;
+            EXPECT_TRUE(std::filesystem::exists(*movedTo + side)) << *movedTo << side;
+        }
+    }
+    EXPECT_NE(first, second) << "a second reset must not overwrite the first one's copy";
+    EXPECT_EQ(first.rfind(store + ".reset-", 0), 0u) << first;
+}
+
+TEST(StoreSetup, NothingToMoveIsNotAnError) {
+    TempDir dir;
+    std::string movedTo = "x", error;
+    EXPECT_TRUE(StoreSetup::MoveAside(dir.File("none.db"), &movedTo, &error));
+    EXPECT_TRUE(movedTo.empty());
+}
+
+TEST(StoreSetup, PresetValuesTakeTheTypeOfTheirKey) {
+    MemoryPreferenceStore store;
+    std::string error;
+    ASSERT_TRUE(StoreSetup::Preset(store,
+                                   {{"MoneyCount", "1000"}, {"AddCoinUpgrade", "3"}, {"CurrentCoins", "{\"coinIds\":[0,1]}"},
+                                    {"Other", "7"}, {"Ratio", "2.5"}, {"Name", "abc"}},
+                                   &error))
+        << error;
+    EXPECT_EQ(store.GetFloat("MoneyCount").value_or(-1), 1000.f);
+    EXPECT_EQ(store.GetInt("AddCoinUpgrade").value_or(-1), 3);
+    EXPECT_EQ(store.GetString("CurrentCoins").value_or(""), "{\"coinIds\":[0,1]}");
+    EXPECT_EQ(store.GetInt("Other").value_or(-1), 7);
+    EXPECT_EQ(store.GetFloat("Ratio").value_or(-1), 2.5f);
+    EXPECT_EQ(store.GetString("Name").value_or(""), "abc");
+
+    EXPECT_FALSE(StoreSetup::Preset(store, {{"AddCoinUpgrade", "lots"}}, &error));
+    EXPECT_NE(error.find("AddCoinUpgrade"), std::string::npos) << error;
+}
+
+// ----- text -----
+
+TEST(TextCache, ReusesTheTextureOfATextDrawnAgainAndStaysWithinItsCapacity) {
+    Surface s;
+    if (!s.text.HasFont()) GTEST_SKIP() << "no DejaVu font on this machine";
+    TextPlacement place;
+    place.rect = {0, 0, 200, 50};
+    for (int i = 0; i < 3; ++i) s.text.Draw("Hello", 20, false, Color::white(), place);
+    EXPECT_EQ(s.text.TexturesMade(), 1u);
+    // A fade reuses it too: opacity is applied when drawing.
+    s.text.Draw("Hello", 20, false, Color{1, 1, 1, 0.3f}, place);
+    EXPECT_EQ(s.text.TexturesMade(), 1u);
+    for (const char* t : {"a", "b", "c", "d", "e", "f"}) s.text.Draw(t, 20, false, Color::white(), place);
+    EXPECT_EQ(s.text.Size(), s.text.Capacity());
+    // The oldest was dropped, so it is made again.
+    s.text.Draw("Hello", 20, false, Color::white(), place);
+    EXPECT_EQ(s.text.TexturesMade(), 8u);
+}
+
+TEST(TextCache, WithoutAFontTextsAreDrawnAsBoxes) {
+    Surface s;
+    TextCache boxes(s.renderer, s.painter);  // no fonts loaded
+    TextPlacement place;
+    place.rect = {0, 0, 200, 60};
+    boxes.Draw("ABC", 30, false, Color::white(), place);
+    SDL_Surface* p = s.Finish();
+    EXPECT_FALSE(boxes.HasFont());
+    EXPECT_GT(BrightShare(p, {0, 0, 200, 60}, 200), 0.01);
+}
+
+// ----- UI -----
+
+namespace {
+// A screen canvas of 200 x 200 pixels at one pixel per unit, with one full-size image on it.
+struct UiScene {
+    UiScene() : ctx(ContextOptions::Quiet()), scope(ctx) {
+        UiSystem::Current().SetScreenSize(200, 200);
+        GameObject* root = ctx.scene().CreateObject<RectTransform>("Canvas");
+        root->AddComponent<Canvas>()->SetReferenceResolution(200, 200);
+        GameObject* object = ctx.scene().CreateObject<RectTransform>("Image", &root->GetTransform());
+        auto* rect = static_cast<RectTransform*>(&object->GetTransform());
+        rect->SetAnchors({0, 0}, {1, 1});
+        rect->SetSizeDelta({0, 0});
+        rect->SetAnchoredPosition({0, 0});
+        image = object->AddComponent<Image>();
+        image->color = Color::red();
+    }
+    Context ctx;
+    ContextScope scope;
+    Image* image = nullptr;
+};
+bool Red(Rgb c) { return c.r > 200 && c.g < 40 && c.b < 40; }
+}  // namespace
+
+TEST(UiRenderer, AHorizontalFillPaintsFromTheLeft) {
+    UiScene ui;
+    ui.image->fillMethod = ImageFill::Horizontal;
+    ui.image->SetFillAmount(0.5f);
+    Surface s;
+    UiRenderer(s.painter, s.text).Draw(UiSystem::Current());
+    SDL_Surface* p = s.Finish();
+    EXPECT_TRUE(Red(PixelAt(p, 50, 100)));
+    EXPECT_FALSE(Red(PixelAt(p, 150, 100)));
+}
+
+TEST(UiRenderer, ARadialFillSweepsClockwiseFromTheTop) {
+    UiScene ui;
+    ui.image->fillMethod = ImageFill::Radial;
+    ui.image->SetFillAmount(0.25f);
+    Surface s;
+    UiRenderer(s.painter, s.text).Draw(UiSystem::Current());
+    SDL_Surface* p = s.Finish();
+    EXPECT_TRUE(Red(PixelAt(p, 150, 50))) << "top right";
+    EXPECT_FALSE(Red(PixelAt(p, 50, 50))) << "top left";
+    EXPECT_FALSE(Red(PixelAt(p, 150, 150))) << "bottom right";
+}
+
+TEST(UiRenderer, AFadedGroupOrAnEmptyFillDrawsNothing) {
+    UiScene ui;
+    ui.image->fillMethod = ImageFill::Vertical;
+    ui.image->SetFillAmount(0);
+    Surface s;
+    UiRenderer renderer(s.painter, s.text);
+    renderer.Draw(UiSystem::Current());
+    EXPECT_EQ(WholeVariance(s.Finish()), 0.0);
+    EXPECT_FALSE(Red(PixelAt(s.surface, 100, 190)));
+}
+
+// ----- world -----
+
+namespace {
+// A camera 10 units behind the origin looking along +Z, over a 200 x 200 picture.
+struct WorldScene {
+    WorldScene() : ctx(ContextOptions::Quiet()), scope(ctx) {
+        GameObject* object = ctx.scene().CreateObject("Camera");
+        object->GetTransform().SetPosition({0, 0, -10});
+        camera = object->AddComponent<Camera>();
+        camera->isMain = true;
+        camera->SetPixelSize(200, 200);
+    }
+    Renderer* Add(const char* mesh, Vec3 at, Color color, float scale = 1) {
+        GameObject* object = ctx.scene().CreateObject(mesh);
+        object->GetTransform().SetPosition(at);
+        object->GetTransform().SetLocalScale({scale, scale, scale});
+        Renderer* r = object->AddComponent<Renderer>();
+        r->mesh = mesh;
+        r->materials = {Material{mesh, color}};
+        return r;
+    }
+    Context ctx;
+    ContextScope scope;
+    Camera* camera = nullptr;
+};
+}  // namespace
+
+TEST(WorldRenderer, DrawsAThingWhereTheCameraProjectsIt) {
+    WorldScene world;
+    const Vec3 at{2.5f, 1.5f, 0};
+    world.Add("notch", at, Color::green());
+    Surface s;
+    WorldRenderer renderer(s.painter, s.text);
+    renderer.Draw(world.ctx.scene(), *world.camera);
+    SDL_Surface* p = s.Finish();
+    EXPECT_EQ(renderer.DrawnRenderers(), 1);
+    const SDL_Point c = Project(*world.camera, at, 200);
+    const Rgb seen = PixelAt(p, c.x, c.y);
+    EXPECT_GT(seen.g, 100) << "at " << c.x << "," << c.y;
+    EXPECT_LT(seen.r, 40);
+    EXPECT_EQ(PixelAt(p, 5, 195).Distance({0, 0, 0}), 0) << "nothing drawn far from it";
+}
+
+TEST(WorldRenderer, PaintsNearerThingsOverFartherOnes) {
+    WorldScene world;
+    world.Add("notch", {0, 0, 0}, Color::green());  // added first, nearer
+    world.Add("notch", {0, 0, 5}, Color::red(), 3);
+    Surface s;
+    WorldRenderer(s.painter, s.text).Draw(world.ctx.scene(), *world.camera);
+    const Rgb seen = PixelAt(s.Finish(), 100, 100);
+    EXPECT_GT(seen.g, 100);
+    EXPECT_LT(seen.r, 40);
+}
+
+TEST(WorldRenderer, SkipsInactiveAndDisabledRenderersAndThingsBehindTheCamera) {
+    WorldScene world;
+    world.Add("coin", {0, 0, 0}, Color::red())->SetEnabled(false);
+    world.Add("coin", {0, 0, 0}, Color::red())->Owner().SetActive(false);
+    world.Add("coin", {0, 0, -20}, Color::red());
+    Surface s;
+    WorldRenderer renderer(s.painter, s.text);
+    renderer.Draw(world.ctx.scene(), *world.camera);
+    EXPECT_EQ(renderer.DrawnRenderers(), 0);
+    EXPECT_EQ(WholeVariance(s.Finish()), 0.0);
+}
+
+// ----- sound -----
+
+namespace {
+struct SoundScene {
+    SoundScene() : ctx(ContextOptions::Quiet()), scope(ctx) {
+        source = ctx.scene().CreateObject("Speaker")->AddComponent<AudioSource>();
+        source->clip = "pasta_move";
+        source->loop = true;
+    }
+    float Loudness(int frames = 2048) {
+        std::vector<float> out(static_cast<std::size_t>(frames));
+        synth.Mix(out.data(), frames);
+        double sum = 0;
+        for (std::size_t i = out.size() / 2; i < out.size(); ++i) sum += out[i] * out[i];
+        return static_cast<float>(std::sqrt(sum / static_cast<double>(out.size() / 2)));
+    }
+    Context ctx;
+    ContextScope scope;
+    AudioSource* source = nullptr;
+    AudioSynth synth;
+};
+}  // namespace
+
+TEST(AudioSynth, VoicesAPlayingSourceAndFollowsItsVolumeUntilItStops) {
+    SoundScene sound;
+    sound.source->Play();
+    sound.synth.Update();
+    EXPECT_EQ(sound.synth.ActiveVoices(), 1);
+    EXPECT_GT(sound.Loudness(), 0.02f);
+    sound.source->volume = 0;
+    sound.synth.Update();
+    EXPECT_LT(sound.Loudness(4096), 0.001f) << "the voice follows the source's volume";
+    sound.source->Stop();
+    sound.synth.Update();
+    EXPECT_EQ(sound.synth.ActiveVoices(), 0);
+}
+
+TEST(AudioSynth, KeepsSilentWhileTheGameAudioIsPaused) {
+    SoundScene sound;
+    sound.source->Play();
+    Audio::SetPaused(true);
+    sound.synth.Update();
+    EXPECT_EQ(sound.Loudness(), 0.f);
+    Audio::SetPaused(false);
+    sound.synth.Update();
+    EXPECT_GT(sound.Loudness(), 0.02f);
+}
+
+TEST(AudioSynth, AOneShotPlaysToItsEndByItself) {
+    SoundScene sound;
+    sound.source->PlayOneShot("pasta_fall");
+    sound.synth.Update();
+    ASSERT_EQ(sound.synth.ActiveVoices(), 1);
+    EXPECT_GT(sound.Loudness(512), 0.01f);
+    sound.Loudness(AudioSynth::kSampleRate);
+    EXPECT_EQ(sound.synth.ActiveVoices(), 0);
+}
+
+TEST(AudioSynth, PicksTheHumForMovesAndAShortBlipForFalls) {
+    AudioSynth synth;
+    EXPECT_EQ(synth.ClipFor("pasta_move").size(), static_cast<std::size_t>(AudioSynth::kSampleRate));
+    EXPECT_LT(synth.ClipFor("pasta_fall").size(), static_cast<std::size_t>(AudioSynth::kSampleRate / 2));
+    EXPECT_EQ(&synth.ClipFor("PASTA_FALL"), &synth.ClipFor("drop"));
+}
+
+// ----- ads -----
+
+namespace {
+// A manual ad network from the game's settings, with a rewarded ad displayed.
+struct AdScene {
+    AdScene() : ctx(ContextOptions::Quiet()), scope(ctx) {
+        std::string why;
+        auto c = AdConfig::FromFile(Resources(Resources::DefaultDirectory()).PathOf("ads"), &why);
+        config = c.value_or(AdConfig{});
+        ads = std::make_unique<AdNetwork>(config, AdMode::Manual);
+        ads->SetSdkKey(config.sdkKey);
+        ads->InitializeSdk();
+        ads->ManualInit();
+        ads->Rewarded().ReceivedReward.Add(EventKey::Tagged(this, 1), [this](const std::string&, const AdReward&, const AdInfo&) { ++rewards; });
+        ads->Rewarded().Hidden.Add(EventKey::Tagged(this, 2), [this](const std::string&, const AdInfo&) { ++hidden; });
+    }
+    bool ShowRewarded() {
+        ads->Rewarded().Load(config.rewardedUnitId);
+        ads->ManualFill(AdFormat::Rewarded);
+        ads->Update(0);
+        if (!ads->Rewarded().IsReady(config.rewardedUnitId)) return false;
+        ads->Rewarded().Show(config.rewardedUnitId);
+        ads->Update(0);
+        return ads->OnScreen() && ads->OnScreen()->canClose;
+    }
+    Context ctx;
+    ContextScope scope;
+    AdConfig config;
+    std::unique_ptr<AdNetwork> ads;
+    int rewards = 0;
+    int hidden = 0;
+};
+SDL_FPoint Middle(const SDL_FRect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
+}  // namespace
+
+TEST(AdOverlay, ClosingBeforeTheEndGivesNoReward) {
+    AdScene scene;
+    ASSERT_TRUE(scene.ShowRewarded());
+    Surface s(270, 480);
+    AdOverlay overlay(s.painter, s.text);
+    EXPECT_TRUE(overlay.IsCovering(scene.ads.get()));
+    scene.ads->Update(1.0);
+    const SDL_FPoint close = Middle(overlay.CloseButton());
+    EXPECT_TRUE(overlay.Click(scene.ads.get(), close.x, close.y));
+    scene.ads->Update(0);
+    EXPECT_EQ(scene.hidden, 1);
+    EXPECT_EQ(scene.rewards, 0);
+    EXPECT_FALSE(overlay.IsCovering(scene.ads.get()));
+}
+
+TEST(AdOverlay, ClosingAfterTheEndRewardsAndATapElsewhereIsAClickOnTheAd) {
+    AdScene scene;
+    ASSERT_TRUE(scene.ShowRewarded());
+    Surface s(270, 480);
+    AdOverlay overlay(s.painter, s.text);
+    EXPECT_TRUE(overlay.Click(scene.ads.get(), 135, 240));
+    EXPECT_EQ(scene.ads->Counters(AdFormat::Rewarded).clicks, 1);
+    EXPECT_TRUE(scene.ads->OnScreen()) << "a tap on the ad does not end it";
+    scene.ads->Update(scene.ads->OnScreen()->duration + 0.1);
+    ASSERT_TRUE(scene.ads->OnScreen() && scene.ads->OnScreen()->rewardEarned);
+    const SDL_FPoint close = Middle(overlay.CloseButton());
+    overlay.Click(scene.ads.get(), close.x, close.y);
+    scene.ads->Update(0);
+    EXPECT_EQ(scene.rewards, 1);
+    EXPECT_EQ(scene.hidden, 1);
+}
+
+TEST(AdOverlay, AVisibleBannerIsAStripInItsColourThatTakesTaps) {
+    AdScene scene;
+    const std::string& id = scene.config.bannerUnitId;
+    scene.ads->Banner().Create(id, BannerPosition::BottomCenter);
+    scene.ads->Banner().SetBackgroundColor(id, 0, 0, 1, 1);
+    scene.ads->Banner().Show(id);
+    scene.ads->Update(0);
+    Surface s(270, 480);
+    AdOverlay overlay(s.painter, s.text);
+    const SDL_FRect area = overlay.BannerArea(scene.ads.get());
+    ASSERT_GT(area.h, 0);
+    EXPECT_NEAR(area.y + area.h, 480, 0.5);
+    overlay.DrawBanner(scene.ads.get());
+    const Rgb edge = PixelAt(s.Finish(), 1, static_cast<int>(area.y + area.h / 2));
+    EXPECT_GT(edge.b, 200);
+    EXPECT_LT(edge.r, 40);
+    EXPECT_FALSE(overlay.Click(scene.ads.get(), 135, 100)) << "above the banner the game gets the tap";
+    EXPECT_TRUE(overlay.Click(scene.ads.get(), 135, area.y + area.h / 2));
+}
+
+// ----- the rate dialog -----
+
+TEST(ReviewPrompt, OpensOnEveryLaunchOfTheReviewFlowAndClosesOnAChoice) {
+    ReviewService review;
+    Surface s(270, 480);
+    ReviewPrompt prompt(s.painter, s.text);
+    prompt.Update(review);
+    EXPECT_FALSE(prompt.IsOpen());
+    review.LaunchReviewFlow(ReviewInfo{1});
+    prompt.Update(review);
+    ASSERT_TRUE(prompt.IsOpen());
+    EXPECT_TRUE(prompt.Click(1, 1)) << "the dialog is modal";
+    EXPECT_TRUE(prompt.IsOpen());
+    const SDL_FPoint notNow = Middle(prompt.NotNowButton());
+    prompt.Click(notNow.x, notNow.y);
+    EXPECT_FALSE(prompt.IsOpen());
+    EXPECT_EQ(prompt.LastRating(), 0);
+
+    review.LaunchReviewFlow(ReviewInfo{2});
+    prompt.Update(review);
+    ASSERT_TRUE(prompt.IsOpen());
+    const SDL_FPoint four = Middle(prompt.StarButton(4));
+    prompt.Click(four.x, four.y);
+    EXPECT_FALSE(prompt.IsOpen());
+    EXPECT_EQ(prompt.LastRating(), 4);
+    EXPECT_FALSE(prompt.Click(four.x, four.y)) << "closed, it takes nothing";
+}
+
+// ----- the log lines -----
+
+TEST(RecentLog, KeepsTheNewestLinesOldestFirst) {
+    RecentLog log(3);
+    for (const char* line : {"a", "b", "c", "d", "e"}) log.Write(LogLevel::Info, line);
+    ASSERT_EQ(log.Count(), 3u);
+    EXPECT_EQ(log.At(0).text, "c");
+    EXPECT_EQ(log.At(2).text, "e");
+    EXPECT_EQ(log.Written(), 5u);
+}
