@@ -85,7 +85,6 @@ void RoutineScheduler::Run(const Time& time) {
         switch (wait.kind) {
             case RoutineWait::Kind::Seconds: ready = time.gameTime >= wait.until; break;
             case RoutineWait::Kind::UnscaledSeconds: ready = time.unscaledGameTime >= wait.until; break;
-            case RoutineWait::Kind::Until: ready = !wait.predicate || wait.predicate(); break;
             default: break;
         }
         if (!ready) continue;

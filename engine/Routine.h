@@ -15,13 +15,14 @@
 class Component;
 class Time;
 
-// What a suspended routine waits for. Every wait ends no earlier than the next frame.
+// What a suspended routine waits for. Every wait ends no earlier than the next frame. The waits are
+// plain data on purpose: g++ 12 can destroy a co_awaited temporary that owns heap state twice, so a
+// routine that waits for a condition loops on NextFrame instead.
 struct RoutineWait {
-    enum class Kind { None, NextFrame, Seconds, UnscaledSeconds, Until };
+    enum class Kind { None, NextFrame, Seconds, UnscaledSeconds };
     Kind kind = Kind::None;
     std::int64_t frame = 0;     // the frame in which the routine suspended
     double until = 0;           // game (or unscaled) time at which a timed wait ends
-    std::function<bool()> predicate;
 };
 
 // The return type of a routine. Parameters are taken by value and routines are never capturing
@@ -75,7 +76,7 @@ double CurrentUnscaledTime();
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const {
-        h.promise().wait = {RoutineWait::Kind::NextFrame, detail::CurrentFrame(), 0, {}};
+        h.promise().wait = {RoutineWait::Kind::NextFrame, detail::CurrentFrame(), 0};
     }
     void await_resume() const noexcept {}
 };
@@ -86,7 +87,7 @@ struct WaitSeconds {
     explicit WaitSeconds(float s) : seconds(s) {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const {
-        h.promise().wait = {RoutineWait::Kind::Seconds, detail::CurrentFrame(), detail::CurrentGameTime() + seconds, {}};
+        h.promise().wait = {RoutineWait::Kind::Seconds, detail::CurrentFrame(), detail::CurrentGameTime() + seconds};
     }
     void await_resume() const noexcept {}
 };
@@ -97,18 +98,7 @@ struct WaitUnscaledSeconds {
     explicit WaitUnscaledSeconds(float s) : seconds(s) {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const {
-        h.promise().wait = {RoutineWait::Kind::UnscaledSeconds, detail::CurrentFrame(), detail::CurrentUnscaledTime() + seconds, {}};
-    }
-    void await_resume() const noexcept {}
-};
-
-// co_await WaitUntil(pred): resume in the first later frame in which pred() holds.
-struct WaitUntil {
-    std::function<bool()> predicate;
-    explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) {
-        h.promise().wait = {RoutineWait::Kind::Until, detail::CurrentFrame(), 0, std::move(predicate)};
+        h.promise().wait = {RoutineWait::Kind::UnscaledSeconds, detail::CurrentFrame(), detail::CurrentUnscaledTime() + seconds};
     }
     void await_resume() const noexcept {}
 };
