@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/BuildContext.h"
+#include "content/UiBuild.h"
 #include "content/ControlRegistry.h"
 #include "economy/AddCoinUpgrade.h"
 #include "economy/InGameUI.h"
@@ -27,6 +28,14 @@
 #include "engine/ui/Text.h"
 
 namespace {
+
+using UiBuild::AddImage;
+using UiBuild::Box;
+using UiBuild::MakeRect;
+using UiBuild::MakeStretched;
+using UiBuild::ReadBox;
+using UiBuild::ReadVec2;
+using UiBuild::RectOf;
 
 // Joins a button to a public action of a HUD component. The target is remapped to the live copy when
 // the scene is cloned; the click handler is joined only on the live copy (templates run no hooks and
@@ -62,14 +71,6 @@ constexpr Color kBadge{0.85f, 0.3f, 0.55f, 1};
 constexpr Color kLabel = Color::white();
 
 // A rectangle placed from an anchor point of its parent, with optional text.
-struct Box {
-    Vec2 anchor{0.5f, 0.5f};
-    Vec2 position;
-    Vec2 size{100, 100};
-    std::string text;
-    int fontSize = 36;
-};
-
 struct WalletTuning {
     int totalMoneyCountToFly = 0;
     float spreadRadius = 0, firstSpreadDuration = 0, delayAfterSpread = 0, moneyFlyDuration = 0;
@@ -97,31 +98,6 @@ struct HudLayout {
 constexpr std::array<const char*, 4> kUpgradeNames{"IncomeUpgrade", "SpeedUpgrade", "AddCoinUpgrade", "MergeUpgrade"};
 
 // ---- Reading the asset -------------------------------------------------------------------------
-
-bool ReadVec2(JsonFields& f, const char* name, Vec2& out, bool required = true) {
-    std::vector<float> v;
-    if (required ? !f.Required(name, v) : !f.Optional(name, v)) return false;
-    if (!required && v.empty()) return true;
-    if (v.size() != 2) return f.Fail(name, "expected two numbers [x, y]");
-    out = {v[0], v[1]};
-    return true;
-}
-
-bool ReadBox(JsonFields& parent, const char* name, Box& out, bool needsText) {
-    const nlohmann::json* json = parent.Child(name);
-    if (!json) return false;
-    JsonFields f(*json, parent.File(), parent.PathOf(name));
-    ReadVec2(f, "anchor", out.anchor, false);
-    ReadVec2(f, "position", out.position);
-    ReadVec2(f, "size", out.size);
-    if (needsText) f.Required("text", out.text);
-    else f.Optional("text", out.text);
-    f.Optional("fontSize", out.fontSize);
-    if (f.Ok() && out.fontSize <= 0) f.Fail("fontSize", "must be above 0");
-    if (f.Ok() && (out.size.x < 0 || out.size.y < 0)) f.Fail("size", "must not be negative");
-    parent.Adopt(f);
-    return parent.Ok();
-}
 
 bool EaseByName(const std::string& name, Ease& out) {
     static const std::pair<const char*, Ease> kNames[] = {
@@ -247,45 +223,15 @@ bool ReadHud(BuildContext& b, HudLayout& hud) {
 
 // ---- Building blocks ---------------------------------------------------------------------------
 
-RectTransform* RectOf(GameObject* object) { return static_cast<RectTransform*>(&object->GetTransform()); }
-
-GameObject* MakeRect(Scene& scene, const std::string& name, Transform* parent, const Box& box) {
-    GameObject* object = scene.CreateTemplate<RectTransform>(name, parent);
-    RectTransform* rect = RectOf(object);
-    rect->SetAnchors(box.anchor, box.anchor);
-    rect->SetSizeDelta(box.size);
-    rect->SetAnchoredPosition(box.position);
-    return object;
-}
-
-GameObject* MakeStretched(Scene& scene, const std::string& name, Transform* parent) {
-    GameObject* object = scene.CreateTemplate<RectTransform>(name, parent);
-    RectTransform* rect = RectOf(object);
-    rect->SetAnchors({0, 0}, {1, 1});
-    rect->SetSizeDelta({0, 0});
-    rect->SetAnchoredPosition({0, 0});
-    return object;
-}
-
-Image* AddImage(GameObject* object, Color color, bool hit = false) {
-    Image* image = object->AddComponent<Image>();
-    image->color = color;
-    image->raycastTarget = hit;
-    return image;
-}
-
-Text* AddText(GameObject* object, const std::string& text, int fontSize, bool bold = false) {
-    Text* label = object->AddComponent<Text>();
-    label->text = text;
-    label->fontSize = fontSize;
-    label->bold = bold;
-    label->color = kLabel;
+// HUD labels stay on one line.
+Text* AddLabel(GameObject* object, const std::string& text, int fontSize, bool bold = false) {
+    Text* label = UiBuild::AddText(object, text, fontSize, bold, kLabel);
     label->wordWrap = false;
     return label;
 }
 
 Text* MakeLabel(Scene& scene, const std::string& name, Transform* parent, const Box& box, bool bold = false) {
-    return AddText(MakeRect(scene, name, parent, box), box.text, box.fontSize, bold);
+    return AddLabel(MakeRect(scene, name, parent, box), box.text, box.fontSize, bold);
 }
 
 template <class T>
@@ -313,7 +259,7 @@ void BuildWallet(BuildContext& b, const WalletTuning& w) {
 
     GameObject* icon = MakeRect(scene, "MoneyIcon", at, w.icon);
     AddImage(icon, kGold);
-    if (!w.icon.text.empty()) AddText(MakeStretched(scene, "MoneyIcon.label", &icon->GetTransform()), w.icon.text, w.icon.fontSize, true);
+    if (!w.icon.text.empty()) AddLabel(MakeStretched(scene, "MoneyIcon.label", &icon->GetTransform()), w.icon.text, w.icon.fontSize, true);
     Text* counter = MakeLabel(scene, "MoneyText", at, w.counter, true);
     counter->alignment = TextAlignment::Left;
     counter->text = "0.0";
@@ -328,7 +274,7 @@ void BuildWallet(BuildContext& b, const WalletTuning& w) {
     flyingRect->SetSizeDelta(w.flyingIcon.size);
     AddImage(flying, kGold);
     if (!w.flyingIcon.text.empty())
-        AddText(MakeStretched(scene, "FlyingMoney.label", &flying->GetTransform()), w.flyingIcon.text, w.flyingIcon.fontSize, true);
+        AddLabel(MakeStretched(scene, "FlyingMoney.label", &flying->GetTransform()), w.flyingIcon.text, w.flyingIcon.fontSize, true);
     b.templates["FlyingMoney"] = flying;
 
     wallet->_moneyText = counter;
@@ -368,9 +314,9 @@ U* BuildUpgradeCard(BuildContext& b, Transform* bar, int index, const UpgradeBar
     Text* level = MakeLabel(scene, name + ".level", face, layout.level);
     level->text = "lv. 1";
     Button* buy = MakeButton<U>(scene, name, face, layout.buy, kBuy, upgrade, [](U& u) { u.OnClick(); });
-    Text* price = AddText(MakeStretched(scene, name + ".price", &buy->Owner().GetTransform()), "", layout.buy.fontSize, true);
+    Text* price = AddLabel(MakeStretched(scene, name + ".price", &buy->Owner().GetTransform()), "", layout.buy.fontSize, true);
     Button* ad = MakeButton<U>(scene, name + ".ad", face, layout.ad, kAd, upgrade, [](U& u) { u.WatchAd(); });
-    AddText(MakeStretched(scene, name + ".ad.label", &ad->Owner().GetTransform()), layout.ad.text, layout.ad.fontSize, true);
+    AddLabel(MakeStretched(scene, name + ".ad.label", &ad->Owner().GetTransform()), layout.ad.text, layout.ad.fontSize, true);
     // The overlay greys the buy button out; it lets presses through, the purchase checks the money itself.
     GameObject* disable = MakeRect(scene, name + ".disable", at, layout.buy);
     AddImage(disable, kGrey);
@@ -412,7 +358,7 @@ void BuildInGameUI(BuildContext& b, const HudLayout& hud) {
     ui->moneyText = rate;
 
     GameObject* reminder = MakeRect(scene, "InGameUI.tapReminder", at, hud.tapReminder);
-    AddText(reminder, hud.tapReminder.text, hud.tapReminder.fontSize, true);
+    AddLabel(reminder, hud.tapReminder.text, hud.tapReminder.fontSize, true);
     reminder->SetActive(false);  // shown only after an idle stretch
     ui->infoArea = reminder;
 
@@ -420,10 +366,10 @@ void BuildInGameUI(BuildContext& b, const HudLayout& hud) {
     Transform* face = &sound->Owner().GetTransform();
     GameObject* on = MakeStretched(scene, "Sound.on", face);
     ui->soundOn = AddImage(on, kSoundOn);
-    AddText(MakeStretched(scene, "Sound.on.label", &on->GetTransform()), hud.soundOnText, hud.sound.fontSize, true);
+    AddLabel(MakeStretched(scene, "Sound.on.label", &on->GetTransform()), hud.soundOnText, hud.sound.fontSize, true);
     GameObject* off = MakeStretched(scene, "Sound.off", face);
     ui->soundOff = AddImage(off, kSoundOff);
-    AddText(MakeStretched(scene, "Sound.off.label", &off->GetTransform()), hud.soundOffText, hud.sound.fontSize, true);
+    AddLabel(MakeStretched(scene, "Sound.off.label", &off->GetTransform()), hud.soundOffText, hud.sound.fontSize, true);
     off->SetActive(false);
 }
 
@@ -453,7 +399,7 @@ void BuildStageProgress(BuildContext& b, const HudLayout& hud) {
     stage->AddComponent<NextStage>();
     GameObject* badge = MakeRect(scene, "NextStage.badge", &stage->GetTransform(), hud.nextStage);
     AddImage(badge, kBadge);
-    AddText(MakeStretched(scene, "NextStage.label", &badge->GetTransform()), hud.nextStage.text, hud.nextStage.fontSize, true);
+    AddLabel(MakeStretched(scene, "NextStage.label", &badge->GetTransform()), hud.nextStage.text, hud.nextStage.fontSize, true);
 }
 
 }  // namespace

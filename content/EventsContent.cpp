@@ -10,6 +10,7 @@
 #include "coins/SpecialCoin.h"
 #include "coins/SpecialCoinPanel.h"
 #include "content/BuildContext.h"
+#include "content/UiBuild.h"
 #include "content/ControlRegistry.h"
 #include "engine/Context.h"
 #include "engine/Curve.h"
@@ -28,13 +29,13 @@
 
 namespace {
 
-struct Box {
-    Vec2 anchor{0.5f, 0.5f};
-    Vec2 position;
-    Vec2 size{100, 100};
-    std::string text;
-    int fontSize = 36;
-};
+using UiBuild::AddImage;
+using UiBuild::AddText;
+using UiBuild::Box;
+using UiBuild::MakeRect;
+using UiBuild::MakeStretched;
+using UiBuild::ReadBox;
+using UiBuild::RectOf;
 
 struct BoostSettings {
     bool hasExtended = false;
@@ -69,21 +70,6 @@ struct Colors {
 bool ReadFloats(JsonFields& f, const char* name, std::size_t count, std::vector<float>& out) {
     if (!f.Required(name, out)) return false;
     if (out.size() != count) return f.Fail(name, "expected " + std::to_string(count) + " numbers");
-    return true;
-}
-
-bool ReadVec2(JsonFields& f, const char* name, Vec2& out, bool required = true) {
-    if (!required) {
-        std::vector<float> v;
-        if (!f.Optional(name, v)) return false;
-        if (v.empty()) return true;
-        if (v.size() != 2) return f.Fail(name, "expected two numbers [x, y]");
-        out = {v[0], v[1]};
-        return true;
-    }
-    std::vector<float> v;
-    if (!ReadFloats(f, name, 2, v)) return false;
-    out = {v[0], v[1]};
     return true;
 }
 
@@ -126,22 +112,6 @@ bool ReadCurve(JsonFields& f, const char* name, Curve& out) {
     }
     out = Curve(std::move(keys));
     return true;
-}
-
-bool ReadBox(JsonFields& parent, const char* name, Box& out, bool needsText) {
-    const nlohmann::json* json = parent.Child(name);
-    if (!json) return false;
-    JsonFields f(*json, parent.File(), parent.PathOf(name));
-    ReadVec2(f, "anchor", out.anchor, false);
-    ReadVec2(f, "position", out.position);
-    ReadVec2(f, "size", out.size);
-    if (needsText) f.Required("text", out.text);
-    else f.Optional("text", out.text);
-    f.Optional("fontSize", out.fontSize);
-    if (f.Ok() && out.fontSize <= 0) f.Fail("fontSize", "must be above 0");
-    if (f.Ok() && (out.size.x < 0 || out.size.y < 0)) f.Fail("size", "must not be negative");
-    parent.Adopt(f);
-    return parent.Ok();
 }
 
 bool ReadBoost(JsonFields& parent, const char* name, BoostSettings& out, bool withPopup) {
@@ -209,42 +179,6 @@ bool ReadColors(JsonFields& parent, Colors& out) {
 }
 
 // ---- Building blocks ---------------------------------------------------------------------------
-
-RectTransform* RectOf(GameObject* object) { return static_cast<RectTransform*>(&object->GetTransform()); }
-
-GameObject* MakeRect(Scene& scene, const std::string& name, Transform* parent, const Box& box) {
-    GameObject* object = scene.CreateTemplate<RectTransform>(name, parent);
-    RectTransform* rect = RectOf(object);
-    rect->SetAnchors(box.anchor, box.anchor);
-    rect->SetSizeDelta(box.size);
-    rect->SetAnchoredPosition(box.position);
-    return object;
-}
-
-GameObject* MakeStretched(Scene& scene, const std::string& name, Transform* parent) {
-    GameObject* object = scene.CreateTemplate<RectTransform>(name, parent);
-    RectTransform* rect = RectOf(object);
-    rect->SetAnchors({0, 0}, {1, 1});
-    rect->SetSizeDelta({0, 0});
-    rect->SetAnchoredPosition({0, 0});
-    return object;
-}
-
-Image* AddImage(GameObject* object, Color color, bool hit) {
-    Image* image = object->AddComponent<Image>();
-    image->color = color;
-    image->raycastTarget = hit;
-    return image;
-}
-
-Text* AddText(GameObject* object, const std::string& text, int fontSize, bool bold = false) {
-    Text* label = object->AddComponent<Text>();
-    label->text = text;
-    label->fontSize = fontSize;
-    label->bold = bold;
-    label->color = Color::white();
-    return label;
-}
 
 // A pressable control bound (as the editor binds it) to `Method` of `target`, registered by name.
 template <auto Method, class T>

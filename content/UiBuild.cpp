@@ -1,0 +1,69 @@
+// content/UiBuild.cpp
+#include "content/UiBuild.h"
+
+#include <vector>
+
+namespace UiBuild {
+
+bool ReadVec2(JsonFields& f, const char* name, Vec2& out, bool required) {
+    std::vector<float> v;
+    if (required ? !f.Required(name, v) : !f.Optional(name, v)) return false;
+    if (!required && v.empty()) return true;
+    if (v.size() != 2) return f.Fail(name, "expected two numbers [x, y]");
+    out = {v[0], v[1]};
+    return true;
+}
+
+bool ReadBox(JsonFields& parent, const char* name, Box& out, bool needsText) {
+    const nlohmann::json* json = parent.Child(name);
+    if (!json) return false;
+    JsonFields f(*json, parent.File(), parent.PathOf(name));
+    ReadVec2(f, "anchor", out.anchor, false);
+    ReadVec2(f, "position", out.position);
+    ReadVec2(f, "size", out.size);
+    if (needsText) f.Required("text", out.text);
+    else f.Optional("text", out.text);
+    f.Optional("fontSize", out.fontSize);
+    if (f.Ok() && out.fontSize <= 0) f.Fail("fontSize", "must be above 0");
+    if (f.Ok() && (out.size.x < 0 || out.size.y < 0)) f.Fail("size", "must not be negative");
+    parent.Adopt(f);
+    return parent.Ok();
+}
+
+RectTransform* RectOf(GameObject* object) { return static_cast<RectTransform*>(&object->GetTransform()); }
+
+GameObject* MakeRect(Scene& scene, const std::string& name, Transform* parent, const Box& box) {
+    GameObject* object = scene.CreateTemplate<RectTransform>(name, parent);
+    RectTransform* rect = RectOf(object);
+    rect->SetAnchors(box.anchor, box.anchor);
+    rect->SetSizeDelta(box.size);
+    rect->SetAnchoredPosition(box.position);
+    return object;
+}
+
+GameObject* MakeStretched(Scene& scene, const std::string& name, Transform* parent) {
+    GameObject* object = scene.CreateTemplate<RectTransform>(name, parent);
+    RectTransform* rect = RectOf(object);
+    rect->SetAnchors({0, 0}, {1, 1});
+    rect->SetSizeDelta({0, 0});
+    rect->SetAnchoredPosition({0, 0});
+    return object;
+}
+
+Image* AddImage(GameObject* object, Color color, bool hit) {
+    Image* image = object->AddComponent<Image>();
+    image->color = color;
+    image->raycastTarget = hit;
+    return image;
+}
+
+Text* AddText(GameObject* object, const std::string& text, int fontSize, bool bold, Color color) {
+    Text* label = object->AddComponent<Text>();
+    label->text = text;
+    label->fontSize = fontSize;
+    label->bold = bold;
+    label->color = color;
+    return label;
+}
+
+}  // namespace UiBuild

@@ -1,0 +1,40 @@
+// content/UiBuild.h
+// Small helpers the content builders share to lay out UI templates from asset files.
+#pragma once
+
+#include <string>
+
+#include "engine/Color.h"
+#include "engine/JsonFields.h"
+#include "engine/Scene.h"
+#include "engine/Vector.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace UiBuild {
+
+// A rectangle as the assets describe it: anchored at one point, placed and sized in canvas units,
+// with an optional text.
+struct Box {
+    Vec2 anchor{0.5f, 0.5f};
+    Vec2 position;
+    Vec2 size{100, 100};
+    std::string text;
+    int fontSize = 36;
+};
+
+// [x, y]; absent is fine when not required (the value stays as it was).
+bool ReadVec2(JsonFields& f, const char* name, Vec2& out, bool required = true);
+// An object {anchor?, position, size, text?, fontSize?} under `name`; errors go to `parent`.
+bool ReadBox(JsonFields& parent, const char* name, Box& out, bool needsText);
+
+RectTransform* RectOf(GameObject* object);
+// A template rect placed by `box`.
+GameObject* MakeRect(Scene& scene, const std::string& name, Transform* parent, const Box& box);
+// A template rect covering its parent.
+GameObject* MakeStretched(Scene& scene, const std::string& name, Transform* parent);
+Image* AddImage(GameObject* object, Color color, bool hit = false);
+Text* AddText(GameObject* object, const std::string& text, int fontSize, bool bold = false, Color color = Color::white());
+
+}  // namespace UiBuild
