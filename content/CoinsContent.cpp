@@ -11,6 +11,7 @@
 #include "coins/Notch.h"
 #include "coins/NotchManager.h"
 #include "content/BuildContext.h"
+#include "content/UiBuild.h"
 #include "content/ControlRegistry.h"
 #include "engine/Context.h"
 #include "engine/Curve.h"
@@ -38,6 +39,8 @@
 #include "game/TapToStart.h"
 
 namespace {
+
+using UiBuild::MakeStretched;
 
 struct Stage {
     std::string name;
@@ -153,15 +156,6 @@ Vec3 PathPoint(const PathSettings& path, float t) {
     return {lerp(path.endPosition.x * std::cos(theta), path.startPosition.x * std::cos(theta), k),
             lerp(path.endPosition.y, path.startPosition.y, h),
             lerp(path.endPosition.z * std::sin(theta), path.startPosition.z * std::sin(theta), k)};
-}
-
-GameObject* MakeStretched(Scene& scene, const std::string& name, Transform* parent) {
-    GameObject* object = scene.CreateTemplate<RectTransform>(name, parent);
-    auto* rect = static_cast<RectTransform*>(&object->GetTransform());
-    rect->SetAnchors({0, 0}, {1, 1});
-    rect->SetSizeDelta({0, 0});
-    rect->SetAnchoredPosition({0, 0});
-    return object;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/BuildContext.h"
+#include "content/UiBuild.h"
 #include "content/ControlRegistry.h"
 #include "engine/Context.h"
 #include "engine/Curve.h"
@@ -22,6 +23,12 @@
 #include "events/RacePanel.h"
 
 namespace {
+
+using UiBuild::AddImage;
+using UiBuild::AddText;
+using UiBuild::MakeStretched;
+using UiBuild::ReadVec2;
+using UiBuild::RectOf;
 
 // Binds a button to a public action of a panel. The panel reference is remapped to the live copy
 // when the scene is cloned, and the click handler is joined only on the live copy (a template runs
@@ -67,15 +74,6 @@ struct Box {
     std::string text;
     int fontSize = 36;
 };
-
-bool ReadVec2(JsonFields& f, const char* name, Vec2& out, bool required = true) {
-    std::vector<float> v;
-    if (required ? !f.Required(name, v) : !f.Optional(name, v)) return false;
-    if (!required && v.empty()) return true;
-    if (v.size() != 2) return f.Fail(name, "expected two numbers [x, y]");
-    out = {v[0], v[1]};
-    return true;
-}
 
 bool ReadBox(JsonFields& parent, const char* name, Box& out, bool needsText, bool needsSize = true) {
     const nlohmann::json* json = parent.Child(name);
@@ -241,40 +239,12 @@ bool ReadRace(JsonFields& root, RaceLayout& r) {
 
 // ---- Building blocks ---------------------------------------------------------------------------
 
-RectTransform* RectOf(GameObject* object) { return static_cast<RectTransform*>(&object->GetTransform()); }
-
 GameObject* MakeRect(Scene& scene, const std::string& name, Transform* parent, Vec2 position, Vec2 size) {
     GameObject* object = scene.CreateTemplate<RectTransform>(name, parent);
     RectTransform* rect = RectOf(object);
     rect->SetAnchoredPosition(position);
     rect->SetSizeDelta(size);
     return object;
-}
-
-// Covers its parent completely.
-GameObject* MakeStretched(Scene& scene, const std::string& name, Transform* parent) {
-    GameObject* object = scene.CreateTemplate<RectTransform>(name, parent);
-    RectTransform* rect = RectOf(object);
-    rect->SetAnchors({0, 0}, {1, 1});
-    rect->SetSizeDelta({0, 0});
-    rect->SetAnchoredPosition({0, 0});
-    return object;
-}
-
-Image* AddImage(GameObject* object, Color color, bool hit = false) {
-    Image* image = object->AddComponent<Image>();
-    image->color = color;
-    image->raycastTarget = hit;
-    return image;
-}
-
-Text* AddText(GameObject* object, const std::string& text, int fontSize, bool bold = false) {
-    Text* label = object->AddComponent<Text>();
-    label->text = text;
-    label->fontSize = fontSize;
-    label->bold = bold;
-    label->color = kLabel;
-    return label;
 }
 
 Text* MakeLabel(Scene& scene, const std::string& name, Transform* parent, const Box& box, bool bold = false) {
