@@ -40,6 +40,10 @@
 
 namespace {
 
+using UiBuild::ReadColor;
+using UiBuild::ReadFloats;
+using UiBuild::ReadVec3;
+
 using UiBuild::MakeStretched;
 
 struct Stage {
@@ -62,26 +66,6 @@ struct EffectSettings {
     float startLifetime = 1;
     float emissionRate = 10;
 };
-
-bool ReadFloats(JsonFields& f, const char* name, std::size_t count, std::vector<float>& out) {
-    if (!f.Required(name, out)) return false;
-    if (out.size() != count) return f.Fail(name, "expected " + std::to_string(count) + " numbers");
-    return true;
-}
-
-bool ReadVec3(JsonFields& f, const char* name, Vec3& out) {
-    std::vector<float> v;
-    if (!ReadFloats(f, name, 3, v)) return false;
-    out = {v[0], v[1], v[2]};
-    return true;
-}
-
-bool ReadColor(JsonFields& f, const char* name, Color& out) {
-    std::vector<float> v;
-    if (!ReadFloats(f, name, 4, v)) return false;
-    out = {v[0], v[1], v[2], v[3]};
-    return true;
-}
 
 bool ReadPositive(JsonFields& f, const char* name, float& out) {
     if (!f.Required(name, out)) return false;

@@ -29,6 +29,10 @@
 
 namespace {
 
+using UiBuild::ReadColor;
+using UiBuild::ReadFloats;
+using UiBuild::ReadVec3;
+
 using UiBuild::AddImage;
 using UiBuild::AddText;
 using UiBuild::Box;
@@ -66,26 +70,6 @@ struct Colors {
 };
 
 // ---- Reading the asset -------------------------------------------------------------------------
-
-bool ReadFloats(JsonFields& f, const char* name, std::size_t count, std::vector<float>& out) {
-    if (!f.Required(name, out)) return false;
-    if (out.size() != count) return f.Fail(name, "expected " + std::to_string(count) + " numbers");
-    return true;
-}
-
-bool ReadVec3(JsonFields& f, const char* name, Vec3& out) {
-    std::vector<float> v;
-    if (!ReadFloats(f, name, 3, v)) return false;
-    out = {v[0], v[1], v[2]};
-    return true;
-}
-
-bool ReadColor(JsonFields& f, const char* name, Color& out) {
-    std::vector<float> v;
-    if (!ReadFloats(f, name, 4, v)) return false;
-    out = {v[0], v[1], v[2], v[3]};
-    return true;
-}
 
 bool ReadNonNegative(JsonFields& f, const char* name, float& out) {
     if (!f.Required(name, out)) return false;

@@ -5,6 +5,26 @@
 
 namespace UiBuild {
 
+bool ReadFloats(JsonFields& f, const char* name, std::size_t count, std::vector<float>& out) {
+    if (!f.Required(name, out)) return false;
+    if (out.size() != count) return f.Fail(name, "expected " + std::to_string(count) + " numbers");
+    return true;
+}
+
+bool ReadVec3(JsonFields& f, const char* name, Vec3& out) {
+    std::vector<float> v;
+    if (!ReadFloats(f, name, 3, v)) return false;
+    out = {v[0], v[1], v[2]};
+    return true;
+}
+
+bool ReadColor(JsonFields& f, const char* name, Color& out) {
+    std::vector<float> v;
+    if (!ReadFloats(f, name, 4, v)) return false;
+    out = {v[0], v[1], v[2], v[3]};
+    return true;
+}
+
 bool ReadVec2(JsonFields& f, const char* name, Vec2& out, bool required) {
     std::vector<float> v;
     if (required ? !f.Required(name, v) : !f.Optional(name, v)) return false;

@@ -1,8 +1,9 @@
 // content/UiBuild.h
-// Small helpers the content builders share to lay out UI templates from asset files.
+// Small helpers the content builders share: typed asset fields and UI templates laid out from them.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/Color.h"
 #include "engine/JsonFields.h"
@@ -24,6 +25,10 @@ struct Box {
     int fontSize = 36;
 };
 
+// Exactly `count` numbers.
+bool ReadFloats(JsonFields& f, const char* name, std::size_t count, std::vector<float>& out);
+bool ReadVec3(JsonFields& f, const char* name, Vec3& out);
+bool ReadColor(JsonFields& f, const char* name, Color& out);  // [r, g, b, a]
 // [x, y]; absent is fine when not required (the value stays as it was).
 bool ReadVec2(JsonFields& f, const char* name, Vec2& out, bool required = true);
 // An object {anchor?, position, size, text?, fontSize?} under `name`; errors go to `parent`.
