@@ -433,7 +433,8 @@ void TweenManager::Pause(TweenHandle h) {
     if (Record* r = Find(h)) r->paused = true;
 }
 
-int TweenManager::KillTarget(Object* target, bool complete) {
+template <class Act>
+int TweenManager::ForEachOfTarget(Object* target, Act act) {
     if (!target) return 0;
     Busy busy(*this);
     const std::uint64_t pass = ++_serial;
@@ -449,35 +450,23 @@ int TweenManager::KillTarget(Object* target, bool complete) {
     for (std::size_t k = 0; k < n; ++k) {
         const std::uint32_t i = slots[k];
         const Record& r = Slot(i);
+        // Tweens started by a callback during this pass are left alone.
         if (!r.alive || r.birth >= pass || !r.hasTarget || r.target.RawObject() != target) continue;
         ++count;
-        if (complete) CompleteAt(i);
-        else Release(i);
+        act(i);
     }
     return count;
 }
 
+int TweenManager::KillTarget(Object* target, bool complete) {
+    return ForEachOfTarget(target, [&](std::uint32_t i) {
+        if (complete) CompleteAt(i);
+        else Release(i);
+    });
+}
+
 int TweenManager::RewindTarget(Object* target, bool includeDelay) {
-    if (!target) return 0;
-    Busy busy(*this);
-    const std::uint64_t pass = ++_serial;
-    int count = 0;
-    // A copy (on the stack for the usual handful): acting on one tween may change the chain.
-    const std::vector<std::uint32_t>& chain = SlotsOf(target);
-    std::uint32_t local[32];
-    std::vector<std::uint32_t> spill;
-    const std::uint32_t* slots = local;
-    const std::size_t n = chain.size();
-    if (n <= 32) std::copy(chain.begin(), chain.end(), local);
-    else slots = (spill = chain).data();
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::uint32_t i = slots[k];
-        const Record& r = Slot(i);
-        if (!r.alive || r.birth >= pass || !r.hasTarget || r.target.RawObject() != target) continue;
-        ++count;
-        RewindAt(i, includeDelay);
-    }
-    return count;
+    return ForEachOfTarget(target, [&](std::uint32_t i) { RewindAt(i, includeDelay); });
 }
 
 int TweenManager::PlayTarget(Object* target) {

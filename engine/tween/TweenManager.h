@@ -199,6 +199,9 @@ private:
     void GrowIndex();
     // The live slots of `target`, into _scratch (reused), in chain order.
     const std::vector<std::uint32_t>& SlotsOf(const Object* target);
+    // Runs act(slot) for each live tween of `target` that existed when the call began; the count.
+    template <class Act>
+    int ForEachOfTarget(Object* target, Act act);
     std::vector<TargetBucket> _byTarget;
     std::size_t _indexed = 0;
     std::vector<std::uint32_t> _scratch;
