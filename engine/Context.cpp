@@ -69,7 +69,13 @@ void Context::Tick(double unscaledDt) {
     RunSteps(Phase::Camera);
     _scene->ProcessDestroys(time.gameTime);
     RunSteps(Phase::EndOfFrame);
-    _prefs->Commit();
+    if (_prefs->HasPendingChanges()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (std::chrono::duration<double>(now - _lastCommit).count() >= commitIntervalSeconds) {
+            _prefs->Commit();
+            _lastCommit = now;
+        }
+    }
     input.EndFrame();
 }
 

@@ -2,6 +2,7 @@
 // One game: its scene, time, random source, input, log, preferences and every per-game "static".
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -82,6 +83,10 @@ public:
     };
     void AddFrameStep(Phase phase, std::function<void(Context&)> step);
 
+    // Preferences are committed at most once per frame and at most this often in real time (a game
+    // run faster than real time would otherwise spend its frames writing); pause and exit always commit.
+    double commitIntervalSeconds = 0.1;
+
     // Called when the game is paused (or closed) by its front end: flushes preferences.
     void OnPause();
     // Tears the scene down (hooks run) while the context is still complete.
@@ -96,6 +101,7 @@ private:
     std::unique_ptr<Scene> _scene;
     std::vector<std::pair<Phase, std::function<void(Context&)>>> _steps;
     bool _shutDown = false;
+    std::chrono::steady_clock::time_point _lastCommit{};
 };
 
 // Makes a context current on this thread for the scope's lifetime.
