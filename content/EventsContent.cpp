@@ -29,6 +29,8 @@
 
 namespace {
 
+using UiBuild::ReadCurve;
+
 using UiBuild::ReadColor;
 using UiBuild::ReadFloats;
 using UiBuild::ReadVec3;
@@ -74,27 +76,6 @@ struct Colors {
 bool ReadNonNegative(JsonFields& f, const char* name, float& out) {
     if (!f.Required(name, out)) return false;
     if (out < 0) return f.Fail(name, "must not be negative");
-    return true;
-}
-
-// Keys are [time, value] with straight segments between them.
-bool ReadCurve(JsonFields& f, const char* name, Curve& out) {
-    std::vector<std::vector<float>> rows;
-    if (!f.Required(name, rows)) return false;
-    if (rows.empty()) return f.Fail(name, "needs at least one key");
-    std::vector<Keyframe> keys;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const std::string at = std::string(name) + "[" + std::to_string(i) + "]";
-        if (rows[i].size() != 2) return f.Fail(at, "expected [time, value]");
-        if (i > 0 && !(rows[i][0] > rows[i - 1][0])) return f.Fail(at, "must come later than the key before it");
-        keys.push_back({rows[i][0], rows[i][1], 0, 0});
-    }
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        auto slope = [&](std::size_t a, std::size_t c) { return (keys[c].value - keys[a].value) / (keys[c].time - keys[a].time); };
-        if (i > 0) keys[i].inTangent = slope(i - 1, i);
-        if (i + 1 < keys.size()) keys[i].outTangent = slope(i, i + 1);
-    }
-    out = Curve(std::move(keys));
     return true;
 }
 

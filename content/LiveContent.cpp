@@ -24,6 +24,8 @@
 
 namespace {
 
+using UiBuild::ReadCurve;
+
 using UiBuild::AddImage;
 using UiBuild::AddText;
 using UiBuild::MakeStretched;
@@ -86,34 +88,6 @@ bool ReadBox(JsonFields& parent, const char* name, Box& out, bool needsText, boo
     if (f.Ok() && out.fontSize <= 0) f.Fail("fontSize", "must be above 0");
     parent.Adopt(f);
     return parent.Ok();
-}
-
-// Keys are [time, value] (straight segments between keys) or [time, value, inTangent, outTangent].
-bool ReadCurve(JsonFields& f, const char* name, Curve& out) {
-    std::vector<std::vector<float>> rows;
-    if (!f.Required(name, rows)) return false;
-    if (rows.empty()) return f.Fail(name, "needs at least one key");
-    std::vector<Keyframe> keys;
-    std::vector<bool> given;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const auto& row = rows[i];
-        if (row.size() != 2 && row.size() != 4)
-            return f.Fail(std::string(name) + "[" + std::to_string(i) + "]",
-                          "expected [time, value] or [time, value, inTangent, outTangent]");
-        keys.push_back({row[0], row[1], row.size() == 4 ? row[2] : 0.f, row.size() == 4 ? row[3] : 0.f});
-        given.push_back(row.size() == 4);
-    }
-    for (std::size_t i = 1; i < keys.size(); ++i)
-        if (!(keys[i].time > keys[i - 1].time))
-            return f.Fail(std::string(name) + "[" + std::to_string(i) + "]", "must come later than the key before it");
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (given[i]) continue;
-        const auto slope = [&](std::size_t a, std::size_t b) { return (keys[b].value - keys[a].value) / (keys[b].time - keys[a].time); };
-        keys[i].inTangent = i > 0 ? slope(i - 1, i) : 0.f;
-        keys[i].outTangent = i + 1 < keys.size() ? slope(i, i + 1) : 0.f;
-    }
-    out = Curve(std::move(keys));
-    return true;
 }
 
 std::string Number(float v) {

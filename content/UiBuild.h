@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Color.h"
+#include "engine/Curve.h"
 #include "engine/JsonFields.h"
 #include "engine/Scene.h"
 #include "engine/Vector.h"
@@ -29,6 +30,9 @@ struct Box {
 bool ReadFloats(JsonFields& f, const char* name, std::size_t count, std::vector<float>& out);
 bool ReadVec3(JsonFields& f, const char* name, Vec3& out);
 bool ReadColor(JsonFields& f, const char* name, Color& out);  // [r, g, b, a]
+// Keys [time, value] (straight segments between keys) or [time, value, inTangent, outTangent],
+// in time order, at least one.
+bool ReadCurve(JsonFields& f, const char* name, Curve& out);
 // [x, y]; absent is fine when not required (the value stays as it was).
 bool ReadVec2(JsonFields& f, const char* name, Vec2& out, bool required = true);
 // An object {anchor?, position, size, text?, fontSize?} under `name`; errors go to `parent`.

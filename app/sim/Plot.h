@@ -26,4 +26,4 @@ struct PlotSpec {
     int width = 1200, height = 700;
 };
 
-bool WritePlot(const PlotSpec& spec, const std::string& path, std::string* error);
+bool WritePlot(const PlotSpec& chart, const std::string& path, std::string* error);
