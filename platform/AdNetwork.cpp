@@ -500,6 +500,18 @@ bool AdNetwork::ManualClose() {
     return true;
 }
 
+std::optional<bool> AdNetwork::ManualAction(std::string_view name) {
+    if (name == "init") return ManualInit();
+    if (name == "fill") return ManualFill();
+    if (name == "nofill") return ManualNoFill();
+    if (name == "reward") return ManualReward();
+    if (name == "close") return ManualClose();
+    if (name == "fail-display") return ManualFailDisplay();
+    if (name == "finish") return FinishOnScreenAd();
+    if (name == "click") return ClickOnScreenAd();
+    return std::nullopt;
+}
+
 bool AdNetwork::ManualFailDisplay() {
     if (_screen && !_screen->displayed) {
         _screen->failDisplay = true;

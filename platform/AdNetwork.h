@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string_view>
 #include <random>
 #include <string>
 #include <vector>
@@ -140,6 +141,10 @@ public:
     bool ManualClose();
     // The ad asked to show fails with DisplayFailed; with none pending, the next show of either format will.
     bool ManualFailDisplay();
+    // The actions above by name, for the driver and the desktop's scripted runs: "init", "fill",
+    // "nofill", "reward", "close", "fail-display", "finish", "click". Whether it acted; none for
+    // an unknown name.
+    std::optional<bool> ManualAction(std::string_view name);
 
     // --- Forcing outcomes in Auto mode ---
     // The next `count` automatic load results of `format`: a fill when `failure` is empty, else that error.

@@ -413,28 +413,22 @@ bool DesktopApp::AdAction(const std::string& action, std::string* why) {
         *why = "this game runs without ads";
         return false;
     }
-    bool done = false;
-    if (action == "init") done = ads->ManualInit();
-    else if (action == "fill") done = ads->ManualFill();
-    else if (action == "nofill") done = ads->ManualNoFill();
-    else if (action == "reward") done = ads->ManualReward();
-    else if (action == "close") done = ads->ManualClose();
-    else if (action == "finish") done = ads->FinishOnScreenAd();
-    else if (action == "click") done = ads->ClickOnScreenAd();
-    else if (action == "fail-display") done = ads->ManualFailDisplay();
-    else if (action == "show-rewarded" || action == "show-interstitial") {
+    if (action == "show-rewarded" || action == "show-interstitial") {
         // As if the game asked for it: for pictures of the overlay without playing up to an offer.
         const bool rewarded = action == "show-rewarded";
         FullscreenAds& format = rewarded ? ads->Rewarded() : ads->Interstitial();
         const std::string& unit = rewarded ? ads->Config().rewardedUnitId : ads->Config().interstitialUnitId;
-        done = format.IsReady(unit);
-        if (done) format.Show(unit, "desktop");
+        const bool shown = format.IsReady(unit);
+        if (shown) format.Show(unit, "desktop");
         else *why = "no loaded ad to show";
-        return done;
-    } else {
+        return shown;
+    }
+    const std::optional<bool> acted = ads->ManualAction(action);
+    if (!acted) {
         *why = "unknown action (init, fill, nofill, reward, close, finish, click, fail-display, show-rewarded, show-interstitial)";
         return false;
     }
+    const bool done = *acted;
     if (!done) *why = "nothing to act on";
     return done;
 }

@@ -115,15 +115,9 @@ json Driver::Ads(const json& c) {
     if (!ads) return Fail("this game runs without ads");
     if (!c.contains("action") || !c["action"].is_string()) return Fail("ads needs \"action\"");
     const std::string action = c["action"];
-    bool done = false;
-    if (action == "init") done = ads->ManualInit();
-    else if (action == "fill") done = ads->ManualFill();
-    else if (action == "nofill") done = ads->ManualNoFill();
-    else if (action == "reward") done = ads->ManualReward();
-    else if (action == "close") done = ads->ManualClose();
-    else if (action == "fail-display") done = ads->ManualFailDisplay();
-    else return Fail("unknown ads action \"" + action + "\" (init, fill, nofill, reward, close, fail-display)");
-    if (!done) return Fail("nothing for \"" + action + "\" to act on");
+    const std::optional<bool> done = ads->ManualAction(action);
+    if (!done) return Fail("unknown ads action \"" + action + "\" (init, fill, nofill, reward, close, fail-display, finish, click)");
+    if (!*done) return Fail("nothing for \"" + action + "\" to act on");
     return Ok();
 }
 
