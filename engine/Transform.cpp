@@ -6,13 +6,16 @@
 #include "engine/Scene.h"
 
 Vec3 Transform::TransformPoint(Vec3 p) const {
-    for (const Transform* t = this; t; t = t->_parent)
-        p = t->_localPosition + t->_localRotation * Vec3(p.x * t->_localScale.x, p.y * t->_localScale.y, p.z * t->_localScale.z);
+    for (const Transform* t = this; t; t = t->_parent) {
+        if (t->_plain) p = t->_localPosition + p;
+        else p = t->_localPosition + t->_localRotation * Vec3(p.x * t->_localScale.x, p.y * t->_localScale.y, p.z * t->_localScale.z);
+    }
     return p;
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
     const Vec3 inParent = _parent ? _parent->InverseTransformPoint(world) : world;
+    if (_plain) return inParent - _localPosition;
     const Vec3 unrotated = _localRotation.Inverse() * (inParent - _localPosition);
     auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
     return {div(unrotated.x, _localScale.x), div(unrotated.y, _localScale.y), div(unrotated.z, _localScale.z)};
@@ -29,23 +32,25 @@ void Transform::SetPosition(Vec3 world) {
 
 Quat Transform::Rotation() const {
     Quat q = _localRotation;
-    for (const Transform* p = _parent; p; p = p->_parent) q = p->_localRotation * q;
+    for (const Transform* p = _parent; p; p = p->_parent)
+        if (!p->_plain) q = p->_localRotation * q;
     return q;
 }
 
 void Transform::SetRotation(Quat world) {
-    _localRotation = _parent ? (_parent->Rotation().Inverse() * world).Normalized() : world;
+    SetLocalRotation(_parent ? (_parent->Rotation().Inverse() * world).Normalized() : world);
 }
 
 Vec3 Transform::LossyScale() const {
     Vec3 s = _localScale;
-    for (const Transform* p = _parent; p; p = p->_parent) s = Vec3(s.x * p->_localScale.x, s.y * p->_localScale.y, s.z * p->_localScale.z);
+    for (const Transform* p = _parent; p; p = p->_parent)
+        if (!p->_plain) s = Vec3(s.x * p->_localScale.x, s.y * p->_localScale.y, s.z * p->_localScale.z);
     return s;
 }
 
 void Transform::Rotate(Vec3 axis, float degrees, Space space) {
     if (space == Space::Self) {
-        _localRotation = (_localRotation * Quat::AngleAxis(degrees, axis)).Normalized();
+        SetLocalRotation((_localRotation * Quat::AngleAxis(degrees, axis)).Normalized());
     } else {
         SetRotation((Quat::AngleAxis(degrees, axis) * Rotation()).Normalized());
     }
@@ -78,7 +83,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         SetRotation(worldRot);
         const Vec3 ps = _parent ? _parent->LossyScale() : Vec3(1, 1, 1);
         auto div = [](float a, float b) { return b != 0 ? a / b : a; };
-        _localScale = Vec3(div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z));
+        SetLocalScale(Vec3(div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)));
     }
     const bool isActive = owner.ActiveInHierarchy();
     if (!wasActive && isActive) scene.Activate(owner);

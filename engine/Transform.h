@@ -18,7 +18,8 @@ public:
     Transform() = default;
     // A copy keeps the local placement; the tree links are rebuilt by whoever clones.
     Transform(const Transform& o)
-        : Component(o), _localPosition(o._localPosition), _localRotation(o._localRotation), _localScale(o._localScale) {}
+        : Component(o), _localPosition(o._localPosition), _localRotation(o._localRotation), _localScale(o._localScale),
+          _plain(o._plain) {}
     ~Transform() override = default;
 
 protected:
@@ -29,11 +30,17 @@ public:
     Vec3 LocalPosition() const { return _localPosition; }
     void SetLocalPosition(Vec3 p) { _localPosition = p; }
     Quat LocalRotation() const { return _localRotation; }
-    void SetLocalRotation(Quat q) { _localRotation = q; }
+    void SetLocalRotation(Quat q) {
+        _localRotation = q;
+        UpdatePlain();
+    }
     Vec3 LocalScale() const { return _localScale; }
-    void SetLocalScale(Vec3 s) { _localScale = s; }
+    void SetLocalScale(Vec3 s) {
+        _localScale = s;
+        UpdatePlain();
+    }
     Vec3 LocalEulerAngles() const { return _localRotation.EulerAngles(); }
-    void SetLocalEulerAngles(Vec3 e) { _localRotation = Quat::Euler(e); }
+    void SetLocalEulerAngles(Vec3 e) { SetLocalRotation(Quat::Euler(e)); }
 
     Vec3 Position() const;
     void SetPosition(Vec3 world);
@@ -75,10 +82,17 @@ private:
     friend class GameObject;
     void Detach();
     void AttachTo(Transform* parent, int index = -1);
+    // Containers mostly neither turn nor scale: such a level only offsets, and the chain walks skip
+    // its rotation and scale (the results are the same, to the bit).
+    void UpdatePlain() {
+        _plain = _localRotation.x == 0.f && _localRotation.y == 0.f && _localRotation.z == 0.f &&
+                 _localRotation.w == 1.f && _localScale.x == 1.f && _localScale.y == 1.f && _localScale.z == 1.f;
+    }
 
     Vec3 _localPosition{};
     Quat _localRotation = Quat::identity();
     Vec3 _localScale{1, 1, 1};
+    bool _plain = true;  // identity rotation and unit scale; kept by every write of the two
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <string>
 
 #include "engine/Log.h"
@@ -85,7 +86,10 @@ TweenManager::Busy::~Busy() {
     }
 }
 
-TweenManager::TweenManager() { Reserve(static_cast<int>(kPageSize)); }
+TweenManager::TweenManager() {
+    static_assert(sizeof(Head) + offsetof(Settings, vibrato) <= 128, "a running tween's fields span two cache lines");
+    Reserve(static_cast<int>(kPageSize));
+}
 
 TweenManager::~TweenManager() = default;
 
@@ -93,6 +97,7 @@ void TweenManager::AddPage() {
     _pages.push_back(std::make_unique<Record[]>(kPageSize));
     // Both lists can hold every slot, so releasing never grows them.
     const std::size_t slots = _pages.size() * kPageSize;
+    _runStates.resize(slots);
     _free.reserve(slots);
     _pending.reserve(slots);
 }
@@ -114,6 +119,7 @@ std::uint32_t TweenManager::NewRecord() {
     static_cast<Settings&>(r) = Settings{};
     r.alive = true;
     r.birth = _serial;
+    SyncRunState(i);
     ++_active;
     return i;
 }
@@ -123,6 +129,7 @@ void TweenManager::Release(std::uint32_t i) {
     if (!r.alive) return;
     Unindex(i);
     r.alive = false;
+    SyncRunState(i);
     if (++r.generation == 0) r.generation = 1;  // 0 is the null handle's
     --_active;
     if (_depth > 0) _pending.push_back(i);
@@ -210,7 +217,7 @@ Vec4 TweenManager::Read(const Record& r) const {
     return {};
 }
 
-void TweenManager::Write(Record& r, Vec4 v) {
+void TweenManager::Write(Record& r, const Vec4& v) {
     if (r.driver == Driver::Transform) {
         Transform& t = *r.transform;
         switch (r.property) {
@@ -314,9 +321,9 @@ void TweenManager::Step(Context&) {
     const double unscaled = Time::unscaledDeltaTime();
     // _slotCount is read every time round: slots added meanwhile hold tweens born in this pass.
     for (std::uint32_t i = 0; i < _slotCount; ++i) {
-        const Record& r = Slot(i);
-        if (!r.alive || r.paused || r.birth >= pass) continue;
-        Advance(i, r.unscaled ? unscaled : scaled);
+        const RunState& s = _runStates[i];
+        if (!s.alive || s.paused || s.birth >= pass) continue;
+        Advance(i, s.unscaled ? unscaled : scaled);
     }
 }
 
@@ -353,7 +360,10 @@ void TweenManager::Advance(std::uint32_t i, double dt) {
         CompleteAt(i);
         return;
     }
-    const auto loop = static_cast<std::int64_t>(std::floor((r.elapsed + kTimeEpsilon) / duration));
+    // Most tweens play one loop: then there is no loop to find and one division is enough.
+    const auto loop = r.elapsed + kTimeEpsilon < duration
+                          ? std::int64_t{0}
+                          : static_cast<std::int64_t>(std::floor((r.elapsed + kTimeEpsilon) / duration));
     const float t = Clamp01(static_cast<float>((r.elapsed - static_cast<double>(loop) * duration) / duration));
     r.loop = loop;
     Write(r, Evaluate(r, loop, t));
@@ -399,6 +409,7 @@ void TweenManager::RewindAt(std::uint32_t i, bool includeDelay) {
     r.elapsed = 0;
     r.loop = 0;
     r.paused = true;
+    SyncRunState(i);
     if (includeDelay) {
         r.delayElapsed = 0;
         r.delayDone = false;
@@ -426,11 +437,17 @@ void TweenManager::Rewind(TweenHandle h, bool includeDelay) {
 }
 
 void TweenManager::Play(TweenHandle h) {
-    if (Record* r = Find(h)) r->paused = false;
+    if (Record* r = Find(h)) {
+        r->paused = false;
+        SyncRunState(h.index);
+    }
 }
 
 void TweenManager::Pause(TweenHandle h) {
-    if (Record* r = Find(h)) r->paused = true;
+    if (Record* r = Find(h)) {
+        r->paused = true;
+        SyncRunState(h.index);
+    }
 }
 
 template <class Act>
@@ -477,6 +494,7 @@ int TweenManager::PlayTarget(Object* target) {
         if (!r.alive || !r.hasTarget || r.target.RawObject() != target) continue;
         ++count;
         r.paused = false;
+        SyncRunState(i);
     }
     return count;
 }
@@ -551,7 +569,10 @@ void TweenManager::SetTarget(TweenHandle h, Object* target) {
 }
 
 void TweenManager::SetUpdateUnscaled(TweenHandle h, bool unscaled) {
-    if (Record* r = Find(h)) r->unscaled = unscaled;
+    if (Record* r = Find(h)) {
+        r->unscaled = unscaled;
+        SyncRunState(h.index);
+    }
 }
 
 bool TweenManager::IsPlaying(TweenHandle h) const {

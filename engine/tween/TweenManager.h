@@ -92,8 +92,18 @@ private:
 
     enum class Driver : std::uint8_t { Accessors, Transform };
 
-    // Everything about a tween that is plain data, reset in one assignment when a slot is reused.
+    // A record is laid out for the frame step: the head and the first part of the settings, all that
+    // a running tween reads every frame, fill the record's first two cache lines; what only starts,
+    // loops, punches, callbacks and the target index need comes after.
     static constexpr std::uint32_t kNoSlot = 0xffffffffu;
+    struct Head {
+        std::uint32_t generation = 1;
+        bool alive = false;
+        Ref<Object> target;
+        Ref<Transform> transform;
+    };
+
+    // Everything about a tween that is plain data, reset in one assignment when a slot is reused.
     struct Settings {
         bool paused = false;
         bool started = false;    // start value captured
@@ -110,28 +120,26 @@ private:
         Ease ease = kDefaultEase;  // OutQuad unless set: a documented choice, see kDefaultEase
         LoopType loopType = LoopType::Restart;
         int loops = 1;             // negative: endless
-        int vibrato = 10;
-        float elasticity = 1;
         float duration = 0;
         float delay = 0;
         double delayElapsed = 0;
         double elapsed = 0;        // since the delay ended, over all loops
         std::int64_t loop = 0;     // the loop now playing
+        Vec4 start, end;
+        // Read at a start, by punches and by incremental loops only.
+        int vibrato = 10;
+        float elasticity = 1;
         std::uint64_t birth = 0;   // operation serial at creation; see _serial
-        Vec4 endRaw, fromRaw, start, end;
+        Vec4 endRaw, fromRaw;
         std::int64_t cachedLoop = -1;  // incremental loops: which loop loopStart/loopEnd belong to
         Vec4 loopStart, loopEnd;
     };
 
     // The non-plain parts are cleared in place on release so that their storage is kept for reuse.
-    struct Record : Settings {
-        std::uint32_t generation = 1;
-        bool alive = false;
-        Ref<Object> target;
+    struct alignas(64) Record : Head, Settings {
         // The chain of live tweens with the same target (see _byTarget); kNoSlot ends it.
         const Object* indexed = nullptr;
         std::uint32_t targetPrev = kNoSlot, targetNext = kNoSlot;
-        Ref<Transform> transform;
         AnyAccessors access;
         std::function<void()> onComplete;
         Curve curve;
@@ -181,7 +189,7 @@ private:
     void CompleteAt(std::uint32_t i);
     void RewindAt(std::uint32_t i, bool includeDelay);
     Vec4 Read(const Record& r) const;
-    void Write(Record& r, Vec4 v);
+    void Write(Record& r, const Vec4& v);
     Vec4 Evaluate(Record& r, std::int64_t loop, float t);
     Vec4 FinalValue(Record& r);
     void LoopRange(Record& r, std::int64_t loop, Vec4& from, Vec4& to);
@@ -205,6 +213,19 @@ private:
     std::vector<TargetBucket> _byTarget;
     std::size_t _indexed = 0;
     std::vector<std::uint32_t> _scratch;
+
+    // What the frame step asks of every slot, kept apart from the records in one dense array so the
+    // scan touches a few bytes per slot and only the records of tweens that run. Every write of the
+    // record's alive, paused, unscaled or birth goes through SyncRunState.
+    struct RunState {
+        std::uint64_t birth = 0;
+        bool alive = false, paused = false, unscaled = false;
+    };
+    void SyncRunState(std::uint32_t i) {
+        const Record& r = Slot(i);
+        _runStates[i] = {r.birth, r.alive, r.paused, r.unscaled};
+    }
+    std::vector<RunState> _runStates;
 
     static constexpr std::uint32_t kPageSize = 64;
     std::vector<std::unique_ptr<Record[]>> _pages;
