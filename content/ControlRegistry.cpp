@@ -32,6 +32,9 @@ void Register(const std::string& name, Button*) {
 Button* Find(const std::string& name) {
     auto& found = *g_found;
     if (auto it = found.find(name); it != found.end() && it->second && it->second->Owner().name == name) return it->second.get();
+    // No control was ever built under a name that was never registered: no walk through the scene.
+    const auto& names = *g_names;
+    if (std::find(names.begin(), names.end(), name) == names.end()) return nullptr;
     for (GameObject* root : Context::Current()->scene().Roots())
         if (Button* b = FindIn(*root, name)) {
             found[name] = Ref<Button>(b);

@@ -27,7 +27,7 @@ enum ComponentHook : std::uint8_t {
 
 // The engine's own component families that are looked up every frame; a tag makes the test a
 // byte compare instead of a dynamic_cast. Set once by the family's base constructor.
-enum class ComponentFamily : std::uint8_t { Other, RectTransform, Canvas, CanvasGroup, Graphic };
+enum class ComponentFamily : std::uint8_t { Other, RectTransform, Canvas, CanvasGroup, Graphic, CameraRigExtension };
 
 // Behaviour attached to a scene object. Owned by its object; destroyed with it.
 // Hooks: OnCreate once when the object first comes to life (inside the clone or AddComponent call

@@ -47,22 +47,22 @@ std::optional<std::string> PreferenceStore::GetString(std::string_view key) cons
 
 bool PreferenceStore::HasKey(std::string_view key) const { return Find(key) != nullptr; }
 
-void PreferenceStore::MarkDirty(Map::iterator it) {
-    if (it->second.dirty) return;
-    it->second.dirty = true;
-    _dirty.push_back(it);
+void PreferenceStore::MarkDirty(Slot& slot) {
+    if (slot.second.dirty) return;
+    slot.second.dirty = true;
+    _dirty.push_back(&slot);
 }
 
 void PreferenceStore::Set(std::string_view key, PrefValue value) {
     auto it = _entries.find(key);
     if (it == _entries.end()) {
-        MarkDirty(_entries.emplace(std::string(key), Entry{std::move(value)}).first);
+        MarkDirty(*_entries.emplace(std::string(key), Entry{std::move(value)}).first);
         return;
     }
     if (SameValue(it->second.value, value)) return;
     // Same alternative: plain assignment, so ints and floats never allocate here.
     it->second.value = std::move(value);
-    MarkDirty(it);
+    MarkDirty(*it);
 }
 
 void PreferenceStore::SetInt(std::string_view key, std::int32_t value) {
@@ -71,7 +71,7 @@ void PreferenceStore::SetInt(std::string_view key, std::int32_t value) {
     if (!stored) return Set(key, PrefValue(value));
     if (*stored == value) return;
     *stored = value;
-    MarkDirty(it);
+    MarkDirty(*it);
 }
 
 void PreferenceStore::SetFloat(std::string_view key, float value) {
@@ -80,7 +80,7 @@ void PreferenceStore::SetFloat(std::string_view key, float value) {
     if (!stored) return Set(key, PrefValue(value));
     if (std::bit_cast<std::uint32_t>(*stored) == std::bit_cast<std::uint32_t>(value)) return;
     *stored = value;
-    MarkDirty(it);
+    MarkDirty(*it);
 }
 
 void PreferenceStore::SetString(std::string_view key, std::string_view value) {
@@ -89,13 +89,13 @@ void PreferenceStore::SetString(std::string_view key, std::string_view value) {
     if (!stored) return Set(key, PrefValue(std::string(value)));
     if (*stored == value) return;
     stored->assign(value);   // reuses the old buffer when it is large enough
-    MarkDirty(it);
+    MarkDirty(*it);
 }
 
 void PreferenceStore::DeleteKey(std::string_view key) {
     auto it = _entries.find(key);
     if (it == _entries.end()) return;
-    if (it->second.dirty) std::erase(_dirty, it);
+    if (it->second.dirty) std::erase(_dirty, &*it);
     // Recorded even when the key was never saved: deleting a missing row is harmless, and cheaper than tracking.
     _deleted.emplace(key);
     _entries.erase(it);
@@ -105,15 +105,16 @@ std::vector<std::string> PreferenceStore::Keys() const {
     std::vector<std::string> keys;
     keys.reserve(_entries.size());
     for (const auto& [key, entry] : _entries) keys.push_back(key);
+    std::sort(keys.begin(), keys.end());
     return keys;
 }
 
 void PreferenceStore::Commit() {
     if (!HasPendingChanges()) return;
     _batch.clear();
-    for (Map::iterator it : _dirty) _batch.push_back({&it->first, &it->second.value});
+    for (Slot* slot : _dirty) _batch.push_back({&slot->first, &slot->second.value});
     if (!WriteChanges(_batch, _deleted)) return;
-    for (Map::iterator it : _dirty) it->second.dirty = false;
+    for (Slot* slot : _dirty) slot->second.dirty = false;
     _dirty.clear();
     _deleted.clear();
 }

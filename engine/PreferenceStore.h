@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -62,13 +63,19 @@ private:
         PrefValue value;
         bool dirty = false;
     };
-    using Map = std::map<std::string, Entry, std::less<>>;
+    // Hashed: the game reads a handful of keys many times a frame. Lookups by string_view build no string.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    using Map = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
+    using Slot = Map::value_type;  // stays where it is while the map grows
 
     const PrefValue* Find(std::string_view key) const;
-    void MarkDirty(Map::iterator it);
+    void MarkDirty(Slot& slot);
 
     Map _entries;
-    std::vector<Map::iterator> _dirty;   // each key once; keeps its capacity so steady-state writes never allocate
+    std::vector<Slot*> _dirty;   // each key once; keeps its capacity so steady-state writes never allocate
     DeletedKeys _deleted;
     std::vector<PendingWrite> _batch;    // reused by every Commit
 };

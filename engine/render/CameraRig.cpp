@@ -21,7 +21,7 @@ void CameraRig::CallExtensions(Stage stage, float deltaTime) {
     // Index loops: an extension may add components or extensions while it runs.
     const auto& components = Owner().Components();
     for (std::size_t i = 0; i < components.size(); ++i) {
-        auto* extension = dynamic_cast<CameraRigExtension*>(components[i].get());
+        auto* extension = FamilyCast<CameraRigExtension>(components[i].get());
         if (extension && extension->IsActiveAndEnabled()) extension->PostStage(*this, stage, *_state, deltaTime);
     }
     for (std::size_t i = 0; i < _extensions.size(); ++i) {

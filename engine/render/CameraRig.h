@@ -37,6 +37,8 @@ class CameraRig;
 // component on the rig's own object, or on any object once handed to CameraRig::AddExtension.
 class CameraRigExtension : public Component {
 public:
+    static constexpr ComponentFamily kFamily = ComponentFamily::CameraRigExtension;
+    CameraRigExtension() : Component(kFamily) {}
     using Stage = CameraStage;
     virtual void PostStage(CameraRig& /*rig*/, Stage /*stage*/, CameraState& /*state*/, float /*deltaTime*/) {}
 };

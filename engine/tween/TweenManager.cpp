@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "engine/Log.h"
@@ -109,6 +110,7 @@ void TweenManager::Reserve(int count) {
 std::uint32_t TweenManager::NewRecord() {
     std::uint32_t i;
     if (!_free.empty()) {
+        std::pop_heap(_free.begin(), _free.end(), std::greater<>{});
         i = _free.back();
         _free.pop_back();
     } else {
@@ -118,8 +120,10 @@ std::uint32_t TweenManager::NewRecord() {
     Record& r = Slot(i);
     static_cast<Settings&>(r) = Settings{};
     r.alive = true;
-    r.birth = _serial;
-    SyncRunState(i);
+    _scanEnd = std::max(_scanEnd, i + 1);
+    _runStates[i] = RunState{};
+    _runStates[i].birth = _serial;
+    _runStates[i].alive = true;
     ++_active;
     return i;
 }
@@ -129,7 +133,8 @@ void TweenManager::Release(std::uint32_t i) {
     if (!r.alive) return;
     Unindex(i);
     r.alive = false;
-    SyncRunState(i);
+    _runStates[i].alive = false;
+    while (_scanEnd > 0 && !_runStates[_scanEnd - 1].alive) --_scanEnd;
     if (++r.generation == 0) r.generation = 1;  // 0 is the null handle's
     --_active;
     if (_depth > 0) _pending.push_back(i);
@@ -144,12 +149,22 @@ void TweenManager::Recycle(std::uint32_t i) {
     r.transform.Reset();
     r.curve.keys.clear();
     _free.push_back(i);
+    std::push_heap(_free.begin(), _free.end(), std::greater<>{});
 }
 
 TweenManager::Record* TweenManager::Find(TweenHandle h) const {
     if (h.generation == 0 || h.index >= _slotCount) return nullptr;
     Record& r = Slot(h.index);
     return Live(r, h.generation) ? &r : nullptr;
+}
+
+void TweenManager::NoteTarget(std::uint32_t i) {
+    const Record& r = Slot(i);
+    RunState& s = _runStates[i];
+    const Object* target = r.hasTarget ? r.target.get() : nullptr;
+    const Object* transform = r.driver == Driver::Transform ? r.transform.get() : nullptr;
+    s.targetLife = target ? target->Life() : nullptr;
+    s.transformLife = transform && transform != target ? transform->Life() : nullptr;
 }
 
 bool TweenManager::TargetGone(const Record& r) const {
@@ -182,6 +197,7 @@ TweenHandle TweenManager::AddTransform(TransformProperty property, Transform& tr
     r.target = Ref<Object>(&transform);
     SetIndexedTarget(i, &transform);
     r.transform = Ref<Transform>(&transform);
+    NoteTarget(i);
     return HandleOf(i);
 }
 
@@ -319,11 +335,19 @@ void TweenManager::Step(Context&) {
     const std::uint64_t pass = ++_serial;
     const double scaled = Time::deltaTime();
     const double unscaled = Time::unscaledDeltaTime();
-    // _slotCount is read every time round: slots added meanwhile hold tweens born in this pass.
-    for (std::uint32_t i = 0; i < _slotCount; ++i) {
-        const RunState& s = _runStates[i];
+    // _scanEnd is read every time round: slots taken meanwhile hold tweens born in this pass.
+    for (std::uint32_t i = 0; i < _scanEnd; ++i) {
+        RunState& s = _runStates[i];
         if (!s.alive || s.paused || s.birth >= pass) continue;
-        Advance(i, s.unscaled ? unscaled : scaled);
+        double dt = s.unscaled ? unscaled : scaled;
+        if (!s.delayDone) {
+            s.delayElapsed += dt;
+            const bool targetGone = (s.targetLife && !s.targetLife->alive) || (s.transformLife && !s.transformLife->alive);
+            if (s.delayElapsed + kTimeEpsilon < s.delay && !targetGone) continue;
+            dt = std::max(0.0, s.delayElapsed - s.delay);  // the rest of the frame goes to the tween
+            s.delayDone = !targetGone;
+        }
+        Advance(i, dt);
     }
 }
 
@@ -333,12 +357,6 @@ void TweenManager::Advance(std::uint32_t i, double dt) {
     if (TargetGone(r)) {
         Release(i);
         return;
-    }
-    if (!r.delayDone) {
-        r.delayElapsed += dt;
-        if (r.delayElapsed + kTimeEpsilon < r.delay) return;
-        dt = std::max(0.0, r.delayElapsed - r.delay);  // the rest of the frame goes to the tween
-        r.delayDone = true;
     }
     if (!r.started) {
         Begin(r);
@@ -408,13 +426,13 @@ void TweenManager::RewindAt(std::uint32_t i, bool includeDelay) {
     }
     r.elapsed = 0;
     r.loop = 0;
-    r.paused = true;
-    SyncRunState(i);
+    RunState& s = _runStates[i];
+    s.paused = true;
     if (includeDelay) {
-        r.delayElapsed = 0;
-        r.delayDone = false;
+        s.delayElapsed = 0;
+        s.delayDone = false;
     } else {
-        r.delayDone = true;
+        s.delayDone = true;
     }
     if (r.started) {
         Busy busy(*this);
@@ -437,17 +455,11 @@ void TweenManager::Rewind(TweenHandle h, bool includeDelay) {
 }
 
 void TweenManager::Play(TweenHandle h) {
-    if (Record* r = Find(h)) {
-        r->paused = false;
-        SyncRunState(h.index);
-    }
+    if (Find(h)) _runStates[h.index].paused = false;
 }
 
 void TweenManager::Pause(TweenHandle h) {
-    if (Record* r = Find(h)) {
-        r->paused = true;
-        SyncRunState(h.index);
-    }
+    if (Find(h)) _runStates[h.index].paused = true;
 }
 
 template <class Act>
@@ -468,7 +480,7 @@ int TweenManager::ForEachOfTarget(Object* target, Act act) {
         const std::uint32_t i = slots[k];
         const Record& r = Slot(i);
         // Tweens started by a callback during this pass are left alone.
-        if (!r.alive || r.birth >= pass || !r.hasTarget || r.target.RawObject() != target) continue;
+        if (!r.alive || _runStates[i].birth >= pass || !r.hasTarget || r.target.RawObject() != target) continue;
         ++count;
         act(i);
     }
@@ -493,8 +505,7 @@ int TweenManager::PlayTarget(Object* target) {
         Record& r = Slot(i);
         if (!r.alive || !r.hasTarget || r.target.RawObject() != target) continue;
         ++count;
-        r.paused = false;
-        SyncRunState(i);
+        _runStates[i].paused = false;
     }
     return count;
 }
@@ -538,9 +549,8 @@ void TweenManager::SetLoops(TweenHandle h, int loops, LoopType type) {
 }
 
 void TweenManager::SetDelay(TweenHandle h, float seconds) {
-    Record* r = Find(h);
-    if (!r || r->delayDone) return;
-    r->delay = seconds > 0.f && std::isfinite(seconds) ? seconds : 0.f;
+    if (!Find(h) || _runStates[h.index].delayDone) return;
+    _runStates[h.index].delay = seconds > 0.f && std::isfinite(seconds) ? seconds : 0.f;
 }
 
 void TweenManager::SetRelative(TweenHandle h, bool relative) {
@@ -565,19 +575,16 @@ void TweenManager::SetTarget(TweenHandle h, Object* target) {
         r->hasTarget = target != nullptr;
         r->target = Ref<Object>(target);
         SetIndexedTarget(h.index, target);
+        NoteTarget(h.index);
     }
 }
 
 void TweenManager::SetUpdateUnscaled(TweenHandle h, bool unscaled) {
-    if (Record* r = Find(h)) {
-        r->unscaled = unscaled;
-        SyncRunState(h.index);
-    }
+    if (Find(h)) _runStates[h.index].unscaled = unscaled;
 }
 
 bool TweenManager::IsPlaying(TweenHandle h) const {
-    const Record* r = Find(h);
-    return r && !r->paused;
+    return Find(h) && !_runStates[h.index].paused;
 }
 
 float TweenManager::Elapsed(TweenHandle h) const {

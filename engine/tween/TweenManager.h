@@ -105,12 +105,9 @@ private:
 
     // Everything about a tween that is plain data, reset in one assignment when a slot is reused.
     struct Settings {
-        bool paused = false;
         bool started = false;    // start value captured
-        bool delayDone = false;
         bool relative = false;
         bool isFrom = false;
-        bool unscaled = false;
         bool hasTarget = false;  // a target was given: its destruction ends the tween quietly
         bool useCurve = false;
         bool completing = false;
@@ -121,15 +118,12 @@ private:
         LoopType loopType = LoopType::Restart;
         int loops = 1;             // negative: endless
         float duration = 0;
-        float delay = 0;
-        double delayElapsed = 0;
         double elapsed = 0;        // since the delay ended, over all loops
         std::int64_t loop = 0;     // the loop now playing
         Vec4 start, end;
         // Read at a start, by punches and by incremental loops only.
         int vibrato = 10;
         float elasticity = 1;
-        std::uint64_t birth = 0;   // operation serial at creation; see _serial
         Vec4 endRaw, fromRaw;
         std::int64_t cachedLoop = -1;  // incremental loops: which loop loopStart/loopEnd belong to
         Vec4 loopStart, loopEnd;
@@ -214,23 +208,33 @@ private:
     std::size_t _indexed = 0;
     std::vector<std::uint32_t> _scratch;
 
-    // What the frame step asks of every slot, kept apart from the records in one dense array so the
-    // scan touches a few bytes per slot and only the records of tweens that run. Every write of the
-    // record's alive, paused, unscaled or birth goes through SyncRunState.
+    // What the frame step asks of every slot, kept apart from the records in one dense array so that
+    // the scan touches a few bytes per slot, and a tween waiting out its delay is counted down here
+    // without its record being touched. `alive` mirrors the record's; the rest lives only here.
     struct RunState {
-        std::uint64_t birth = 0;
-        bool alive = false, paused = false, unscaled = false;
+        std::uint64_t birth = 0;     // operation serial at creation; see _serial
+        double delayElapsed = 0;
+        float delay = 0;
+        bool alive = false;
+        bool paused = false;
+        bool unscaled = false;
+        bool delayDone = false;
+        // The lives TargetGone reads, kept valid by the record's Refs while it is alive.
+        const LifeBlock* targetLife = nullptr;
+        const LifeBlock* transformLife = nullptr;
     };
-    void SyncRunState(std::uint32_t i) {
-        const Record& r = Slot(i);
-        _runStates[i] = {r.birth, r.alive, r.paused, r.unscaled};
-    }
+    RunState& Run(std::uint32_t i) { return _runStates[i]; }
+    const RunState& Run(std::uint32_t i) const { return _runStates[i]; }
+    void NoteTarget(std::uint32_t i);
     std::vector<RunState> _runStates;
 
     static constexpr std::uint32_t kPageSize = 64;
     std::vector<std::unique_ptr<Record[]>> _pages;
     std::uint32_t _slotCount = 0;
-    std::vector<std::uint32_t> _free;     // most recently released last
+    // A min-heap: the lowest free slot is reused first, so live tweens gather at the front and the
+    // frame step stops at _scanEnd, one past the highest live slot.
+    std::vector<std::uint32_t> _free;
+    std::uint32_t _scanEnd = 0;
     std::vector<std::uint32_t> _pending;  // released while user code ran; recycled when it returns
     int _active = 0;
     int _depth = 0;
@@ -261,6 +265,7 @@ TweenHandle TweenManager::Add(Object* target, std::function<V()> getter, std::fu
     r.hasTarget = target != nullptr;
     r.target = Ref<Object>(target);
     SetIndexedTarget(i, target);
+    NoteTarget(i);
     r.access.template emplace<Accessors<V>>(std::move(getter), std::move(setter));
     return HandleOf(i);
 }

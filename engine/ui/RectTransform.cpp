@@ -76,8 +76,9 @@ void RectTransform::SettleBelow() const {
         }
 }
 
-void RectTransform::SettleSelf() const {
-    const Frame frame = ParentFrame();
+void RectTransform::SettleSelf() const { SettleSelf(ParentFrame()); }
+
+void RectTransform::SettleSelf(const Frame& frame) const {
     Transform* parent = Parent();
     const Vec3 local = LocalPosition();
     const bool newParent = parent != _settledParent.get() || (!parent && _settledHadParent);

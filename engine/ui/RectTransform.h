@@ -95,6 +95,13 @@ private:
     UiRect RawRect() const;
     // Assumes every rect above is settled.
     void SettleSelf() const;
+    // The same, given ParentFrame() (a walk down the tree knows it without climbing back up).
+    void SettleSelf(const Frame& parentFrame) const;
+    // The frame this rect gives its children, given its own parent's frame.
+    Frame ChildFrame(const Frame& parentFrame) const {
+        const Vec2 size = SizeIn(parentFrame);
+        return {{-_pivot.x * size.x, -_pivot.y * size.y}, size};
+    }
     void SettleBelow() const;
     void WriteLocal(const Frame& frame) const;
     void Record(const Frame& frame) const;

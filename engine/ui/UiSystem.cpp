@@ -51,7 +51,12 @@ void UiSystem::Visit(GameObject& object, VisitState state, F& visit) {
     if (!object.ActiveSelf()) return;
     auto* rect = FamilyCast<RectTransform>(&object.GetTransform());
     // Top-down, so every rect above is settled before this one reads its parent.
-    if (rect) rect->SettleSelf();
+    RectTransform::Frame below{};  // under a plain transform: a zero-size frame at its origin
+    if (rect) {
+        const RectTransform::Frame frame = state.frameKnown ? state.frame : rect->ParentFrame();
+        rect->SettleSelf(frame);
+        below = rect->ChildFrame(frame);
+    }
     const auto& components = object.Components();
     for (const auto& c : components) {
         if (const auto* canvas = FamilyCast<Canvas>(static_cast<const Component*>(c.get()))) {
@@ -65,6 +70,8 @@ void UiSystem::Visit(GameObject& object, VisitState state, F& visit) {
     if (state.inCanvas && rect)
         for (const auto& c : components)
             if (auto* g = FamilyCast<Graphic>(c.get()); g && g->Enabled()) visit(*g, *rect, state);
+    state.frameKnown = true;
+    state.frame = below;
     for (Transform* child : object.GetTransform().Children()) Visit(child->Owner(), state, visit);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Vector.h"
+#include "engine/ui/RectTransform.h"
 
 class Canvas;
 class Graphic;
@@ -71,6 +72,10 @@ private:
         bool inCanvas = false;
         int sortOrder = 0;
         bool raycasts = true;
+        // The frame the parent gives this object's rect; below the first object of a walk it is
+        // known from the level above, so no rect climbs the tree for its parent's rectangle.
+        bool frameKnown = false;
+        RectTransform::Frame frame{};
     };
     struct DrawKey {
         int sortOrder;

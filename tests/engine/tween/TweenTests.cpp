@@ -285,6 +285,27 @@ TEST_F(TweenFixture, ATweenWhoseTargetIsDestroyedEndsQuietly) {
     EXPECT_FALSE(move.IsActive());
 }
 
+TEST_F(TweenFixture, ATweenWaitingOutItsDelayEndsAtTheNextStepOnceItsTargetOrTransformIsGone) {
+    GameObject* owner = ctx.scene().CreateObject("owner");
+    GameObject* other = ctx.scene().CreateObject("other");
+    TweenHandle value = FloatTo(10, 1, &owner->GetTransform()).SetDelay(5);
+    TweenHandle move = Tween::Move(other->GetTransform(), {5, 5, 5}, 1).SetDelay(5).SetTarget(&owner->GetTransform());
+    TweenHandle still = FloatTo(20, 1, &owner->GetTransform()).SetDelay(5);
+    ctx.Tick(0.25);
+    ctx.scene().Destroy(other);  // the moved transform goes; the tween's target stays
+    ctx.Tick(0.25);
+    ctx.Tick(0.25);
+    EXPECT_FALSE(move.IsActive()) << "its transform is gone though it waits";
+    EXPECT_TRUE(value.IsActive());
+    Tween::Kill(still);
+    ctx.scene().Destroy(owner);
+    Run(2, 0.25);
+    EXPECT_FALSE(value.IsActive());
+    EXPECT_EQ(sets, 0);
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(TweenService::Current().ActiveCount(), 0);
+}
+
 TEST_F(TweenFixture, ASetterMayKillATweenLaterInTheSameFrameAndItself) {
     float y = 0;
     int selfSets = 0;
