@@ -32,17 +32,21 @@ GameObject::~GameObject() {
     MarkDead();
 }
 
-bool GameObject::ActiveInHierarchy() const {
-    if (_isTemplate) return false;
-    for (const Transform* t = &GetTransform(); t; t = t->Parent())
-        if (!t->Owner()._activeSelf) return false;
-    return true;
+void GameObject::RefreshChainActive(bool all) {
+    const Transform* parent = _components.empty() ? nullptr : GetTransform().Parent();
+    const bool value = _activeSelf && (!parent || parent->Owner()._chainActive);
+    if (value == _chainActive && !all) return;
+    _chainActive = value;
+    if (_components.empty()) return;
+    for (Transform* child : GetTransform().Children()) child->Owner().RefreshChainActive(all);
 }
 
 void GameObject::SetActive(bool value) {
     if (_activeSelf == value) return;
     const bool wasActive = ActiveInHierarchy();
     _activeSelf = value;
+    // Before any hook runs, so that every hook sees the new state.
+    RefreshChainActive();
     const bool isActive = ActiveInHierarchy();
     if (!wasActive && isActive) _scene->Activate(*this);
     else if (wasActive && !isActive) _scene->Deactivate(*this);

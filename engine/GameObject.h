@@ -114,7 +114,9 @@ public:
     std::string name;
 
     bool ActiveSelf() const { return _activeSelf; }
-    bool ActiveInHierarchy() const;
+    // Read very often (every hook, collider and UI element, every frame): kept up to date by every
+    // change of an active flag or a parent rather than found by climbing the tree.
+    bool ActiveInHierarchy() const { return !_isTemplate && _chainActive; }
     void SetActive(bool value);
     bool IsTemplate() const { return _isTemplate; }
     bool IsDestroyPending() const { return _destroyPending; }
@@ -160,9 +162,13 @@ private:
     GameObject(Scene& scene, std::string name, bool isTemplate);
     void Attach(std::unique_ptr<Component> component);
     std::vector<GameObject*> ChildObjects() const;
+    // Brings _chainActive up to date here and below, after this object's flag or parent changed;
+    // `all` also redoes the ones below whose value did not change (a tree just linked together).
+    void RefreshChainActive(bool all = false);
 
     Scene* _scene;
     bool _activeSelf = true;
+    bool _chainActive = true;  // this object and every one above it are active themselves
     bool _isTemplate;
     bool _destroyPending = false;
     std::size_t _index = 0;  // position in the scene's object store

@@ -331,6 +331,8 @@ GameObject* Scene::CloneTree(const GameObject& original, Transform* parent) {
     }
     if (parent) root->GetTransform().AttachTo(parent);
     else _roots.push_back(root);
+    // The copies' active flags were set before the tree was linked.
+    root->RefreshChainActive(true);
     return root;
 }
 

@@ -117,10 +117,12 @@ void Transform::Detach() {
     auto& list = _parent->_children;
     list.erase(std::find(list.begin(), list.end(), this));
     _parent = nullptr;
+    Owner().RefreshChainActive();
 }
 
 void Transform::AttachTo(Transform* parent, int index) {
     _parent = parent;
     if (index < 0 || index > static_cast<int>(parent->_children.size())) parent->_children.push_back(this);
     else parent->_children.insert(parent->_children.begin() + index, this);
+    Owner().RefreshChainActive();
 }
