@@ -81,6 +81,10 @@ void RectTransform::SettleSelf() const { SettleSelf(ParentFrame()); }
 void RectTransform::SettleSelf(const Frame& frame) const {
     Transform* parent = Parent();
     const Vec3 local = LocalPosition();
+    // Nothing that places it changed since it last settled (the usual case, every frame): it stays.
+    if (!_fresh && !_layoutChanged && local == _settledLocal && frame == _settledFrame && parent == _settledParent.get() &&
+        (parent || !_settledHadParent))
+        return;
     const bool newParent = parent != _settledParent.get() || (!parent && _settledHadParent);
     const auto takeLocal = [&] { _anchoredPosition = XY(local) - AnchorReference(frame); };
     const auto keepSize = [&] { _sizeDelta = _settledSize - Vec2::Scale(_anchorMax - _anchorMin, frame.size); };
@@ -128,6 +132,8 @@ void RectTransform::Record(const Frame& frame) const {
     else if (_settledParent.get() != parent) _settledParent = Ref<Transform>(parent);
     _settledHadParent = parent != nullptr;
     _settledSize = SizeIn(frame);
+    _settledFrame = frame;
+    _layoutChanged = false;
     _fresh = false;
 }
 
@@ -136,6 +142,7 @@ void RectTransform::ChangeLayout(F&& change) {
     // Pending moves are read against the old rectangles, then everything below is laid out anew.
     SettleTree();
     change();
+    _layoutChanged = true;
     SettleSelf();
     SettleBelow();
 }

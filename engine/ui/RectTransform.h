@@ -87,6 +87,7 @@ private:
     struct Frame {  // the parent's rectangle in the parent's space
         Vec2 min;
         Vec2 size;
+        bool operator==(const Frame&) const = default;
     };
     RectTransform* ParentRect() const;
     Frame ParentFrame() const;
@@ -122,5 +123,7 @@ private:
     mutable Ref<Transform> _settledParent;
     mutable bool _settledHadParent = false;
     mutable Vec2 _settledSize{};
+    mutable Frame _settledFrame{};
+    mutable bool _layoutChanged = false;  // a layout value changed since the last settle
     mutable bool _fresh = true;  // never settled: whatever parent it finds, its layout values hold
 };
