@@ -282,6 +282,11 @@ void CoinManager::Load() {
         if (rejected > 0)
             problem = "name " + std::to_string(rejected) + " id(s) that are not coin kinds (0 to " +
                       std::to_string(static_cast<int>(coinPrefabs.size()) - 1) + ")";
+        if (ids.size() > static_cast<std::size_t>(MaxLoadedCoins)) {
+            problem = (problem.empty() ? "" : problem + " and ") + "name " + std::to_string(ids.size()) + " coins, more than the " +
+                      std::to_string(MaxLoadedCoins) + " a roster holds; kept the first " + std::to_string(MaxLoadedCoins);
+            ids.resize(static_cast<std::size_t>(MaxLoadedCoins));
+        }
     }
     if (!problem.empty()) {
         KeepRejectedRecord(text, problem);

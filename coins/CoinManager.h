@@ -32,6 +32,9 @@ public:
     static constexpr float kMinSeparation = 0.015f;  // closest an instant coin may sit to another
     static constexpr float kMergeSeconds = 1.0f;
     static constexpr const char* kDefaultRecord = "{ \"coinIds\" : [0] }";
+    // Far above any roster a player builds (the add-coin upgrade stops offering past 48 coins); a
+    // longer record comes from a damaged store and would stall every frame, so only its start loads.
+    static constexpr int MaxLoadedCoins = 500;
 
     // Raised after each coin creation and after each completed merge.
     static inline StaticEvent<CoinManager*> OnCoinsChanged;

@@ -75,13 +75,20 @@ bool ReadPositive(JsonFields& f, const char* name, float& out) {
     return true;
 }
 
+// Particles per second an effect may emit: each is born at its own index over the rate, and the
+// drawing counts them in an int.
+constexpr float kMaxEmissionRate = 10000;
+// Notch templates are built for every level up front.
+constexpr int kMaxNotches = 1000;
+
 bool ReadEffect(JsonFields& parent, const char* name, EffectSettings& out) {
     const nlohmann::json* json = parent.Child(name);
     if (!json) return false;
     JsonFields f(*json, parent.File(), parent.PathOf(name));
     ReadPositive(f, "duration", out.duration);
     ReadPositive(f, "startLifetime", out.startLifetime);
-    ReadPositive(f, "emissionRate", out.emissionRate);
+    if (ReadPositive(f, "emissionRate", out.emissionRate) && out.emissionRate > kMaxEmissionRate)
+        f.Fail("emissionRate", "must be " + std::to_string(static_cast<int>(kMaxEmissionRate)) + " or fewer");
     parent.Adopt(f);
     return parent.Ok();
 }
@@ -206,6 +213,7 @@ void ContentParts::BuildCoins(BuildContext& b) {
     if (const nlohmann::json* n = f.Child("notches")) {
         JsonFields nf(*n, file, "notches");
         if (nf.Required("count", notchCount) && notchCount < 1) nf.Fail("count", "must be at least 1");
+        if (nf.Ok() && notchCount > kMaxNotches) nf.Fail("count", "must be " + std::to_string(kMaxNotches) + " or fewer");
         nf.Required("firstT", firstT);
         if (nf.Required("lastT", lastT) && !(lastT > firstT)) nf.Fail("lastT", "must be above firstT");
         ReadVec3(nf, "size", notchSize);
@@ -232,7 +240,7 @@ void ContentParts::BuildCoins(BuildContext& b) {
         ReadPositive(tf, "fadeOutDuration", textFade);
         tf.Required("height", textHeight);
         tf.Required("punchScale", textPunch);
-        if (tf.Required("fontSize", textFontSize) && textFontSize <= 0) tf.Fail("fontSize", "must be above 0");
+        if (tf.Required("fontSize", textFontSize)) UiBuild::CheckFontSize(tf, "fontSize", textFontSize);
         ReadColor(tf, "color", textColor);
         f.Adopt(tf);
     }
@@ -256,7 +264,7 @@ void ContentParts::BuildCoins(BuildContext& b) {
     if (const nlohmann::json* t = f.Child("tapToStart")) {
         JsonFields tf(*t, file, "tapToStart");
         tf.Required("label", tapLabel);
-        if (tf.Required("fontSize", tapFontSize) && tapFontSize <= 0) tf.Fail("fontSize", "must be above 0");
+        if (tf.Required("fontSize", tapFontSize)) UiBuild::CheckFontSize(tf, "fontSize", tapFontSize);
         tf.Required("sortOrder", tapSortOrder);
         ReadColor(tf, "dim", tapDim);
         f.Adopt(tf);

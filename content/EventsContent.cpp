@@ -89,6 +89,9 @@ bool ReadBoost(JsonFields& parent, const char* name, BoostSettings& out, bool wi
     ReadNonNegative(f, "extendedShowPopupTimer", out.extendedShowPopupTimer);
     ReadNonNegative(f, "cooldownDuration", out.cooldownDuration);
     if (f.Required("boostAmount", out.boostAmount) && !(out.boostAmount > 0)) f.Fail("boostAmount", "must be above 0");
+    // A boost multiplies the blade's speed or the income by this; a hundredfold is far past any tuning,
+    // and far beyond it the blade's position per frame loses all precision.
+    if (f.Ok() && out.boostAmount > 100) f.Fail("boostAmount", "must be 100 or less");
     ReadBox(f, "offer", out.offer, true);
     ReadBox(f, "countdown", out.countdown, true);
     if (withPopup) {

@@ -7,6 +7,7 @@
 #include "engine/Scene.h"
 #include "engine/SqlitePreferenceStore.h"
 #include "foundation/GameData.h"
+#include "foundation/Prefs.h"
 #include "game/DebugOptions.h"
 #include "platform/AdConfig.h"
 #include "platform/PlatformServices.h"
@@ -55,6 +56,7 @@ bool Game::Build(std::string* error) {
         }
         ctx.SetPreferenceStore(std::move(store));
     }
+    PrefKeys::ReportMistyped(ctx.prefs());
     if (_options.ads != GameOptions::Ads::None) {
         std::string why;
         auto config = AdConfig::FromFile(ctx.resources().PathOf("ads"), &why);

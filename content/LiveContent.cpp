@@ -85,7 +85,7 @@ bool ReadBox(JsonFields& parent, const char* name, Box& out, bool needsText, boo
     if (needsSize) ReadVec2(f, "size", out.size);
     if (needsText) f.Required("text", out.text);
     f.Optional("fontSize", out.fontSize);
-    if (f.Ok() && out.fontSize <= 0) f.Fail("fontSize", "must be above 0");
+    UiBuild::CheckFontSize(f, "fontSize", out.fontSize);
     parent.Adopt(f);
     return parent.Ok();
 }
@@ -147,6 +147,7 @@ bool ReadDaily(JsonFields& root, DailyLayout& d) {
     ReadVec2(f, "lastCellSize", d.lastCellSize);
     f.Required("lastCellText", d.lastCellText);
     f.Optional("rewardFontSize", d.rewardFontSize);
+    UiBuild::CheckFontSize(f, "rewardFontSize", d.rewardFontSize);
     std::vector<std::vector<float>> cells;
     if (f.Required("cells", cells)) {
         if (cells.size() != kCellCount) f.Fail("cells", "must place exactly " + std::to_string(kCellCount) + " cells");

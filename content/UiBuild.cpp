@@ -5,6 +5,13 @@
 
 namespace UiBuild {
 
+bool CheckFontSize(JsonFields& f, const char* name, int size) {
+    if (!f.Ok()) return false;
+    if (size <= 0) return f.Fail(name, "must be above 0");
+    if (size > kMaxFontSize) return f.Fail(name, "must be " + std::to_string(kMaxFontSize) + " or fewer");
+    return true;
+}
+
 bool ReadFloats(JsonFields& f, const char* name, std::size_t count, std::vector<float>& out) {
     if (!f.Required(name, out)) return false;
     if (out.size() != count) return f.Fail(name, "expected " + std::to_string(count) + " numbers");
@@ -71,7 +78,7 @@ bool ReadBox(JsonFields& parent, const char* name, Box& out, bool needsText) {
     if (needsText) f.Required("text", out.text);
     else f.Optional("text", out.text);
     f.Optional("fontSize", out.fontSize);
-    if (f.Ok() && out.fontSize <= 0) f.Fail("fontSize", "must be above 0");
+    CheckFontSize(f, "fontSize", out.fontSize);
     if (f.Ok() && (out.size.x < 0 || out.size.y < 0)) f.Fail("size", "must not be negative");
     parent.Adopt(f);
     return parent.Ok();

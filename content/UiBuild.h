@@ -26,6 +26,11 @@ struct Box {
     int fontSize = 36;
 };
 
+// Text sizes the HUD can draw: above 0 and at most this many pixels.
+inline constexpr int kMaxFontSize = 1000;
+// Fails `name` on `f` unless `size` is a drawable text size.
+bool CheckFontSize(JsonFields& f, const char* name, int size);
+
 // Exactly `count` numbers.
 bool ReadFloats(JsonFields& f, const char* name, std::size_t count, std::vector<float>& out);
 bool ReadVec3(JsonFields& f, const char* name, Vec3& out);

@@ -1,9 +1,13 @@
 // economy/MoneyDisplayer.cpp
 #include "economy/MoneyDisplayer.h"
 
+#include <cmath>
+#include <string>
 #include <vector>
 
+#include "engine/Locale.h"
 #include "engine/Log.h"
+#include "engine/NumberFormat.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Screen.h"
@@ -23,7 +27,16 @@ void AxisBox::Encapsulate(Vec3 point) {
     max = Vec3::Max(max, point);
 }
 
-float MoneyDisplayer::GetMoney() const { return MoneyCount.GetValue(); }
+float MoneyDisplayer::GetMoney() const { return StoredMoney(); }
+
+float MoneyDisplayer::StoredMoney() const {
+    const float money = MoneyCount.GetValue();
+    if (std::isfinite(money)) return money;
+    Log::Error(std::string("MoneyDisplayer: \"") + MoneyPrefName + "\" holds " +
+               FormatGeneral(static_cast<double>(money), 7, Locale::Invariant()) + ", not an amount of money; the wallet starts again from 0");
+    MoneyCount.SetValue(0);
+    return 0;
+}
 
 void MoneyDisplayer::AddMoney(float amount) {
     ChangeTotal(amount);
@@ -94,9 +107,9 @@ void MoneyDisplayer::OnFirstFrame() {
 }
 
 void MoneyDisplayer::ChangeTotal(float amount) {
-    const float previous = MoneyCount.GetValue();
+    const float previous = StoredMoney();
     MoneyCount.IncrementValue(amount);
-    UpdateDisplay(previous, MoneyCount.GetValue());
+    UpdateDisplay(previous, StoredMoney());
 }
 
 void MoneyDisplayer::UpdateDisplay(float previousValue, float newValue) {

@@ -101,6 +101,9 @@ public:
 
 private:
     void ChangeTotal(float amount);
+    // The stored total; one that is not a finite number (a damaged store) is said once and replaced
+    // by 0, so it cannot spread into every price check and payment.
+    float StoredMoney() const;
     void UpdateDisplay(float previousValue, float newValue);
     void PulseIcon();
     void WriteCounter(float value);

@@ -146,6 +146,13 @@ protected:
     void OnCreate() override {
         MonoSingleton<T>::OnCreate();
         currentUpgradeLevel->emplace(GetLevelPersistent());
+        // Levels only rise from 0, so a negative one comes from a damaged store; left alone it would
+        // price every level out of reach (or turn the blade backwards).
+        if (const int level = Level(); level < 0) {
+            Log::Error(PrefName() + ": \"" + PrefName() + "\" holds " + std::to_string(level) +
+                       ", below the first level; the upgrade starts again from level 0");
+            GetLevelPersistent().SetValue(0);
+        }
         std::vector<float> costs;
         if (!UpgradeCosts::Parse(PrefName(), CostStringArray(), costs)) return;
         *upgradeCosts = std::move(costs);

@@ -53,7 +53,10 @@ public:
         }
         return &*it;
     }
-    std::string PathOf(const char* name) const { return _path.empty() ? name : _path + "." + name; }
+    std::string PathOf(const char* name) const {
+        if (_path.empty()) return name;
+        return *name ? _path + "." + name : _path;   // "" names the object itself
+    }
     const std::string& File() const { return _file; }
     // Records a problem found by the caller (a range check, say).
     bool Fail(const std::string& name, const std::string& what) {

@@ -36,6 +36,28 @@ Log* Log::SetCurrent(Log* log) {
     return previous;
 }
 
+std::string Log::Excerpt(std::string_view text, std::size_t maxBytes) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out = "\"";
+    const std::size_t shown = std::min(text.size(), maxBytes);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '"' || byte == '\\') {
+            out += '\\';
+            out += static_cast<char>(byte);
+        } else if (byte >= 0x20 && byte < 0x7f) {
+            out += static_cast<char>(byte);
+        } else {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xf];
+        }
+    }
+    out += '"';
+    if (shown < text.size()) out += "... (" + std::to_string(text.size()) + " bytes in all)";
+    return out;
+}
+
 void Log::Info(std::string_view text) {
     if (g_current) g_current->Write(LogLevel::Info, text);
     else WriteStderr(LogLevel::Info, text);

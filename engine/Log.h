@@ -49,6 +49,9 @@ public:
     // The log of the context current on this thread; set by the context's scope.
     static Log* Current();
     static Log* SetCurrent(Log* log);
+    // `text` in quotes for a log line: bytes outside printable ASCII as \xNN, and past `maxBytes`
+    // cut short with its full length said, so a megabyte of stored garbage stays a readable line.
+    static std::string Excerpt(std::string_view text, std::size_t maxBytes = 64);
 
     void Write(LogLevel level, std::string_view text);
     void AddSink(LogSink* sink);        // not owned; remove before it dies

@@ -45,6 +45,14 @@ void DailyReward::OnCreate() {
                    std::to_string(kCellCount) + "; cells beyond the list are skipped");
     }
 
+    // The index runs -1 (no claim yet) to one short of the last cell, which the seventh claim resets at
+    // once; anything else comes from a damaged store and would show no cell as next (or pay the prize).
+    if (const int claimed = lastClaimedDay.GetValue(); claimed < -1 || claimed >= kLastCellIndex) {
+        Log::Error("DailyReward: \"CollectedDayIndex\" holds " + std::to_string(claimed) +
+                   ", which names no claimed cell; the calendar starts again at day one");
+        lastClaimedDay.SetValue(-1);
+    }
+
     if (lastClaimedDate.HasText()) {
         CheckDayToReward();
         return;
@@ -94,8 +102,8 @@ void DailyReward::CheckDayToReward() {
     if (!stored) {
         // Only this panel writes the date; a text it cannot read must not lock the calendar for good.
         // The next claim overwrites it.
-        Log::Error("DailyReward: \"DailyRewardDate\" holds \"" + text +
-                   "\", which is not a round-trip date; the reward is treated as due today");
+        Log::Error("DailyReward: \"DailyRewardDate\" holds " + Log::Excerpt(text) +
+                   ", which is not a round-trip date; the reward is treated as due today");
         due = true;
     } else {
         due = TodayLocalMidnight() > *stored;

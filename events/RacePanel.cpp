@@ -68,6 +68,15 @@ RacePanel::Positions RacePanel::DeterminePositions(float position, float player)
 void RacePanel::OnFirstFrame() {
     if (race) *InitialRaceTransformPosition = WorldPositionOf(race->GetTransform());
     *playerRaceProgress = playerRaceProgressPref.GetValue();
+    // Progress only grows from 0 by money earned; anything else comes from a damaged store, and a NaN
+    // would stick to every later gain and rank the player last for good.
+    if (!(std::isfinite(*playerRaceProgress) && *playerRaceProgress >= 0)) {
+        Log::Error("RacePanel: \"PlayerRaceProgress\" holds " +
+                   FormatGeneral(static_cast<double>(*playerRaceProgress), 7, Locale::Invariant()) +
+                   ", not an amount earned; the race goes on from 0");
+        *playerRaceProgress = 0;
+        playerRaceProgressPref.SetValue(0);
+    }
     SetShown(ClaimButton, false);
     SetShown(ContinueButton, false);
     if (AddCoinUpgrade* upgrade = AddCoinUpgrade::ins()) {
@@ -183,8 +192,8 @@ bool RacePanel::ReadTiming(double& remainingSeconds, float& timeFraction) const 
     const std::string text = raceStartDate.GetValue().value_or("");
     const std::optional<DateTime> start = ParseRoundTripText(text);
     if (!start) {
-        Log::Error("RacePanel: \"RaceStartDate\" holds \"" + text +
-                   "\", which is not a round-trip date; the race ends now as if its time had run out");
+        Log::Error("RacePanel: \"RaceStartDate\" holds " + Log::Excerpt(text) +
+                   ", which is not a round-trip date; the race ends now as if its time had run out");
         return false;
     }
     const double hours = RaceHours();

@@ -1,5 +1,10 @@
 // foundation/Prefs.cpp
+// The table of the game's keys, and the start-up report of keys stored as another type.
 #include "foundation/Prefs.h"
+
+#include "engine/Locale.h"
+#include "engine/Log.h"
+#include "engine/NumberFormat.h"
 
 namespace PrefKeys {
 const std::vector<Entry>& All() {
@@ -20,5 +25,42 @@ const std::vector<Entry>& All() {
         {LastShownSpecialCoinIndex, Type::Int, -1},
     };
     return all;
+}
+
+namespace {
+
+Type TypeOf(const PrefValue& value) {
+    if (std::holds_alternative<std::int32_t>(value)) return Type::Int;
+    if (std::holds_alternative<float>(value)) return Type::Float;
+    return Type::Text;
+}
+
+const char* KindName(Type type) {
+    switch (type) {
+        case Type::Int: return "a whole number";
+        case Type::Float: return "a number";
+        default: return "a text";
+    }
+}
+
+std::string Describe(const PrefValue& value) {
+    if (const auto* i = std::get_if<std::int32_t>(&value)) return std::to_string(*i);
+    if (const auto* f = std::get_if<float>(&value)) return FormatGeneral(static_cast<double>(*f), 7, Locale::Invariant());
+    const std::string& text = std::get<std::string>(value);
+    return text.empty() ? "the empty text" : Log::Excerpt(text);
+}
+
+}  // namespace
+
+void ReportMistyped(const PreferenceStore& store) {
+    for (const Entry& e : All()) {
+        const std::optional<PrefValue> stored = store.Get(e.key);
+        if (!stored || TypeOf(*stored) == e.type) continue;
+        const bool noText = e.type == Type::Text && std::get<std::string>(e.defaultValue).empty();
+        Log::Error(std::string("Preference \"") + e.key + "\" holds " + KindName(TypeOf(*stored)) + ", " + Describe(*stored) +
+                   ", but is kept as " + KindName(e.type) + "; it reads as " +
+                   (noText ? std::string("not set") : "its default " + Describe(e.defaultValue)) +
+                   " until the game stores it again");
+    }
 }
 }  // namespace PrefKeys

@@ -2,6 +2,7 @@
 // Typed wrappers of one preference key each: every read asks the store, every write goes to it at once.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,8 +22,12 @@ public:
     IntPref(std::string name, std::int32_t defaultValue) : _name(std::move(name)), _defaultValue(defaultValue) {}
     std::int32_t GetValue() const { return detail::Store().GetInt(_name).value_or(_defaultValue); }
     void SetValue(std::int32_t value) const { detail::Store().SetInt(_name, value); }
-    // An absent key counts as the default; a negative value decreases.
-    void IncrementValue(std::int32_t value) const { SetValue(GetValue() + value); }
+    // An absent key counts as the default; a negative value decreases. The sum stops at the int
+    // limits rather than wrapping, whatever a stored value started from.
+    void IncrementValue(std::int32_t value) const {
+        const std::int64_t sum = static_cast<std::int64_t>(GetValue()) + value;
+        SetValue(static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX)));
+    }
     operator std::int32_t() const { return GetValue(); }
     const std::string& Name() const { return _name; }
 
@@ -107,4 +112,8 @@ struct Entry {
     PrefValue defaultValue;  // an empty text stands for none
 };
 const std::vector<Entry>& All();
+// One logged line for each key of All() that the store holds as another type than the game keeps it.
+// Such a value is left as it is: the wrappers read the key's default, and the game's next write of the
+// key replaces it.
+void ReportMistyped(const PreferenceStore& store);
 }  // namespace PrefKeys

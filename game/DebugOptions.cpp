@@ -1,6 +1,9 @@
 // game/DebugOptions.cpp
 #include "game/DebugOptions.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "engine/Context.h"
@@ -23,9 +26,16 @@ void DebugOptions::OnStartup() {
     panel.AddFloat("Economy", "Money", [options] { return options->Money(); }, [options](float v) { options->SetMoney(v); });
 }
 
-int DebugOptions::LevelId() const { return Context::Current()->prefs().GetInt(PrefKeys::LevelIndex).value_or(0) + 1; }
+// Shown and set one above the stored index; the index stops at the int limits rather than wrapping.
+int DebugOptions::LevelId() const {
+    const std::int64_t index = Context::Current()->prefs().GetInt(PrefKeys::LevelIndex).value_or(0);
+    return static_cast<int>(std::min<std::int64_t>(index + 1, std::numeric_limits<int>::max()));
+}
 
-void DebugOptions::SetLevelId(int value) { Context::Current()->prefs().SetInt(PrefKeys::LevelIndex, value - 1); }
+void DebugOptions::SetLevelId(int value) {
+    const std::int64_t index = std::max<std::int64_t>(static_cast<std::int64_t>(value) - 1, std::numeric_limits<int>::min());
+    Context::Current()->prefs().SetInt(PrefKeys::LevelIndex, static_cast<std::int32_t>(index));
+}
 
 float DebugOptions::Money() const { return Context::Current()->prefs().GetFloat(PrefKeys::MoneyCount).value_or(0.0f); }
 

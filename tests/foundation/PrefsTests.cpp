@@ -39,6 +39,19 @@ TEST_F(PrefsFixture, IncrementOnAnAbsentKeyStartsFromTheDefault) {
     EXPECT_FLOAT_EQ(money, 1.5f);
 }
 
+TEST_F(PrefsFixture, IncrementStopsAtTheIntLimitsInsteadOfWrapping) {
+    IntPref level("AddCoinUpgrade", 0);
+    level.SetValue(INT32_MAX - 1);
+    level.IncrementValue(1);
+    level.IncrementValue(1);
+    EXPECT_EQ(level.GetValue(), INT32_MAX);
+    level.SetValue(INT32_MIN);
+    level.IncrementValue(-1);
+    EXPECT_EQ(level.GetValue(), INT32_MIN);
+    level.IncrementValue(INT32_MAX);
+    EXPECT_EQ(level.GetValue(), -1);
+}
+
 TEST_F(PrefsFixture, ABoolReadsTrueOnlyForAStoredOne) {
     BoolPref shown("IsRateShowed", false);
     store.SetInt("IsRateShowed", 2);

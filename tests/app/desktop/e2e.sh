@@ -94,7 +94,9 @@ read_state() {  # the driver takes the store before or after its sub-command, de
   printf '{"cmd":"state"}\n{"cmd":"quit"}\n' | "$sim" --store "$store" drive 2>/dev/null ||
     printf '{"cmd":"state"}\n{"cmd":"quit"}\n' | "$sim" drive --store "$store"
 }
-state="$(read_state | head -n1)"
+# sed reads to the end: head would leave as soon as it had the first reply, and the driver, writing
+# its second one into the closed pipe, would die of SIGPIPE now and then.
+state="$(read_state | sed -n 1p)"
 echo "$state" | grep -q '"ok":true' || fail "the driver could not read the store: $state"
 money="$(echo "$state" | grep -o '"money":[-0-9.eE+]*' | head -n1 | cut -d: -f2)"
 level="$(echo "$state" | grep -o '"AddCoinUpgrade":[-0-9]*' | head -n1 | cut -d: -f2)"
