@@ -22,8 +22,10 @@ void Physics::Remove(Collider& collider) {
 
 namespace {
 
+// Bitwise, not short-circuit: most pairs are apart on some axis, but which one varies from pair to
+// pair, and one predictable branch beats six unpredictable ones.
 inline bool BoxesApart(Vec3 aLo, Vec3 aHi, Vec3 bLo, Vec3 bHi) {
-    return aLo.x > bHi.x || bLo.x > aHi.x || aLo.y > bHi.y || bLo.y > aHi.y || aLo.z > bHi.z || bLo.z > aHi.z;
+    return (aLo.x > bHi.x) | (bLo.x > aHi.x) | (aLo.y > bHi.y) | (bLo.y > aHi.y) | (aLo.z > bHi.z) | (bLo.z > aHi.z);
 }
 
 }  // namespace
@@ -89,8 +91,8 @@ void Physics::Step(Context& /*context*/) {
         for (std::size_t o = 0; o < n; ++o) {
             // Two triggers make one pair, tested from the first of them.
             const Item& other = _items[o];
-            if (o == t || (other.trigger && o < t)) continue;
-            if (!BoxesApart(trigger.lo, trigger.hi, other.lo, other.hi)) TestPair(trigger, other);
+            const bool skip = (o == t) | (other.trigger & (o < t));
+            if (!skip & !BoxesApart(trigger.lo, trigger.hi, other.lo, other.hi)) TestPair(trigger, other);
         }
     }
     std::sort(_current.begin(), _current.end());

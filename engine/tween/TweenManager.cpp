@@ -338,7 +338,8 @@ void TweenManager::Step(Context&) {
     // _scanEnd is read every time round: slots taken meanwhile hold tweens born in this pass.
     for (std::uint32_t i = 0; i < _scanEnd; ++i) {
         RunState& s = _runStates[i];
-        if (!s.alive || s.paused || s.birth >= pass) continue;
+        // One branch, not three: which slots are free, paused or new follows no pattern.
+        if (!s.alive | s.paused | (s.birth >= pass)) continue;
         double dt = s.unscaled ? unscaled : scaled;
         if (!s.delayDone) {
             s.delayElapsed += dt;
