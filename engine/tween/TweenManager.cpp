@@ -3,6 +3,7 @@
 #include "engine/tween/TweenManager.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <functional>
@@ -99,6 +100,8 @@ void TweenManager::AddPage() {
     // Both lists can hold every slot, so releasing never grows them.
     const std::size_t slots = _pages.size() * kPageSize;
     _runStates.resize(slots);
+    _waitingBits.resize(slots / 64);
+    _playingBits.resize(slots / 64);
     _free.reserve(slots);
     _pending.reserve(slots);
 }
@@ -120,10 +123,10 @@ std::uint32_t TweenManager::NewRecord() {
     Record& r = Slot(i);
     static_cast<Settings&>(r) = Settings{};
     r.alive = true;
-    _scanEnd = std::max(_scanEnd, i + 1);
     _runStates[i] = RunState{};
     _runStates[i].birth = _serial;
     _runStates[i].alive = true;
+    SetPhase(i, Phase::Waiting);  // a delay of 0 until told otherwise, over at the first step
     ++_active;
     return i;
 }
@@ -134,7 +137,7 @@ void TweenManager::Release(std::uint32_t i) {
     Unindex(i);
     r.alive = false;
     _runStates[i].alive = false;
-    while (_scanEnd > 0 && !_runStates[_scanEnd - 1].alive) --_scanEnd;
+    SetPhase(i, Phase::None);
     if (++r.generation == 0) r.generation = 1;  // 0 is the null handle's
     --_active;
     if (_depth > 0) _pending.push_back(i);
@@ -330,25 +333,49 @@ Vec4 TweenManager::FinalValue(Record& r) {
 
 // ---- The frame step ------------------------------------------------------------------------
 
+void TweenManager::SetPhase(std::uint32_t i, Phase phase) {
+    const std::uint64_t bit = std::uint64_t{1} << (i & 63);
+    std::uint64_t& waiting = _waitingBits[i >> 6];
+    std::uint64_t& playing = _playingBits[i >> 6];
+    waiting = phase == Phase::Waiting ? waiting | bit : waiting & ~bit;
+    playing = phase == Phase::Playing ? playing | bit : playing & ~bit;
+}
+
 void TweenManager::Step(Context&) {
     Busy busy(*this);
     const std::uint64_t pass = ++_serial;
     const double scaled = Time::deltaTime();
     const double unscaled = Time::unscaledDeltaTime();
-    // _scanEnd is read every time round: slots taken meanwhile hold tweens born in this pass.
-    for (std::uint32_t i = 0; i < _scanEnd; ++i) {
-        RunState& s = _runStates[i];
-        // One branch, not three: which slots are free, paused or new follows no pattern.
-        if (!s.alive | s.paused | (s.birth >= pass)) continue;
-        double dt = s.unscaled ? unscaled : scaled;
-        if (!s.delayDone) {
-            s.delayElapsed += dt;
+    // Delays first. Nothing here runs user code: a tween whose target is gone is released quietly,
+    // one whose delay is over joins the playing with the rest of the frame, in its place by slot.
+    for (std::size_t word = 0; word < _waitingBits.size(); ++word) {
+        for (std::uint64_t bits = _waitingBits[word]; bits != 0; bits &= bits - 1) {
+            const auto i = static_cast<std::uint32_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+            RunState& s = _runStates[i];
+            if (s.paused | (s.birth >= pass)) continue;
+            s.delayElapsed += s.unscaled ? unscaled : scaled;
             const bool targetGone = (s.targetLife && !s.targetLife->alive) || (s.transformLife && !s.transformLife->alive);
-            if (s.delayElapsed + kTimeEpsilon < s.delay && !targetGone) continue;
-            dt = std::max(0.0, s.delayElapsed - s.delay);  // the rest of the frame goes to the tween
-            s.delayDone = !targetGone;
+            if (targetGone) {
+                Release(i);
+                continue;
+            }
+            if (s.delayElapsed + kTimeEpsilon < s.delay) continue;
+            s.delayDone = true;
+            s.readyPass = pass;
+            s.carry = std::max(0.0, s.delayElapsed - s.delay);
+            SetPhase(i, Phase::Playing);
         }
-        Advance(i, dt);
+    }
+    // Then the playing, in slot order. Setters and callbacks may start, end or rewind any tween, so
+    // each bit is read again before its slot is advanced; tweens born in this pass wait for the next.
+    for (std::size_t word = 0; word < _playingBits.size(); ++word) {
+        for (std::uint64_t bits = _playingBits[word]; bits != 0; bits &= bits - 1) {
+            const auto i = static_cast<std::uint32_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+            if (!InPhase(_playingBits, i)) continue;
+            const RunState& s = _runStates[i];
+            if (s.paused | (s.birth >= pass)) continue;
+            Advance(i, s.readyPass == pass ? s.carry : (s.unscaled ? unscaled : scaled));
+        }
     }
 }
 
@@ -432,8 +459,10 @@ void TweenManager::RewindAt(std::uint32_t i, bool includeDelay) {
     if (includeDelay) {
         s.delayElapsed = 0;
         s.delayDone = false;
+        SetPhase(i, Phase::Waiting);
     } else {
         s.delayDone = true;
+        SetPhase(i, Phase::Playing);
     }
     if (r.started) {
         Busy busy(*this);

@@ -222,7 +222,16 @@ private:
         // The lives TargetGone reads, kept valid by the record's Refs while it is alive.
         const LifeBlock* targetLife = nullptr;
         const LifeBlock* transformLife = nullptr;
+        std::uint64_t readyPass = 0;  // the pass in which the delay ended; that pass plays `carry` seconds
+        double carry = 0;
     };
+    // Which live slots wait out a delay and which play, one bit per slot: the step counts the
+    // waiting down first, then advances the playing in slot order, and neither pass spends a
+    // branch on a slot that is free or in the other set.
+    enum class Phase : std::uint8_t { None, Waiting, Playing };
+    void SetPhase(std::uint32_t i, Phase phase);
+    bool InPhase(const std::vector<std::uint64_t>& bits, std::uint32_t i) const { return bits[i >> 6] >> (i & 63) & 1u; }
+    std::vector<std::uint64_t> _waitingBits, _playingBits;
     RunState& Run(std::uint32_t i) { return _runStates[i]; }
     const RunState& Run(std::uint32_t i) const { return _runStates[i]; }
     void NoteTarget(std::uint32_t i);
@@ -231,10 +240,8 @@ private:
     static constexpr std::uint32_t kPageSize = 64;
     std::vector<std::unique_ptr<Record[]>> _pages;
     std::uint32_t _slotCount = 0;
-    // A min-heap: the lowest free slot is reused first, so live tweens gather at the front and the
-    // frame step stops at _scanEnd, one past the highest live slot.
+    // A min-heap: the lowest free slot is reused first, so live tweens stay close together.
     std::vector<std::uint32_t> _free;
-    std::uint32_t _scanEnd = 0;
     std::vector<std::uint32_t> _pending;  // released while user code ran; recycled when it returns
     int _active = 0;
     int _depth = 0;
