@@ -55,6 +55,7 @@ bool Game::Build(std::string* error) {
         }
         ctx.SetPreferenceStore(std::move(store));
     }
+    ctx.prefs().SetCommitObserver(_options.commitObserver);
     if (_options.ads != GameOptions::Ads::None) {
         std::string why;
         auto config = AdConfig::FromFile(ctx.resources().PathOf("ads"), &why);

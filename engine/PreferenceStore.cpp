@@ -112,10 +112,14 @@ void PreferenceStore::Commit() {
     if (!HasPendingChanges()) return;
     _batch.clear();
     for (Map::iterator it : _dirty) _batch.push_back({&it->first, &it->second.value});
-    if (!WriteChanges(_batch, _deleted)) return;
-    for (Map::iterator it : _dirty) it->second.dirty = false;
-    _dirty.clear();
-    _deleted.clear();
+    if (_observer) _observer->OnCommitting(*this);
+    const bool saved = WriteChanges(_batch, _deleted);
+    if (saved) {
+        for (Map::iterator it : _dirty) it->second.dirty = false;
+        _dirty.clear();
+        _deleted.clear();
+    }
+    if (_observer) _observer->OnCommitted(*this, saved);
 }
 
 void PreferenceStore::LoadSaved(std::string key, PrefValue value) {

@@ -227,6 +227,7 @@ BotResult RunBot(const BotOptions& o) {
     GameOptions g;
     g.seed = o.seed;
     g.storePath = o.storePath;
+    g.commitObserver = o.commitObserver;
     g.assetsDirectory = o.assetsDirectory;
     g.logToStderr = false;
     g.ads = GameOptions::Ads::Auto;

@@ -11,6 +11,8 @@
 
 #include "engine/DateTime.h"
 
+class PreferenceCommitObserver;
+
 struct BotOptions {
     double hours = 1;
     double dt = 1.0 / 60.0;
@@ -20,6 +22,7 @@ struct BotOptions {
     double tapsPerSecond = 3;
     std::uint32_t seed = 1;
     std::optional<std::string> storePath;  // none: in memory
+    PreferenceCommitObserver* commitObserver = nullptr;  // handed to the game (see GameOptions)
     std::string assetsDirectory;
     // The wall clock runs with game time from here; the game is closed and opened again at every
     // local midnight, as a player coming back the next day would.
