@@ -50,6 +50,13 @@ struct BotSample {
     double incomeRate = 0;  // money per second as the HUD shows it
     int addCoinLevel = 0, incomeLevel = 0, speedLevel = 0, mergeLevel = 0, coins = 0;
     bool incomeBoost = false, speedBoost = false;
+    // The books so far: every credit and every debit of the wallet; it should hold start + credits - debits.
+    double credits = 0, debits = 0;
+    // The things a long run could pile up, to see that they stay flat: the process's resident memory
+    // and its heap in use, the scene's objects, live tweens and routines, and the floating texts
+    // (made and idle).
+    long residentKb = 0, heapKb = 0;
+    int sceneObjects = 0, tweens = 0, routines = 0, texts = 0, idleTexts = 0;
 };
 
 struct BotResult {
