@@ -56,6 +56,7 @@ bool Game::Build(std::string* error) {
         }
         ctx.SetPreferenceStore(std::move(store));
     }
+    ctx.prefs().SetCommitObserver(_options.commitObserver);
     PrefKeys::ReportMistyped(ctx.prefs());
     if (_options.ads != GameOptions::Ads::None) {
         std::string why;

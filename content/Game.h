@@ -12,6 +12,7 @@
 #include "engine/Log.h"
 
 class PreferenceStore;
+class PreferenceCommitObserver;
 class AdNetwork;
 
 struct GameOptions {
@@ -26,6 +27,8 @@ struct GameOptions {
     std::optional<DateTime> fixedClockUtc;
     std::string locale;                      // empty: from the environment
     int clockOffsetMinutes = 0;
+    // Told of every batch the preference store writes, across restarts (not owned; outlives the game).
+    PreferenceCommitObserver* commitObserver = nullptr;
 };
 
 class Game {

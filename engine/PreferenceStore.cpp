@@ -113,10 +113,14 @@ void PreferenceStore::Commit() {
     if (!HasPendingChanges()) return;
     _batch.clear();
     for (Slot* slot : _dirty) _batch.push_back({&slot->first, &slot->second.value});
-    if (!WriteChanges(_batch, _deleted)) return;
-    for (Slot* slot : _dirty) slot->second.dirty = false;
-    _dirty.clear();
-    _deleted.clear();
+    if (_observer) _observer->OnCommitting(*this);
+    const bool saved = WriteChanges(_batch, _deleted);
+    if (saved) {
+        for (Slot* slot : _dirty) slot->second.dirty = false;
+        _dirty.clear();
+        _deleted.clear();
+    }
+    if (_observer) _observer->OnCommitted(*this, saved);
 }
 
 void PreferenceStore::LoadSaved(std::string key, PrefValue value) {

@@ -15,6 +15,19 @@
 
 using PrefValue = std::variant<std::int32_t, float, std::string>;
 
+class PreferenceStore;
+
+// Told about every batch a store hands to its storage, for tools and tests that check what reaches
+// the disk (a crash test reports each batch to a watching process). Not owned by the store.
+class PreferenceCommitObserver {
+public:
+    virtual ~PreferenceCommitObserver() = default;
+    // Just before the batch is written; the store already reads as its storage will once it is saved.
+    virtual void OnCommitting(const PreferenceStore& store) = 0;
+    // Just after: saved, or failed and still pending for the next commit.
+    virtual void OnCommitted(const PreferenceStore& store, bool saved) = 0;
+};
+
 // Every read and write goes to an in-memory map, so reads see writes at once; Commit hands the changes
 // made since the previous Commit to the backing storage as one batch. Keys are case-sensitive and each
 // key holds one type. One per game context, used from the frame loop's thread only.
@@ -44,6 +57,9 @@ public:
     void Flush() { Commit(); }
     bool HasPendingChanges() const { return !_dirty.empty() || !_deleted.empty(); }
     virtual std::string Describe() const = 0;
+
+    // At most one observer; null removes it. It must outlive the store or be removed first.
+    void SetCommitObserver(PreferenceCommitObserver* observer) { _observer = observer; }
 
 protected:
     PreferenceStore() = default;
@@ -78,6 +94,7 @@ private:
     std::vector<Slot*> _dirty;   // each key once; keeps its capacity so steady-state writes never allocate
     DeletedKeys _deleted;
     std::vector<PendingWrite> _batch;    // reused by every Commit
+    PreferenceCommitObserver* _observer = nullptr;
 };
 
 // A store that keeps nothing on disk; Commit only marks the changes as saved. For tests and as a fallback.

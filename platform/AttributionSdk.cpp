@@ -45,5 +45,5 @@ void AttributionSdk::TrackAdRevenue(const AdRevenueRecord& record) {
                                   {"network", record.network},
                                   {"unit", MaskSecret(record.unit)},
                                   {"placement", record.placement}});
-    _reports.push_back(record);
+    KeepBounded(_reports, record);
 }

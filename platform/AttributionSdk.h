@@ -52,7 +52,8 @@ public:
     bool IsStarted() const { return _started; }
     void TrackAdRevenue(const AdRevenueRecord& record);
 
-    // Every revenue report the started service accepted, oldest first.
+    // The revenue reports the started service accepted, oldest first: every one, up to the bound
+    // of unread service records (past it the oldest half is dropped).
     const std::vector<AdRevenueRecord>& RevenueReports() const { return _reports; }
 
     // Test hooks.

@@ -8,14 +8,6 @@
 #include "engine/PreferenceStore.h"
 #include "engine/SqlitePreferenceStore.h"
 
-namespace {
-void Keep(std::vector<nlohmann::json>& unread, nlohmann::json record) {
-    if (unread.size() >= ServiceEventFile::kMaxUnread)
-        unread.erase(unread.begin(), unread.begin() + static_cast<std::ptrdiff_t>(ServiceEventFile::kMaxUnread / 2));
-    unread.push_back(std::move(record));
-}
-}  // namespace
-
 void ServiceEventFile::Append(const nlohmann::json& record) {
     if (!_resolved) {
         _resolved = true;
@@ -23,7 +15,7 @@ void ServiceEventFile::Append(const nlohmann::json& record) {
             if (auto* store = dynamic_cast<SqlitePreferenceStore*>(&ctx->prefs())) _path = store->Describe() + ".events.jsonl";
         }
     }
-    Keep(_unread, record);
+    KeepBounded(_unread, record);
     if (_path.empty() || _failed) return;
     std::ofstream out(_path, std::ios::app);
     if (out) out << record.dump() << '\n';
@@ -43,7 +35,7 @@ void ServiceRecorder::Record(const std::string& call, nlohmann::json fields) {
     nlohmann::json record = {{"service", _service}, {"call", call}};
     if (fields.is_object()) record.update(fields);
     if (_file) _file->Append(record);
-    Keep(_records, std::move(record));
+    KeepBounded(_records, std::move(record));
 }
 
 std::vector<nlohmann::json> ServiceRecorder::TakeRecords() {

@@ -2,8 +2,10 @@
 // Where the service stand-ins write what the game told them: JSON lines beside the preference store.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -15,8 +17,10 @@
 class ServiceEventFile {
 public:
     // Unread records kept at most; past it the oldest half is dropped, so a game nobody reads from
-    // stays bounded (the file keeps everything).
-    static constexpr std::size_t kMaxUnread = 10000;
+    // stays bounded (the file keeps everything). A record of ad revenue takes about a kilobyte, and a
+    // player earns about two hundred an hour: the bound is reached within a few hours and a long
+    // session then holds about a megabyte, while a reader (the driver, a test) takes far fewer at a time.
+    static constexpr std::size_t kMaxUnread = 1000;
 
     void Append(const nlohmann::json& record);
     // The file written to, or empty for a memory store (known after the first write).
@@ -30,6 +34,15 @@ private:
     bool _failed = false;
     std::string _path;
 };
+
+// Appends to a list of records that nobody may ever read: past ServiceEventFile::kMaxUnread the
+// oldest half is dropped, so the list never grows with the length of the session.
+template <class T>
+void KeepBounded(std::vector<T>& records, T record) {
+    if (records.size() >= ServiceEventFile::kMaxUnread)
+        records.erase(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(ServiceEventFile::kMaxUnread / 2));
+    records.push_back(std::move(record));
+}
 
 // What one stand-in service was told, kept in memory for tests and the driver (read since the last
 // read) and copied to the shared events file. Each record names its service and its call.

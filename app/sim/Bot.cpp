@@ -4,12 +4,21 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <random>
+
+#include <malloc.h>
+#include <unistd.h>
+#if defined(__SANITIZE_ADDRESS__)
+// From the sanitizer runtime; not every compiler ships the header that declares it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include "coins/BaseCoin.h"
 #include "coins/Coin.h"
 #include "coins/CoinManager.h"
+#include "coins/Hovering3DText.h"
 #include "content/ControlRegistry.h"
 #include "content/Game.h"
 #include "economy/AddCoinUpgrade.h"
@@ -19,14 +28,39 @@
 #include "economy/MoneyDisplayer.h"
 #include "economy/SpeedUpgrade.h"
 #include "engine/Context.h"
+#include "engine/ObjectPool.h"
+#include "engine/Routine.h"
 #include "engine/Scene.h"
+#include "engine/tween/TweenManager.h"
 #include "events/IncomeBoost.h"
 #include "events/RacePanel.h"
 #include "events/SpeedBoost.h"
+#include "foundation/GameData.h"
 #include "game/SpeedManager.h"
 #include "platform/PlatformServices.h"
 
 namespace {
+
+// The process's resident set from /proc (Linux); 0 where it cannot be read.
+long ResidentKilobytes() {
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    long pages = 0, resident = 0;
+    const bool read = std::fscanf(f, "%ld %ld", &pages, &resident) == 2;
+    std::fclose(f);
+    return read ? resident * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+// Bytes handed out by the allocator and not yet freed: the sanitizer's count in a sanitizer build
+// (freed memory it holds back to catch late uses is not counted), the C library's otherwise.
+long HeapKilobytes() {
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<long>((m.uordblks + m.hblkhd) / 1024);
+#endif
+}
 
 bool Pressable(const char* name) {
     Button* b = ControlRegistry::Find(name);
@@ -100,8 +134,22 @@ public:
         s.coins = CoinManager::ins() ? static_cast<int>(CoinManager::ins()->currentCoins.size()) : 0;
         s.incomeBoost = IncomeBoost::ins() && IncomeBoost::ins()->IsBoosted();
         s.speedBoost = SpeedBoost::ins() && SpeedBoost::ins()->IsBoosted();
+        s.credits = _r.gains;
+        s.debits = _r.purchases;
+        s.residentKb = ResidentKilobytes();
+        s.heapKb = HeapKilobytes();
+        if (Context* ctx = Context::Current()) {
+            s.sceneObjects = static_cast<int>(ctx->scene().ObjectCount());
+            s.routines = ctx->routines().Count();
+            s.tweens = TweenService::Current().ActiveCount();
+        }
+        if (GameData* data = GameData::Instance(); data && data->defaultHoveringTextData.HasPool()) {
+            const ObjectPool<Hovering3DText>& pool = data->defaultHoveringTextData.pool();
+            s.texts = pool.CountAll();
+            s.idleTexts = pool.CountIdle();
+        }
         _r.samples.push_back(s);
-        _r.maxLedgerError = std::max(_r.maxLedgerError, std::fabs(s.money - (_r.startMoney + _r.gains - _r.purchases)));
+        _r.maxLedgerError = std::max(_r.maxLedgerError, std::fabs(s.money - (_r.startMoney + s.credits - s.debits)));
     }
 
     void Mark(std::string name, std::string detail = {}) { _r.milestones.push_back({std::move(name), _now, std::move(detail)}); }
@@ -227,6 +275,7 @@ BotResult RunBot(const BotOptions& o) {
     GameOptions g;
     g.seed = o.seed;
     g.storePath = o.storePath;
+    g.commitObserver = o.commitObserver;
     g.assetsDirectory = o.assetsDirectory;
     g.logToStderr = false;
     g.ads = GameOptions::Ads::Auto;

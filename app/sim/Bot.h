@@ -11,6 +11,8 @@
 
 #include "engine/DateTime.h"
 
+class PreferenceCommitObserver;
+
 struct BotOptions {
     double hours = 1;
     double dt = 1.0 / 60.0;
@@ -20,6 +22,7 @@ struct BotOptions {
     double tapsPerSecond = 3;
     std::uint32_t seed = 1;
     std::optional<std::string> storePath;  // none: in memory
+    PreferenceCommitObserver* commitObserver = nullptr;  // handed to the game (see GameOptions)
     std::string assetsDirectory;
     // The wall clock runs with game time from here; the game is closed and opened again at every
     // local midnight, as a player coming back the next day would.
@@ -47,6 +50,13 @@ struct BotSample {
     double incomeRate = 0;  // money per second as the HUD shows it
     int addCoinLevel = 0, incomeLevel = 0, speedLevel = 0, mergeLevel = 0, coins = 0;
     bool incomeBoost = false, speedBoost = false;
+    // The books so far: every credit and every debit of the wallet; it should hold start + credits - debits.
+    double credits = 0, debits = 0;
+    // The things a long run could pile up, to see that they stay flat: the process's resident memory
+    // and its heap in use, the scene's objects, live tweens and routines, and the floating texts
+    // (made and idle).
+    long residentKb = 0, heapKb = 0;
+    int sceneObjects = 0, tweens = 0, routines = 0, texts = 0, idleTexts = 0;
 };
 
 struct BotResult {

@@ -15,6 +15,7 @@
 #include "app/sim/Bot.h"
 #include "app/sim/Driver.h"
 #include "app/sim/Report.h"
+#include "app/sim/Soak.h"
 #include "content/Game.h"
 #include "engine/Context.h"
 #include "engine/Locale.h"
@@ -46,7 +47,7 @@ void ProgressBar(double done, double total, double wallSeconds) {
                  std::string(width - filled, '.').c_str(), ClockText(done).c_str(), ClockText(total).c_str(), speed, eta);
 }
 
-int RunPlay(BotOptions bot, int runs, int jobs, const std::string& csv, const std::string& plot) {
+int RunPlay(BotOptions bot, int runs, int jobs, const std::string& csv, const std::string& plot, bool soak) {
     if (runs <= 1) {
         const auto start = std::chrono::steady_clock::now();
         bot.onProgress = [&](double t) {
@@ -58,6 +59,11 @@ int RunPlay(BotOptions bot, int runs, int jobs, const std::string& csv, const st
         std::string error;
         if (!csv.empty() && !WriteCsv(r, csv, &error)) std::fprintf(stderr, "spiralmill-sim: %s\n", error.c_str());
         if (!plot.empty() && !WriteRunPlot(bot, r, plot, &error)) std::fprintf(stderr, "spiralmill-sim: %s\n", error.c_str());
+        if (soak) {
+            const SoakVerdict verdict = JudgeSoak(r);
+            PrintSoakSummary(std::cout, r, verdict);
+            return verdict.Passed() ? 0 : 1;
+        }
         return r.started ? 0 : 1;
     }
     // Independent players, seeds 1..N, each a whole game of its own on one of `jobs` threads.
@@ -137,6 +143,11 @@ int main(int argc, char** argv) {
     play->add_option("--jobs", jobs, "threads for --runs")->check(CLI::PositiveNumber);
     play->add_option("--csv", csv, "one row per simulated minute");
     play->add_option("--plot", plot, "PNG chart of money and income over time");
+    bool stayOpen = false;
+    play->add_flag("--stay-open", stayOpen, "one session: the game stays open across midnight instead of closing and reopening each day");
+    bool soak = false;
+    play->add_flag("--soak", soak, "judge the run: books balanced at every sample, memory and objects flat after warm-up")
+        ->excludes("--runs");
     CLI11_PARSE(app, argc, argv);
 
     options.assetsDirectory = assets;
@@ -154,6 +165,7 @@ int main(int argc, char** argv) {
         bot.seed = options.seed;
         bot.storePath = options.storePath;
         bot.assetsDirectory = assets;
+        bot.restartDaily = !stayOpen;
         bot.strategy = strategy == "coins-first" ? BotOptions::Strategy::CoinsFirst
                        : strategy == "income-first" ? BotOptions::Strategy::IncomeFirst : BotOptions::Strategy::Cheapest;
         if (ads[0] == "never") bot.ads = BotOptions::Ads::Never;
@@ -169,7 +181,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "spiralmill-sim: --ads is always, never or rate P\n");
             return 2;
         }
-        return RunPlay(bot, runs, jobs, csv, plot);
+        return RunPlay(bot, runs, jobs, csv, plot, soak);
     }
     return RunFrames(options, frames, dt);
 }

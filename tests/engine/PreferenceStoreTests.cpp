@@ -15,6 +15,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,45 @@ TEST_P(PreferenceStoreBehaviour, DeletedKeysStayDeletedAndCanBeWrittenAgain) {
     EXPECT_EQ(_store->GetString("Back"), "again");
 }
 
+// Writes down every call it gets, with what the store reads at that moment.
+class RecordingObserver final : public PreferenceCommitObserver {
+public:
+    struct Call {
+        std::string stage;   // "committing", "saved" or "failed"
+        std::optional<std::int32_t> frame;
+        bool pending;
+    };
+    void OnCommitting(const PreferenceStore& store) override { calls.push_back({"committing", store.GetInt("Frame"), store.HasPendingChanges()}); }
+    void OnCommitted(const PreferenceStore& store, bool saved) override {
+        calls.push_back({saved ? "saved" : "failed", store.GetInt("Frame"), store.HasPendingChanges()});
+    }
+    std::vector<Call> calls;
+};
+
+TEST_P(PreferenceStoreBehaviour, AnObserverSeesEachBatchJustBeforeAndAfterItIsWritten) {
+    RecordingObserver observer;
+    _store->SetCommitObserver(&observer);
+    _store->SetInt("Frame", 1);
+    _store->Commit();
+    _store->Commit();   // nothing pending: no batch
+    _store->DeleteKey("Frame");
+    _store->Commit();
+    ASSERT_EQ(observer.calls.size(), 4u);
+    EXPECT_EQ(observer.calls[0].stage, "committing");
+    EXPECT_EQ(observer.calls[0].frame, 1) << "the store already reads as the batch will leave it";
+    EXPECT_TRUE(observer.calls[0].pending);
+    EXPECT_EQ(observer.calls[1].stage, "saved");
+    EXPECT_FALSE(observer.calls[1].pending);
+    EXPECT_EQ(observer.calls[2].stage, "committing");
+    EXPECT_EQ(observer.calls[2].frame, std::nullopt);
+    EXPECT_EQ(observer.calls[3].stage, "saved");
+
+    _store->SetCommitObserver(nullptr);
+    _store->SetInt("Frame", 2);
+    _store->Commit();
+    EXPECT_EQ(observer.calls.size(), 4u);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothStores, PreferenceStoreBehaviour,
                          ::testing::Values(StoreKind{"Memory", false}, StoreKind{"Sqlite", true}),
                          [](const ::testing::TestParamInfo<StoreKind>& info) { return std::string(info.param.name); });
@@ -457,6 +497,30 @@ TEST_F(SqlitePreferenceStoreFile, AFailedCommitKeepsItsChangesUntilTheNextCommit
     EXPECT_EQ(reader->GetInt("Frame"), 2);
     EXPECT_EQ(reader->GetFloat("MoneyCount"), 5.0f);
     EXPECT_EQ(_log.Errors(), 1);
+}
+
+TEST_F(SqlitePreferenceStoreFile, AnObserverIsToldThatAFailedBatchStaysPending) {
+    auto store = SqlitePreferenceStore::Open(Path());
+    ASSERT_NE(store, nullptr);
+    RecordingObserver observer;
+    store->SetCommitObserver(&observer);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(Path().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store->SetInt("Frame", 7);
+    store->Commit();
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    store->Commit();
+
+    ASSERT_EQ(observer.calls.size(), 4u);
+    EXPECT_EQ(observer.calls[1].stage, "failed");
+    EXPECT_TRUE(observer.calls[1].pending);
+    EXPECT_EQ(observer.calls[2].stage, "committing");
+    EXPECT_EQ(observer.calls[2].frame, 7);
+    EXPECT_EQ(observer.calls[3].stage, "saved");
+    EXPECT_FALSE(observer.calls[3].pending);
+    store->SetCommitObserver(nullptr);
 }
 
 }  // namespace

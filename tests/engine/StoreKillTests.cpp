@@ -2,19 +2,16 @@
 // Kills a process in the middle of its frame commits and checks the preference file it leaves behind.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
 
-#include "engine/Log.h"
 #include "engine/SqlitePreferenceStore.h"
+#include "tests/support/KillTrial.h"
 
 namespace fs = std::filesystem;
 
@@ -22,19 +19,10 @@ namespace {
 
 std::string CoinsJson(std::int32_t n) { return "{\"coins\":" + std::to_string(n) + ",\"spins\":[1,2,3]}"; }
 
-int TrialCount() {
-    const char* text = std::getenv("SPIRALMILL_KILL_TRIALS");
-    if (!text || !*text) return 20;
-    char* end = nullptr;
-    long n = std::strtol(text, &end, 10);
-    return *end == '\0' && n > 0 && n < 100000 ? static_cast<int>(n) : 20;
-}
-
 // The child's whole life: frames of consistent writes, each committed and then reported. Never returns
 // into the test framework; it ends by SIGKILL (or _exit if something is wrong).
-[[noreturn]] void RunFrames(const std::string& path, int reportFd) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    Log::SetCurrent(nullptr);
+[[noreturn]] void RunFrames(const std::string& path, int reportFd, pid_t parent) {
+    BecomeKillTrialChild(parent);
     auto store = SqlitePreferenceStore::Open(path);
     if (!store) _exit(2);
     std::int32_t n = store->GetInt("Frame").value_or(0);
@@ -46,68 +34,22 @@ int TrialCount() {
         store->SetInt("Taps", n % 7);
         store->Commit();
         if (store->HasPendingChanges()) _exit(3);
-        if (write(reportFd, &n, sizeof n) != static_cast<ssize_t>(sizeof n)) _exit(4);
+        if (!WriteFully(reportFd, &n, sizeof n)) _exit(4);
     }
 }
 
 // Reads one report; false at end of stream.
-bool ReadReport(int fd, std::int32_t& n) {
-    char* out = reinterpret_cast<char*>(&n);
-    std::size_t got = 0;
-    while (got < sizeof n) {
-        ssize_t r = read(fd, out + got, sizeof n - got);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return false;
-        got += static_cast<std::size_t>(r);
-    }
-    return true;
-}
-
-// Routes the engine log into a capture sink for the test's lifetime.
-class CapturedLog {
-public:
-    CapturedLog() {
-        _log.SetStderr(false);
-        _log.AddSink(&_capture);
-        _previous = Log::SetCurrent(&_log);
-    }
-    ~CapturedLog() {
-        Log::SetCurrent(_previous);
-        _log.RemoveSink(&_capture);
-    }
-    const CaptureSink& Capture() const { return _capture; }
-
-private:
-    Log _log;
-    CaptureSink _capture;
-    Log* _previous = nullptr;
-};
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "prefkill-XXXXXX").string();
-        if (mkdtemp(pattern.data())) _path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(_path, ec);
-    }
-    const std::string& Path() const { return _path; }
-
-private:
-    std::string _path;
-};
+bool ReadReport(int fd, std::int32_t& n) { return ReadExactly(fd, &n, sizeof n); }
 
 TEST(StoreKill, AKilledWriterLeavesOneWholeBatchAndLosesAtMostTheLastOne) {
-    TempDir dir;
+    TempFolder dir("prefkill");
     ASSERT_FALSE(dir.Path().empty());
     CapturedLog log;
 
     std::mt19937 rng(20261222u);
     // Zero frames kills the child while it may still be creating the file.
     std::uniform_int_distribution<int> framesBeforeKill(0, 150);
-    const int trials = TrialCount();
+    const int trials = KillTrialCount(20);
     std::string path;
     std::int32_t committed = 0;   // the last n known to be on disk before this trial's child started
     for (int trial = 0; trial < trials; ++trial) {
@@ -121,11 +63,12 @@ TEST(StoreKill, AKilledWriterLeavesOneWholeBatchAndLosesAtMostTheLastOne) {
 
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
+        const pid_t parent = getpid();
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             close(fds[0]);
-            RunFrames(path, fds[1]);
+            RunFrames(path, fds[1], parent);
         }
         close(fds[1]);
         std::int32_t reported = committed;

@@ -113,6 +113,29 @@ TEST_F(ServicesFixture, AttributionStartsOnlyWithAWellFormedTokenAndKeepsAccepte
     ctx.log.RemoveSink(&log);
 }
 
+TEST_F(ServicesFixture, ALongSessionThatNobodyReadsKeepsABoundedHistoryWithTheNewestLast) {
+    services.attribution.Start(AttributionConfig("abc123def456", AttributionEnvironment::Production));
+    ASSERT_TRUE(services.attribution.IsStarted());
+    AdRevenueRecord record(AttributionSdk::kMediationSource);
+    record.network = "SimNetwork";
+    const int reports = 3 * static_cast<int>(ServiceEventFile::kMaxUnread) + 1;
+    for (int i = 0; i < reports; ++i) {
+        record.SetRevenue(i, "USD");
+        services.attribution.TrackAdRevenue(record);
+    }
+    const double newest = reports - 1;
+    const auto& kept = services.attribution.RevenueReports();
+    EXPECT_LE(kept.size(), ServiceEventFile::kMaxUnread);
+    EXPECT_DOUBLE_EQ(kept.back().revenue, newest);
+    const auto& recorded = services.attribution.recorder.PendingRecords();
+    EXPECT_LE(recorded.size(), ServiceEventFile::kMaxUnread);
+    EXPECT_DOUBLE_EQ(recorded.back()["revenue"].get<double>(), newest);
+    const auto events = services.serviceEvents.TakeRecords();
+    EXPECT_LE(events.size(), ServiceEventFile::kMaxUnread);
+    ASSERT_FALSE(events.empty());
+    EXPECT_DOUBLE_EQ(events.back()["revenue"].get<double>(), newest);
+}
+
 TEST_F(ServicesFixture, AttributionCanBeMadeToFail) {
     services.attribution.failStart = true;
     services.attribution.Start(AttributionConfig("abc123def456", AttributionEnvironment::Production));
