@@ -8,6 +8,7 @@ packages=(
   nlohmann-json3-dev libsqlite3-dev libcli11-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libimgui-dev fonts-dejavu-core
   xvfb xdotool
+  clang libclang-rt-14-dev
 )
 
 missing=()
