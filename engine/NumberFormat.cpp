@@ -45,7 +45,32 @@ Decimal ToDecimal(double value, int significantDigits) {
     return ParseScientific(text, result.ptr);
 }
 
+// Seven significant digits of a float from 0.01 up to 10^7 without the general conversion, which
+// is slow: the float times 10^(6 - k) (5^8 needs 19 bits, the float 24) is exact in a double, so
+// rounding it to a whole number, half to even as the general conversion rounds, gives its digits.
+bool SevenDigitsFast(float value, Decimal& d) {
+    static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    const double magnitude = std::fabs(static_cast<double>(value));
+    // Between a float and 0.01 or 0.1 there is no other float, so the inexact bounds compare right.
+    if (!(magnitude >= 0.01 && magnitude < 1e7)) return false;
+    const double hundredfold = magnitude * 100;  // exact: 24 + 7 bits
+    int k = -2;                                  // 10^k <= magnitude < 10^(k+1)
+    while (hundredfold >= kTens[k + 3]) ++k;
+    double whole = std::nearbyint(magnitude * kTens[6 - k]);
+    if (whole >= kTens[7]) {  // 9.9999995 rounded up to 10.00000
+        whole = kTens[6];
+        ++k;
+    }
+    auto n = static_cast<std::int64_t>(whole);
+    for (int i = 6; i >= 0; --i, n /= 10) d.digits[i] = static_cast<char>('0' + n % 10);
+    d.count = 7;
+    d.exponent = k;
+    d.negative = std::signbit(value);
+    return true;
+}
+
 Decimal ToDecimal(float value, int significantDigits) {
+    if (Decimal d; significantDigits == 7 && SevenDigitsFast(value, d)) return d;
     char text[64];
     const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, significantDigits - 1);
     return ParseScientific(text, result.ptr);
