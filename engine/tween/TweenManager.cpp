@@ -412,7 +412,32 @@ void TweenManager::Advance(std::uint32_t i, double dt) {
                           : static_cast<std::int64_t>(std::floor((r.elapsed + kTimeEpsilon) / duration));
     const float t = Clamp01(static_cast<float>((r.elapsed - static_cast<double>(loop) * duration) / duration));
     r.loop = loop;
+    if (loop == 0 && !r.useCurve && AdvanceFirstLoop(r, t)) return;
     Write(r, Evaluate(r, loop, t));
+}
+
+// The first loop of an eased tween of the kinds texts, counters and fades use, written straight to
+// its target: the same values as Write(Evaluate(...)), without packing them through four lanes.
+bool TweenManager::AdvanceFirstLoop(Record& r, float t) {
+    const float p = EaseValue(r.ease, t);
+    const auto lerp = [p](float a, float b) { return p == 0.f ? a : p == 1.f ? b : a + (b - a) * p; };
+    if (r.driver == Driver::Transform) {
+        Transform& transform = *r.transform;
+        if (r.property == TransformProperty::PositionY) {
+            Vec3 position = transform.Position();
+            position.y = lerp(r.start.x, r.end.x);
+            transform.SetPosition(position);
+            return true;
+        }
+        if (r.property == TransformProperty::PunchScale) {
+            transform.SetLocalScale(Xyz(r.start + r.endRaw * PunchFraction(Clamp01(p), r.vibrato, r.elasticity)));
+            return true;
+        }
+        return false;
+    }
+    if (r.kind != Kind::Float) return false;
+    std::get_if<Accessors<float>>(&r.access)->set(lerp(r.start.x, r.end.x));
+    return true;
 }
 
 void TweenManager::CompleteAt(std::uint32_t i) {

@@ -178,6 +178,7 @@ private:
     void Recycle(std::uint32_t i);
 
     void Advance(std::uint32_t i, double dt);
+    bool AdvanceFirstLoop(Record& r, float t);
     void Begin(Record& r);
     void Resolve(Record& r) const;
     void CompleteAt(std::uint32_t i);
