@@ -20,16 +20,6 @@ void Physics::Remove(Collider& collider) {
     std::erase_if(_colliders, [&collider](const Ref<Collider>& c) { return !c || c.get() == &collider; });
 }
 
-namespace {
-
-// Bitwise, not short-circuit: most pairs are apart on some axis, but which one varies from pair to
-// pair, and one predictable branch beats six unpredictable ones.
-inline bool BoxesApart(Vec3 aLo, Vec3 aHi, Vec3 bLo, Vec3 bHi) {
-    return (aLo.x > bHi.x) | (bLo.x > aHi.x) | (aLo.y > bHi.y) | (bLo.y > aHi.y) | (aLo.z > bHi.z) | (bLo.z > aHi.z);
-}
-
-}  // namespace
-
 void Physics::TestPair(const Item& t, const Item& o) {
     if (t.owner == o.owner || !WorldBounds::Overlap(t.bounds, o.bounds)) return;
     const PairKey key = t.id < o.id ? PairKey{t.id, o.id} : PairKey{o.id, t.id};
@@ -86,13 +76,28 @@ void Physics::Step(Context& /*context*/) {
     // No handler runs while pairs are tested, so the lists cannot change under the loops.
     _current.clear();
     const std::size_t n = _items.size();
+    for (std::vector<float>* v : {&_loX, &_loY, &_loZ, &_hiX, &_hiY, &_hiZ}) v->resize(n);
+    _apart.resize(n);
+    for (std::size_t o = 0; o < n; ++o) {
+        const Item& item = _items[o];
+        _loX[o] = item.lo.x, _loY[o] = item.lo.y, _loZ[o] = item.lo.z;
+        _hiX[o] = item.hi.x, _hiY[o] = item.hi.y, _hiZ[o] = item.hi.z;
+    }
+    const float *loX = _loX.data(), *loY = _loY.data(), *loZ = _loZ.data();
+    const float *hiX = _hiX.data(), *hiY = _hiY.data(), *hiZ = _hiZ.data();
+    std::uint8_t* apart = _apart.data();
     for (std::uint32_t t : _triggers) {
         const Item& trigger = _items[t];
+        const Vec3 lo = trigger.lo, hi = trigger.hi;
+        for (std::size_t o = 0; o < n; ++o)
+            apart[o] = (lo.x > hiX[o]) | (loX[o] > hi.x) | (lo.y > hiY[o]) | (loY[o] > hi.y) | (lo.z > hiZ[o]) | (loZ[o] > hi.z);
+        apart[t] = 1;
         for (std::size_t o = 0; o < n; ++o) {
+            if (apart[o]) continue;
             // Two triggers make one pair, tested from the first of them.
             const Item& other = _items[o];
-            const bool skip = (o == t) | (other.trigger & (o < t));
-            if (!skip & !BoxesApart(trigger.lo, trigger.hi, other.lo, other.hi)) TestPair(trigger, other);
+            if (other.trigger && o < t) continue;
+            TestPair(trigger, other);
         }
     }
     std::sort(_current.begin(), _current.end());

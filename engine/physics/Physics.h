@@ -55,6 +55,10 @@ private:
     std::vector<Ref<Collider>> _colliders;
     std::vector<Item> _items;                // the usable colliders of the current step
     std::vector<std::uint32_t> _triggers;    // indices into _items
+    // The boxes again, one array per bound, so the reject test of one trigger against every item
+    // runs as a straight loop the compiler can widen; _apart holds its answers.
+    std::vector<float> _loX, _loY, _loZ, _hiX, _hiY, _hiZ;
+    std::vector<std::uint8_t> _apart;
     std::vector<PairKey> _previous;          // sorted
     std::vector<PairKey> _current;
     std::vector<Entry> _entries;
