@@ -371,9 +371,9 @@ void TweenManager::Step(Context&) {
     for (std::size_t word = 0; word < _playingBits.size(); ++word) {
         for (std::uint64_t bits = _playingBits[word]; bits != 0; bits &= bits - 1) {
             const auto i = static_cast<std::uint32_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
-            if (!InPhase(_playingBits, i)) continue;
+            // Released or sent back into its delay since the word was read: alive and delayDone say so.
             const RunState& s = _runStates[i];
-            if (s.paused | (s.birth >= pass)) continue;
+            if (!s.alive | !s.delayDone | s.paused | (s.birth >= pass)) continue;
             Advance(i, s.readyPass == pass ? s.carry : (s.unscaled ? unscaled : scaled));
         }
     }
@@ -419,7 +419,8 @@ void TweenManager::Advance(std::uint32_t i, double dt) {
 // The first loop of an eased tween of the kinds texts, counters and fades use, written straight to
 // its target: the same values as Write(Evaluate(...)), without packing them through four lanes.
 bool TweenManager::AdvanceFirstLoop(Record& r, float t) {
-    const float p = EaseValue(r.ease, t);
+    // The default ease, spelled out as EaseValue computes it.
+    const float p = r.ease == Ease::OutQuad && t > 0.f && t < 1.f ? 1.f - (1.f - t) * (1.f - t) : EaseValue(r.ease, t);
     const auto lerp = [p](float a, float b) { return p == 0.f ? a : p == 1.f ? b : a + (b - a) * p; };
     if (r.driver == Driver::Transform) {
         Transform& transform = *r.transform;

@@ -231,7 +231,6 @@ private:
     // branch on a slot that is free or in the other set.
     enum class Phase : std::uint8_t { None, Waiting, Playing };
     void SetPhase(std::uint32_t i, Phase phase);
-    bool InPhase(const std::vector<std::uint64_t>& bits, std::uint32_t i) const { return bits[i >> 6] >> (i & 63) & 1u; }
     std::vector<std::uint64_t> _waitingBits, _playingBits;
     RunState& Run(std::uint32_t i) { return _runStates[i]; }
     const RunState& Run(std::uint32_t i) const { return _runStates[i]; }
