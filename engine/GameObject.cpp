@@ -57,6 +57,7 @@ Transform& GameObject::GetTransform() const { return *static_cast<Transform*>(_c
 void GameObject::Attach(std::unique_ptr<Component> component) {
     component->_owner = this;
     Component& added = *component;
+    _families |= 1u << static_cast<unsigned>(added.Family());
     _components.push_back(std::move(component));
     if (!_isTemplate && ActiveInHierarchy()) _scene->CreateAndEnable(added);
 }

@@ -155,6 +155,8 @@ public:
     T* GetComponentInParent() const;
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+    // False when no component of `family` was ever added here, so a walk can skip the search.
+    bool MayHave(ComponentFamily family) const { return _families >> static_cast<unsigned>(family) & 1u; }
 
 private:
     friend class Scene;
@@ -171,6 +173,7 @@ private:
     bool _chainActive = true;  // this object and every one above it are active themselves
     bool _isTemplate;
     bool _destroyPending = false;
+    std::uint32_t _families = 0;  // a bit per family ever added; a removed component leaves its bit
     std::size_t _index = 0;  // position in the scene's object store
     std::vector<std::unique_ptr<Component>> _components;
 };

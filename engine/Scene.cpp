@@ -318,6 +318,7 @@ GameObject* Scene::CloneTree(const GameObject& original, Transform* parent) {
             copy->_clone = c->_clone;
             copy->_owner = to;
             map[c.get()] = copy;
+            to->_families |= 1u << static_cast<unsigned>(copy->Family());
             to->_components.emplace_back(copy);
         }
     }

@@ -58,16 +58,18 @@ void UiSystem::Visit(GameObject& object, VisitState state, F& visit) {
         below = rect->ChildFrame(frame);
     }
     const auto& components = object.Components();
-    for (const auto& c : components) {
-        if (const auto* canvas = FamilyCast<Canvas>(static_cast<const Component*>(c.get()))) {
-            if (!canvas->Enabled()) return;  // a switched-off canvas shows nothing and takes nothing
-            state.inCanvas = true;
-            state.sortOrder = canvas->sortOrder;
-        } else if (const auto* group = FamilyCast<CanvasGroup>(static_cast<const Component*>(c.get()))) {
-            if (group->Enabled() && !group->blocksRaycasts) state.raycasts = false;
+    if (object.MayHave(ComponentFamily::Canvas) || object.MayHave(ComponentFamily::CanvasGroup)) {
+        for (const auto& c : components) {
+            if (const auto* canvas = FamilyCast<Canvas>(static_cast<const Component*>(c.get()))) {
+                if (!canvas->Enabled()) return;  // a switched-off canvas shows nothing and takes nothing
+                state.inCanvas = true;
+                state.sortOrder = canvas->sortOrder;
+            } else if (const auto* group = FamilyCast<CanvasGroup>(static_cast<const Component*>(c.get()))) {
+                if (group->Enabled() && !group->blocksRaycasts) state.raycasts = false;
+            }
         }
     }
-    if (state.inCanvas && rect)
+    if (state.inCanvas && rect && object.MayHave(ComponentFamily::Graphic))
         for (const auto& c : components)
             if (auto* g = FamilyCast<Graphic>(c.get()); g && g->Enabled()) visit(*g, *rect, state);
     state.frameKnown = true;
