@@ -51,10 +51,11 @@ float InGameUI::ComputeIncomeRate(const SpeedState& state) {
     CoinManager* roster = CoinManager::ins();
     IncomeUpgrade* incomeUpgrade = IncomeUpgrade::ins();
     if (roster) {
+        // Read once: the level is the same for every coin, and a read is a store lookup.
+        const float level = incomeUpgrade ? static_cast<float>(incomeUpgrade->Level()) : 0.f;
         for (const CoinData& entry : roster->currentCoinsData) {
             const Coin* coin = entry.coin.get();
             if (!coin) continue;
-            const float level = incomeUpgrade ? static_cast<float>(incomeUpgrade->Level()) : 0.f;
             const float m = coin->moneyMultiplier;
             // One blade hit per cycle, plus one more per income level (a switched-on notch).
             rate += (speed * m + speed * (m * level)) * static_cast<float>(entry.amount);
