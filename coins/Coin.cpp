@@ -221,9 +221,12 @@ void Coin::MoveToBladePosition(float c) {
     if (Transform* turned = RotatedObject.get(); turned && !_isMerging) {
         const Vec3 world = turned->Position();
         const Quat look = Quat::LookRotation(Vec3{-world.x, world.y - EndPosition.y, -world.z}, Vec3::up());
-        turned->SetLocalRotation(look * Quat::Euler(-55, 0, 90));
+        // The same two turns for every coin in every frame: worked out once.
+        static const Quat kTilt = Quat::Euler(-55, 0, 90);
+        static const Quat kQuarterTurn = Quat::AngleAxis(90, Vec3::right());
+        turned->SetLocalRotation(look * kTilt);
         if (Transform* inner = InnerObject.get()) inner->SetLocalRotation(Quat::Euler(t * spiralCoeffecient * 10 * 360, 0, 0));
-        turned->SetLocalRotation(turned->LocalRotation() * Quat::AngleAxis(90, Vec3::right()));
+        turned->SetLocalRotation(turned->LocalRotation() * kQuarterTurn);
     }
 }
 
