@@ -49,11 +49,17 @@ Quat Quat::AngleAxis(float degrees, Vec3 axis) {
     return {n.x * s, n.y * s, n.z * s, std::cos(half)};
 }
 
+namespace {
+// Most Euler turns leave an axis or two alone; their sine and cosine are known without the library.
+float Sin(float h) { return h == 0.f ? h : std::sin(h); }  // h itself keeps the sign of a zero
+float Cos(float h) { return h == 0.f ? 1.f : std::cos(h); }
+}  // namespace
+
 Quat Quat::Euler(float x, float y, float z) {
     const float hx = x * kDeg2Rad * 0.5f, hy = y * kDeg2Rad * 0.5f, hz = z * kDeg2Rad * 0.5f;
-    const Quat qx{std::sin(hx), 0, 0, std::cos(hx)};
-    const Quat qy{0, std::sin(hy), 0, std::cos(hy)};
-    const Quat qz{0, 0, std::sin(hz), std::cos(hz)};
+    const Quat qx{Sin(hx), 0, 0, Cos(hx)};
+    const Quat qy{0, Sin(hy), 0, Cos(hy)};
+    const Quat qz{0, 0, Sin(hz), Cos(hz)};
     return qy * qx * qz;
 }
 
