@@ -3,6 +3,7 @@
 #include "engine/PreferenceStore.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <utility>
 
@@ -20,6 +21,28 @@ bool SameValue(const PrefValue& a, const PrefValue& b) {
 const PrefValue* PreferenceStore::Find(std::string_view key) const {
     auto it = _entries.find(key);
     return it == _entries.end() ? nullptr : &it->second.value;
+}
+
+void PreferenceStore::NewVersion() {
+    static std::atomic<std::uint64_t> next{1};
+    _version = next.fetch_add(1, std::memory_order_relaxed);
+}
+
+const PrefValue* PreferenceStore::Find(std::string_view key, KeyMemo& memo) const {
+    if (memo.version != _version) memo = {_version, Find(key)};
+    return memo.value;
+}
+
+std::optional<std::int32_t> PreferenceStore::GetInt(std::string_view key, KeyMemo& memo) const {
+    const PrefValue* value = Find(key, memo);
+    const std::int32_t* i = value ? std::get_if<std::int32_t>(value) : nullptr;
+    return i ? std::optional<std::int32_t>(*i) : std::nullopt;
+}
+
+std::optional<float> PreferenceStore::GetFloat(std::string_view key, KeyMemo& memo) const {
+    const PrefValue* value = Find(key, memo);
+    const float* f = value ? std::get_if<float>(value) : nullptr;
+    return f ? std::optional<float>(*f) : std::nullopt;
 }
 
 std::optional<PrefValue> PreferenceStore::Get(std::string_view key) const {
@@ -57,6 +80,7 @@ void PreferenceStore::Set(std::string_view key, PrefValue value) {
     auto it = _entries.find(key);
     if (it == _entries.end()) {
         MarkDirty(*_entries.emplace(std::string(key), Entry{std::move(value)}).first);
+        NewVersion();
         return;
     }
     if (SameValue(it->second.value, value)) return;
@@ -99,6 +123,7 @@ void PreferenceStore::DeleteKey(std::string_view key) {
     // Recorded even when the key was never saved: deleting a missing row is harmless, and cheaper than tracking.
     _deleted.emplace(key);
     _entries.erase(it);
+    NewVersion();
 }
 
 std::vector<std::string> PreferenceStore::Keys() const {
@@ -125,4 +150,5 @@ void PreferenceStore::Commit() {
 
 void PreferenceStore::LoadSaved(std::string key, PrefValue value) {
     _entries.try_emplace(std::move(key), Entry{std::move(value)});
+    NewVersion();
 }

@@ -43,6 +43,16 @@ public:
     // nullopt when the key is absent or holds another type.
     std::optional<std::int32_t> GetInt(std::string_view key) const;
     std::optional<float> GetFloat(std::string_view key) const;
+
+    // Where one key's value was found (or that it was absent), kept by a reader that asks for the
+    // same key again and again. It holds no value: it saves only the lookup, and it goes stale as
+    // soon as any key is added to or removed from the store it came from.
+    struct KeyMemo {
+        std::uint64_t version = 0;
+        const PrefValue* value = nullptr;
+    };
+    std::optional<std::int32_t> GetInt(std::string_view key, KeyMemo& memo) const;
+    std::optional<float> GetFloat(std::string_view key, KeyMemo& memo) const;
     std::optional<std::string> GetString(std::string_view key) const;
     void SetInt(std::string_view key, std::int32_t value);
     void SetFloat(std::string_view key, float value);
@@ -62,7 +72,7 @@ public:
     void SetCommitObserver(PreferenceCommitObserver* observer) { _observer = observer; }
 
 protected:
-    PreferenceStore() = default;
+    PreferenceStore() { NewVersion(); }
 
     struct PendingWrite {
         const std::string* key;
@@ -88,7 +98,12 @@ private:
     using Slot = Map::value_type;  // stays where it is while the map grows
 
     const PrefValue* Find(std::string_view key) const;
+    const PrefValue* Find(std::string_view key, KeyMemo& memo) const;
     void MarkDirty(Slot& slot);
+    // Unique across every store of the process, so a memo matches only the store and the set of keys
+    // it was taken from; renewed at each insertion and removal.
+    void NewVersion();
+    std::uint64_t _version = 0;
 
     Map _entries;
     std::vector<Slot*> _dirty;   // each key once; keeps its capacity so steady-state writes never allocate

@@ -16,11 +16,12 @@ inline PreferenceStore& Store() { return Context::Current()->prefs(); }
 }  // namespace detail
 
 // No copy of the value is kept, so two wrappers of one key (or a wrapper and a direct store call)
-// always see each other's writes. Constructing a wrapper touches nothing.
+// always see each other's writes; a wrapper only remembers where its key was found, to read it again
+// without a lookup. Constructing a wrapper touches nothing.
 class IntPref {
 public:
     IntPref(std::string name, std::int32_t defaultValue) : _name(std::move(name)), _defaultValue(defaultValue) {}
-    std::int32_t GetValue() const { return detail::Store().GetInt(_name).value_or(_defaultValue); }
+    std::int32_t GetValue() const { return detail::Store().GetInt(_name, _memo).value_or(_defaultValue); }
     void SetValue(std::int32_t value) const { detail::Store().SetInt(_name, value); }
     // An absent key counts as the default; a negative value decreases. The sum stops at the int
     // limits rather than wrapping, whatever a stored value started from.
@@ -34,12 +35,13 @@ public:
 private:
     std::string _name;
     std::int32_t _defaultValue;
+    mutable PreferenceStore::KeyMemo _memo;
 };
 
 class FloatPref {
 public:
     FloatPref(std::string name, float defaultValue) : _name(std::move(name)), _defaultValue(defaultValue) {}
-    float GetValue() const { return detail::Store().GetFloat(_name).value_or(_defaultValue); }
+    float GetValue() const { return detail::Store().GetFloat(_name, _memo).value_or(_defaultValue); }
     void SetValue(float value) const { detail::Store().SetFloat(_name, value); }
     void IncrementValue(float value) const { SetValue(GetValue() + value); }
     operator float() const { return GetValue(); }
@@ -48,13 +50,14 @@ public:
 private:
     std::string _name;
     float _defaultValue;
+    mutable PreferenceStore::KeyMemo _memo;
 };
 
 // Kept as an integer: true is written as 1, false as 0, and only a stored 1 reads as true.
 class BoolPref {
 public:
     BoolPref(std::string name, bool defaultValue) : _name(std::move(name)), _defaultValue(defaultValue) {}
-    bool GetValue() const { return detail::Store().GetInt(_name).value_or(_defaultValue ? 1 : 0) == 1; }
+    bool GetValue() const { return detail::Store().GetInt(_name, _memo).value_or(_defaultValue ? 1 : 0) == 1; }
     void SetValue(bool value) const { detail::Store().SetInt(_name, value ? 1 : 0); }
     operator bool() const { return GetValue(); }
     const std::string& Name() const { return _name; }
@@ -62,6 +65,7 @@ public:
 private:
     std::string _name;
     bool _defaultValue;
+    mutable PreferenceStore::KeyMemo _memo;
 };
 
 // A text key whose value may be none. Storing none writes the empty text: readers treat an empty

@@ -256,6 +256,27 @@ TEST_P(PreferenceStoreBehaviour, DeletedKeysStayDeletedAndCanBeWrittenAgain) {
     EXPECT_EQ(_store->GetString("Back"), "again");
 }
 
+TEST_P(PreferenceStoreBehaviour, AReaderRememberingAKeyStillSeesEveryWriteDeleteAndOtherStore) {
+    PreferenceStore::KeyMemo memo;
+    EXPECT_EQ(_store->GetInt("Level", memo), std::nullopt);
+    _store->SetInt("Level", 3);  // added after the memo said absent
+    EXPECT_EQ(_store->GetInt("Level", memo), 3);
+    _store->SetInt("Level", 4);
+    EXPECT_EQ(_store->GetInt("Level", memo), 4);
+    _store->SetFloat("Level", 2.5f);  // another type in the same place
+    EXPECT_EQ(_store->GetInt("Level", memo), std::nullopt);
+    EXPECT_EQ(_store->GetFloat("Level", memo), 2.5f);
+    for (int i = 0; i < 100; ++i) _store->SetInt("Other" + std::to_string(i), i);  // the map grows around it
+    EXPECT_EQ(_store->GetFloat("Level", memo), 2.5f);
+    _store->DeleteKey("Level");
+    EXPECT_EQ(_store->GetFloat("Level", memo), std::nullopt);
+    MemoryPreferenceStore other;
+    other.SetFloat("Level", 9.f);
+    EXPECT_EQ(other.GetFloat("Level", memo), 9.f) << "a memo from one store means nothing in another";
+    _store->SetFloat("Level", 1.f);
+    EXPECT_EQ(_store->GetFloat("Level", memo), 1.f);
+}
+
 // Writes down every call it gets, with what the store reads at that moment.
 class RecordingObserver final : public PreferenceCommitObserver {
 public:
