@@ -26,6 +26,23 @@ Vec3 Transform::Position() const {
     return _parent->TransformPoint(_localPosition);
 }
 
+void Transform::SetPositionY(float y) {
+    // The parents' heights from the top down, subtracted in the order SetPosition would.
+    constexpr int kDepth = 16;
+    float heights[kDepth];
+    int n = 0;
+    const Transform* p = _parent;
+    for (; p && p->_plain && n < kDepth; p = p->_parent) heights[n++] = p->_localPosition.y;
+    if (p) {
+        Vec3 world = Position();
+        world.y = y;
+        SetPosition(world);
+        return;
+    }
+    while (n > 0) y -= heights[--n];
+    _localPosition.y = y;
+}
+
 void Transform::SetPosition(Vec3 world) {
     _localPosition = _parent ? _parent->InverseTransformPoint(world) : world;
 }

@@ -44,6 +44,9 @@ public:
 
     Vec3 Position() const;
     void SetPosition(Vec3 world);
+    // Moves to world height y. Under parents that neither turn nor scale only the local y changes
+    // (the others are kept to the bit); otherwise as SetPosition with the new y.
+    void SetPositionY(float y);
     Quat Rotation() const;
     void SetRotation(Quat world);
     Vec3 EulerAngles() const { return Rotation().EulerAngles(); }

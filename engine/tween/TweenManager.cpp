@@ -242,12 +242,7 @@ void TweenManager::Write(Record& r, const Vec4& v) {
         switch (r.property) {
             case TransformProperty::Position: t.SetPosition(Xyz(v)); break;
             case TransformProperty::LocalPosition: t.SetLocalPosition(Xyz(v)); break;
-            case TransformProperty::PositionY: {
-                Vec3 p = t.Position();
-                p.y = v.x;
-                t.SetPosition(p);
-                break;
-            }
+            case TransformProperty::PositionY: t.SetPositionY(v.x); break;
             case TransformProperty::LocalScale:
             case TransformProperty::PunchScale: t.SetLocalScale(Xyz(v)); break;
             case TransformProperty::Rotation: t.SetRotation(AsQuat(v)); break;
@@ -425,9 +420,7 @@ bool TweenManager::AdvanceFirstLoop(Record& r, float t) {
     if (r.driver == Driver::Transform) {
         Transform& transform = *r.transform;
         if (r.property == TransformProperty::PositionY) {
-            Vec3 position = transform.Position();
-            position.y = lerp(r.start.x, r.end.x);
-            transform.SetPosition(position);
+            transform.SetPositionY(lerp(r.start.x, r.end.x));
             return true;
         }
         if (r.property == TransformProperty::PunchScale) {

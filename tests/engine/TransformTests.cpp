@@ -43,6 +43,9 @@ struct TransformChain : ::testing::Test {
         const Vec3 target{2, 9, -1};
         leaf->SetPosition(target);
         EXPECT_TRUE(Near(leaf->Position(), target, 1e-3f)) << name;
+        const Vec3 before = leaf->Position();
+        leaf->SetPositionY(-3.5f);
+        EXPECT_TRUE(Near(leaf->Position(), {before.x, -3.5f, before.z}, 1e-3f)) << name << ": only the height moves";
         const Quat turn = Quat::Euler(10, 20, 30);
         leaf->SetRotation(turn);
         EXPECT_TRUE(SameRotation(leaf->Rotation(), turn, 1e-4f)) << name;
