@@ -102,7 +102,7 @@ void TweenManager::AddPage() {
     _runStates.resize(slots);
     _waitingBits.resize(slots / 64);
     _playingBits.resize(slots / 64);
-    _free.reserve(slots);
+    _freeBits.resize(slots / 64);
     _pending.reserve(slots);
 }
 
@@ -112,10 +112,11 @@ void TweenManager::Reserve(int count) {
 
 std::uint32_t TweenManager::NewRecord() {
     std::uint32_t i;
-    if (!_free.empty()) {
-        std::pop_heap(_free.begin(), _free.end(), std::greater<>{});
-        i = _free.back();
-        _free.pop_back();
+    while (_freeHint < _freeBits.size() && _freeBits[_freeHint] == 0) ++_freeHint;
+    if (_freeHint < _freeBits.size()) {
+        std::uint64_t& word = _freeBits[_freeHint];
+        i = static_cast<std::uint32_t>(_freeHint * 64 + static_cast<std::size_t>(std::countr_zero(word)));
+        word &= word - 1;
     } else {
         if (_slotCount == _pages.size() * kPageSize) AddPage();
         i = _slotCount++;
@@ -151,8 +152,8 @@ void TweenManager::Recycle(std::uint32_t i) {
     r.target.Reset();
     r.transform.Reset();
     r.curve.keys.clear();
-    _free.push_back(i);
-    std::push_heap(_free.begin(), _free.end(), std::greater<>{});
+    _freeBits[i >> 6] |= std::uint64_t{1} << (i & 63);
+    _freeHint = std::min<std::size_t>(_freeHint, i >> 6);
 }
 
 TweenManager::Record* TweenManager::Find(TweenHandle h) const {

@@ -240,8 +240,10 @@ private:
     static constexpr std::uint32_t kPageSize = 64;
     std::vector<std::unique_ptr<Record[]>> _pages;
     std::uint32_t _slotCount = 0;
-    // A min-heap: the lowest free slot is reused first, so live tweens stay close together.
-    std::vector<std::uint32_t> _free;
+    // Free slots, one bit each: the lowest is reused first, so live tweens stay close together. No
+    // word below _freeHint has a free bit.
+    std::vector<std::uint64_t> _freeBits;
+    std::size_t _freeHint = 0;
     std::vector<std::uint32_t> _pending;  // released while user code ran; recycled when it returns
     int _active = 0;
     int _depth = 0;
