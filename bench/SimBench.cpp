@@ -34,7 +34,7 @@ void BM_BotTenMinutesFullRoster(benchmark::State& state) {
     const std::string path = (std::filesystem::temp_directory_path() /
                               ("spiralmill-simbench-" + std::to_string(::getpid()) + "-" + std::to_string(state.thread_index()) + ".db"))
                                  .string();
-    double played = 0;
+    double played = 0, playing = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove(path);
@@ -56,9 +56,12 @@ void BM_BotTenMinutesFullRoster(benchmark::State& state) {
         const BotResult r = RunBot(o);
         if (!r.started) state.SkipWithError(r.error.c_str());
         played += r.gameSeconds;
+        playing += r.wallSeconds - r.startSeconds;
     }
     std::filesystem::remove(path);
     state.counters["game_s_per_wall_s"] = benchmark::Counter(played, benchmark::Counter::kIsRate);
+    // The same without the one-off start (assets read, scene built): the speed of play itself.
+    state.counters["playing_speedup"] = benchmark::Counter(playing > 0 ? played / playing : 0, benchmark::Counter::kAvgThreads);
 }
 
 const int kAllCores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));

@@ -290,6 +290,7 @@ BotResult RunBot(const BotOptions& o) {
         return r;
     }
     r.started = true;
+    r.startSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     auto scope = std::make_unique<ContextScope>(game.context());
     r.startMoney = MoneyDisplayer::ins() ? MoneyDisplayer::ins()->GetMoney() : 0;
     session.Attach();

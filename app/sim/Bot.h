@@ -68,6 +68,7 @@ struct BotResult {
     double maxLedgerError = 0;     // largest |wallet - (start + gains - purchases)| seen at a sample
     std::vector<BotSample> samples;
     double gameSeconds = 0, wallSeconds = 0;
+    double startSeconds = 0;       // wall time of the first start (loading and building the scene)
     int adsWatched = 0, restarts = 0, dailyClaims = 0;
 };
 
