@@ -140,7 +140,9 @@ public:
 
     bool IsConfigured() const { return *_configured; }
     const std::vector<float>& Costs() const { return *upgradeCosts; }
-    int Level() { return GetLevelPersistent().GetValue(); }
+    // Through the bound wrapper itself once there is one: it remembers where its key lives, where a
+    // copy from GetLevelPersistent would look the key up again.
+    int Level() { return currentUpgradeLevel->has_value() ? (**currentUpgradeLevel).GetValue() : GetLevelPersistent().GetValue(); }
 
 protected:
     void OnCreate() override {
