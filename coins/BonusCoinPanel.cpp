@@ -1,8 +1,8 @@
-// coins/SpecialCoinPanel.cpp
-#include "coins/SpecialCoinPanel.h"
+// coins/BonusCoinPanel.cpp
+#include "coins/BonusCoinPanel.h"
 
 #include "coins/CoinManager.h"
-#include "coins/SpecialCoin.h"
+#include "coins/BonusCoin.h"
 #include "economy/AddCoinUpgrade.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
