@@ -55,6 +55,7 @@ void Physics::Step(Context& /*context*/) {
 
     _items.clear();
     _triggers.clear();
+    for (std::vector<float>* v : {&_loX, &_loY, &_loZ, &_hiX, &_hiY, &_hiZ}) v->clear();
     for (std::size_t i = 0; i < _colliders.size(); ++i) {
         const Collider* c = _colliders[i].get();
         if (!Takes(c)) continue;
@@ -63,8 +64,9 @@ void Physics::Step(Context& /*context*/) {
         const Vec3 reach = item.bounds.shape == ColliderShape::Sphere
                                ? Vec3(item.bounds.radius, item.bounds.radius, item.bounds.radius)
                                : item.bounds.halfExtents;
-        item.lo = item.bounds.center - reach;
-        item.hi = item.bounds.center + reach;
+        const Vec3 lo = item.bounds.center - reach, hi = item.bounds.center + reach;
+        _loX.push_back(lo.x), _loY.push_back(lo.y), _loZ.push_back(lo.z);
+        _hiX.push_back(hi.x), _hiY.push_back(hi.y), _hiZ.push_back(hi.z);
         item.owner = &c->Owner();
         item.id = *c->_id;
         item.index = static_cast<std::uint32_t>(i);
@@ -76,19 +78,13 @@ void Physics::Step(Context& /*context*/) {
     // No handler runs while pairs are tested, so the lists cannot change under the loops.
     _current.clear();
     const std::size_t n = _items.size();
-    for (std::vector<float>* v : {&_loX, &_loY, &_loZ, &_hiX, &_hiY, &_hiZ}) v->resize(n);
     _apart.resize(n);
-    for (std::size_t o = 0; o < n; ++o) {
-        const Item& item = _items[o];
-        _loX[o] = item.lo.x, _loY[o] = item.lo.y, _loZ[o] = item.lo.z;
-        _hiX[o] = item.hi.x, _hiY[o] = item.hi.y, _hiZ[o] = item.hi.z;
-    }
     const float *loX = _loX.data(), *loY = _loY.data(), *loZ = _loZ.data();
     const float *hiX = _hiX.data(), *hiY = _hiY.data(), *hiZ = _hiZ.data();
     std::uint8_t* apart = _apart.data();
     for (std::uint32_t t : _triggers) {
         const Item& trigger = _items[t];
-        const Vec3 lo = trigger.lo, hi = trigger.hi;
+        const Vec3 lo{loX[t], loY[t], loZ[t]}, hi{hiX[t], hiY[t], hiZ[t]};
         for (std::size_t o = 0; o < n; ++o)
             apart[o] = (lo.x > hiX[o]) | (loX[o] > hi.x) | (lo.y > hiY[o]) | (loY[o] > hi.y) | (lo.z > hiZ[o]) | (loZ[o] > hi.z);
         apart[t] = 1;

@@ -39,11 +39,10 @@ private:
         Ref<Collider> trigger;
         Ref<Collider> other;
     };
-    // One collider as seen by one step, packed so that the pair loop reads nothing else. The owner
-    // pointer is only compared, and only within the step that took it.
+    // One collider as seen by one step; its enclosing box is in the arrays below, at the same index.
+    // The owner pointer is only compared, and only within the step that took it.
     struct Item {
         WorldBounds bounds;
-        Vec3 lo, hi;  // the bounds' enclosing box, for a quick reject
         const GameObject* owner = nullptr;
         std::uint64_t id = 0;
         std::uint32_t index = 0;  // into _colliders
@@ -55,8 +54,8 @@ private:
     std::vector<Ref<Collider>> _colliders;
     std::vector<Item> _items;                // the usable colliders of the current step
     std::vector<std::uint32_t> _triggers;    // indices into _items
-    // The boxes again, one array per bound, so the reject test of one trigger against every item
-    // runs as a straight loop the compiler can widen; _apart holds its answers.
+    // The items' enclosing boxes, one array per bound, so the reject test of one trigger against every
+    // item runs as a straight loop the compiler can widen; _apart holds its answers.
     std::vector<float> _loX, _loY, _loZ, _hiX, _hiY, _hiZ;
     std::vector<std::uint8_t> _apart;
     std::vector<PairKey> _previous;          // sorted

@@ -43,9 +43,7 @@ float InOutPow(float t, int n) {
 
 }  // namespace
 
-float EaseValue(Ease ease, float t) {
-    if (!(t > 0.f)) return 0.f;  // also catches NaN
-    if (t >= 1.f) return 1.f;
+float detail::EaseInside(Ease ease, float t) {
     switch (ease) {
         case Ease::Linear: return t;
         case Ease::InSine: return 1.f - std::cos(t * kPi / 2.f);

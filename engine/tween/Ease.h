@@ -22,5 +22,16 @@ enum class Ease {
 // end value, which reads well for UI and pickups; ask for Ease::Linear when constant speed matters.
 inline constexpr Ease kDefaultEase = Ease::OutQuad;
 
+namespace detail {
+// The shape of `ease` strictly inside (0, 1).
+float EaseInside(Ease ease, float t);
+}  // namespace detail
+
 // Progress at normalised time t; t is clamped to [0, 1] (NaN reads as 0), so the ends are exact.
-float EaseValue(Ease ease, float t);
+// Every running tween asks this every frame, so the ends and the default ease are worked out here.
+inline float EaseValue(Ease ease, float t) {
+    if (!(t > 0.f)) return 0.f;  // also catches NaN
+    if (t >= 1.f) return 1.f;
+    if (ease == Ease::OutQuad) return 1.f - (1.f - t) * (1.f - t);
+    return detail::EaseInside(ease, t);
+}

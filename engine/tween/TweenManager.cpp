@@ -35,6 +35,9 @@ Quat Power(Quat q, std::int64_t n) {
 }
 
 // Exact at both ends, so a finished tween sits precisely on its start or end value.
+float Blend(float a, float b, float p) { return p == 0.f ? a : p == 1.f ? b : a + (b - a) * p; }
+
+// The same, lane by lane, or along the short arc for rotations.
 Vec4 Interpolate(TweenManager::Kind kind, Vec4 a, Vec4 b, float p) {
     if (p == 0.f) return a;
     if (p == 1.f) return b;
@@ -97,7 +100,8 @@ TweenManager::~TweenManager() = default;
 
 void TweenManager::AddPage() {
     _pages.push_back(std::make_unique<Record[]>(kPageSize));
-    // Both lists can hold every slot, so releasing never grows them.
+    // The per-slot arrays and bitsets cover every slot, and the pending list can hold them all, so
+    // neither taking nor releasing a slot ever grows them.
     const std::size_t slots = _pages.size() * kPageSize;
     _runStates.resize(slots);
     _waitingBits.resize(slots / 64);
@@ -311,12 +315,16 @@ void TweenManager::LoopRange(Record& r, std::int64_t loop, Vec4& from, Vec4& to)
     to = r.loopEnd;
 }
 
+// A punch swings about its start, by its size times the fraction at eased progress p.
+Vec4 TweenManager::PunchValue(const Record& r, float p) {
+    return r.start + r.endRaw * PunchFraction(Clamp01(p), r.vibrato, r.elasticity);
+}
+
 Vec4 TweenManager::Evaluate(Record& r, std::int64_t loop, float t) {
     // A yo-yo's backward loops are its forward loop played backwards in time, ease included.
     const float u = r.loopType == LoopType::Yoyo && loop % 2 == 1 ? 1.f - t : t;
     const float p = r.useCurve ? r.curve.Evaluate(u) : EaseValue(r.ease, u);
-    if (r.driver == Driver::Transform && r.property == TransformProperty::PunchScale)
-        return r.start + r.endRaw * PunchFraction(Clamp01(p), r.vibrato, r.elasticity);
+    if (r.driver == Driver::Transform && r.property == TransformProperty::PunchScale) return PunchValue(r, p);
     Vec4 from, to;
     LoopRange(r, loop, from, to);
     return Interpolate(r.kind, from, to, p);
@@ -415,23 +423,21 @@ void TweenManager::Advance(std::uint32_t i, double dt) {
 // The first loop of an eased tween of the kinds texts, counters and fades use, written straight to
 // its target: the same values as Write(Evaluate(...)), without packing them through four lanes.
 bool TweenManager::AdvanceFirstLoop(Record& r, float t) {
-    // The default ease, spelled out as EaseValue computes it.
-    const float p = r.ease == Ease::OutQuad && t > 0.f && t < 1.f ? 1.f - (1.f - t) * (1.f - t) : EaseValue(r.ease, t);
-    const auto lerp = [p](float a, float b) { return p == 0.f ? a : p == 1.f ? b : a + (b - a) * p; };
+    const float p = EaseValue(r.ease, t);
     if (r.driver == Driver::Transform) {
         Transform& transform = *r.transform;
         if (r.property == TransformProperty::PositionY) {
-            transform.SetPositionY(lerp(r.start.x, r.end.x));
+            transform.SetPositionY(Blend(r.start.x, r.end.x, p));
             return true;
         }
         if (r.property == TransformProperty::PunchScale) {
-            transform.SetLocalScale(Xyz(r.start + r.endRaw * PunchFraction(Clamp01(p), r.vibrato, r.elasticity)));
+            transform.SetLocalScale(Xyz(PunchValue(r, p)));
             return true;
         }
         return false;
     }
     if (r.kind != Kind::Float) return false;
-    std::get_if<Accessors<float>>(&r.access)->set(lerp(r.start.x, r.end.x));
+    std::get_if<Accessors<float>>(&r.access)->set(Blend(r.start.x, r.end.x, p));
     return true;
 }
 

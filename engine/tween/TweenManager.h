@@ -186,6 +186,7 @@ private:
     Vec4 Read(const Record& r) const;
     void Write(Record& r, const Vec4& v);
     Vec4 Evaluate(Record& r, std::int64_t loop, float t);
+    static Vec4 PunchValue(const Record& r, float p);
     Vec4 FinalValue(Record& r);
     void LoopRange(Record& r, std::int64_t loop, Vec4& from, Vec4& to);
 
@@ -232,8 +233,6 @@ private:
     enum class Phase : std::uint8_t { None, Waiting, Playing };
     void SetPhase(std::uint32_t i, Phase phase);
     std::vector<std::uint64_t> _waitingBits, _playingBits;
-    RunState& Run(std::uint32_t i) { return _runStates[i]; }
-    const RunState& Run(std::uint32_t i) const { return _runStates[i]; }
     void NoteTarget(std::uint32_t i);
     std::vector<RunState> _runStates;
 

@@ -35,11 +35,8 @@ RectTransform::RectTransform(const RectTransform& o)
 RectTransform* RectTransform::ParentRect() const { return FamilyCast<RectTransform>(static_cast<Component*>(Parent())); }
 
 RectTransform::Frame RectTransform::ParentFrame() const {
-    if (const RectTransform* p = ParentRect()) {
-        const UiRect r = p->RawRect();
-        return {r.Min(), r.Size()};
-    }
-    return {};
+    const RectTransform* p = ParentRect();
+    return p ? p->ChildFrame(p->ParentFrame()) : Frame{};
 }
 
 Vec2 RectTransform::SizeIn(const Frame& frame) const { return Vec2::Scale(_anchorMax - _anchorMin, frame.size) + _sizeDelta; }
@@ -50,8 +47,10 @@ Vec2 RectTransform::AnchorReference(const Frame& frame) const {
     return low + Vec2::Scale(high - low, _pivot);
 }
 
-UiRect RectTransform::RawRect() const {
-    const Vec2 size = SizeIn(ParentFrame());
+UiRect RectTransform::RawRect() const { return RawRectIn(ParentFrame()); }
+
+UiRect RectTransform::RawRectIn(const Frame& parentFrame) const {
+    const Vec2 size = SizeIn(parentFrame);
     return {-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y};
 }
 

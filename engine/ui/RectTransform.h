@@ -98,10 +98,11 @@ private:
     void SettleSelf() const;
     // The same, given ParentFrame() (a walk down the tree knows it without climbing back up).
     void SettleSelf(const Frame& parentFrame) const;
-    // The frame this rect gives its children, given its own parent's frame.
+    // This rect's own rectangle, and the frame it gives its children, given its parent's frame.
+    UiRect RawRectIn(const Frame& parentFrame) const;
     Frame ChildFrame(const Frame& parentFrame) const {
-        const Vec2 size = SizeIn(parentFrame);
-        return {{-_pivot.x * size.x, -_pivot.y * size.y}, size};
+        const UiRect r = RawRectIn(parentFrame);
+        return {r.Min(), r.Size()};
     }
     void SettleBelow() const;
     void WriteLocal(const Frame& frame) const;

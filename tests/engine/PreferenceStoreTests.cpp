@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "tests/support/CapturedLog.h"
 #include "engine/PreferenceStore.h"
 #include "engine/SqlitePreferenceStore.h"
 
@@ -83,31 +84,6 @@ bool SameStored(const PrefValue& a, const PrefValue& b) {
     if (const float* f = std::get_if<float>(&a)) return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(b));
     return a == b;
 }
-
-// Routes the engine log into a capture sink for the test's lifetime.
-class CapturedLog {
-public:
-    CapturedLog() {
-        _log.SetStderr(false);
-        _log.AddSink(&_capture);
-        _previous = Log::SetCurrent(&_log);
-    }
-    ~CapturedLog() {
-        Log::SetCurrent(_previous);
-        _log.RemoveSink(&_capture);
-    }
-    CaptureSink& Capture() { return _capture; }
-    int Errors() const {
-        int n = 0;
-        for (const LogLine& line : _capture.Lines()) n += line.level == LogLevel::Error;
-        return n;
-    }
-
-private:
-    Log _log;
-    CaptureSink _capture;
-    Log* _previous = nullptr;
-};
 
 struct StoreKind {
     const char* name;

@@ -1,6 +1,6 @@
 // tests/support/KillTrial.h
 // What the tests that kill a writing child process share: the trial count, the child's start, a
-// private folder, reading reports from the child's pipe, and a captured engine log.
+// private folder, reading reports from the child's pipe; the captured engine log comes along.
 #pragma once
 
 #include <signal.h>
@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/Log.h"
+#include "tests/support/CapturedLog.h"
 
 // SPIRALMILL_KILL_TRIALS when set to a sensible number, else `fallback` (kept small so the normal
 // test run stays quick; scripts/kill-trials asks for hundreds).
@@ -78,24 +79,3 @@ private:
     std::string _path;
 };
 
-// Routes the engine log into a capture sink for the test's lifetime.
-class CapturedLog {
-public:
-    CapturedLog() {
-        _log.SetStderr(false);
-        _log.AddSink(&_capture);
-        _previous = Log::SetCurrent(&_log);
-    }
-    ~CapturedLog() {
-        Log::SetCurrent(_previous);
-        _log.RemoveSink(&_capture);
-    }
-    CapturedLog(const CapturedLog&) = delete;
-    CapturedLog& operator=(const CapturedLog&) = delete;
-    const CaptureSink& Capture() const { return _capture; }
-
-private:
-    Log _log;
-    CaptureSink _capture;
-    Log* _previous = nullptr;
-};
