@@ -23,6 +23,18 @@ public:
 
     template <class T>
     T& Get(std::size_t index) {
+        if (index < _slots.size()) [[likely]]
+            if (void* value = _slots[index].value) [[likely]] return *static_cast<T*>(value);
+        return Create<T>(index);
+    }
+
+    // Destroys every value, newest first; called by the context before its scene is torn down.
+    void Clear();
+
+private:
+    // Out of line, so that the lookup every caller inlines stays a few instructions.
+    template <class T>
+    [[gnu::noinline]] T& Create(std::size_t index) {
         if (index >= _slots.size()) _slots.resize(index + 1);
         Slot& slot = _slots[index];
         if (!slot.value) {
@@ -33,10 +45,6 @@ public:
         return *static_cast<T*>(slot.value);
     }
 
-    // Destroys every value, newest first; called by the context before its scene is torn down.
-    void Clear();
-
-private:
     struct Slot {
         void* value = nullptr;
         void (*destroy)(void*) = nullptr;

@@ -12,10 +12,7 @@ class FrameService {
 public:
     static T& Current() {
         Holder& h = _slot.Get();
-        if (!h.registered) {
-            h.registered = true;
-            Context::Current()->AddFrameStep(P, [](Context& ctx) { _slot.Get().value.Step(ctx); });
-        }
+        if (!h.registered) [[unlikely]] Register(h);
         return h.value;
     }
 
@@ -24,5 +21,10 @@ private:
         T value;
         bool registered = false;
     };
+    // Out of line: the first use in a context is rare, and Current() is called all the time.
+    [[gnu::noinline]] static void Register(Holder& h) {
+        h.registered = true;
+        Context::Current()->AddFrameStep(P, [](Context& ctx) { _slot.Get().value.Step(ctx); });
+    }
     static inline ContextLocal<Holder> _slot;
 };

@@ -83,8 +83,29 @@ void UiSystem::AddCanvas(Canvas& canvas) {
     _canvases.emplace_back(&canvas);
 }
 
+void UiSystem::SettleWalk(GameObject& object, const RectTransform::Frame* parentFrame) {
+    if (!object.ActiveSelf()) return;
+    RectTransform::Frame below{};  // under a plain transform: a zero-size frame at its origin
+    if (auto* rect = FamilyCast<RectTransform>(&object.GetTransform())) {
+        const RectTransform::Frame frame = parentFrame ? *parentFrame : rect->ParentFrame();
+        rect->SettleSelf(frame);
+        below = rect->ChildFrame(frame);
+    }
+    // As in Visit: the rect of a switched-off canvas settles, what is below it does not.
+    if (object.MayHave(ComponentFamily::Canvas))
+        for (const auto& c : object.Components())
+            if (const auto* canvas = FamilyCast<Canvas>(static_cast<const Component*>(c.get())); canvas && !canvas->Enabled())
+                return;
+    for (Transform* child : object.GetTransform().Children()) SettleWalk(child->Owner(), &below);
+}
+
 template <class F>
 void UiSystem::VisitScene(Scene&, F& visit) {
+    ForEachTopCanvas([&](GameObject& root) { Visit(root, VisitState{}, visit); });
+}
+
+template <class Walk>
+void UiSystem::ForEachTopCanvas(Walk walk) {
     std::erase_if(_canvases, [](const Ref<Canvas>& c) { return !c; });
     for (std::size_t i = 0; i < _canvases.size(); ++i) {
         Canvas* canvas = _canvases[i].get();
@@ -93,7 +114,7 @@ void UiSystem::VisitScene(Scene&, F& visit) {
         bool nested = false;
         for (Transform* t = canvas->GetTransform().Parent(); t && !nested; t = t->Parent())
             for (const auto& comp : t->Owner().Components()) nested |= FamilyCast<Canvas>(comp.get()) != nullptr;
-        if (!nested) Visit(canvas->Owner(), VisitState{}, visit);
+        if (!nested) walk(canvas->Owner());
     }
 }
 
@@ -167,8 +188,7 @@ void UiSystem::PointerMove(Vec2 screenPixels) { _queue.push_back({Kind::Move, sc
 void UiSystem::PointerUp(Vec2 screenPixels) { _queue.push_back({Kind::Up, screenPixels}); }
 
 void UiSystem::Step(Context& ctx) {
-    auto settleOnly = [](Graphic&, const RectTransform&, const VisitState&) {};
-    VisitScene(ctx.scene(), settleOnly);
+    ForEachTopCanvas([](GameObject& root) { SettleWalk(root, nullptr); });
     // Handlers may queue more; those belong to the next tick.
     _dispatching.swap(_queue);
     for (const PointerEvent& e : _dispatching) Dispatch(ctx, e);
