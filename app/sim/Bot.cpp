@@ -62,7 +62,26 @@ long HeapKilobytes() {
 #endif
 }
 
-bool Pressable(const char* name) {
+// The controls the bot looks at, named once: building the names at every decision cost more than
+// the decision itself.
+struct Controls {
+    const std::string tapToStart{"TapToStart"}, tap{"tap"}, dailyClaim{"DailyReward.claim"},
+        takeSpecialPrize{"DailyReward.takeSpecialPrize"}, hideSpecialPrize{"DailyReward.hideSpecialPrize"},
+        merge{"MergeUpgrade"}, raceStart{"RacePanel.start"}, raceClaim{"RacePanel.claim"},
+        raceContinue{"RacePanel.continue"}, addCoin{"AddCoinUpgrade"}, income{"IncomeUpgrade"}, speed{"SpeedUpgrade"};
+    struct Offer {
+        std::string boost, extended, noThanks;
+    };
+    const Offer offers[3]{Named("IncomeBoost"), Named("SpeedBoost"), Named("SpecialCoinPanel")};
+
+    static Offer Named(const std::string& boost) { return {boost, boost + ".extended", boost + ".nothanks"}; }
+};
+const Controls& Control() {
+    static const Controls controls;
+    return controls;
+}
+
+bool Pressable(const std::string& name) {
     Button* b = ControlRegistry::Find(name);
     return b && b->Owner().ActiveInHierarchy() && b->interactable && b->Enabled();
 }
@@ -98,24 +117,24 @@ public:
 
     // One decision, a few times a second of game time.
     void Decide(double now) {
-        if (Pressable("TapToStart")) ControlRegistry::Press("TapToStart");
+        if (Pressable(Control().tapToStart)) ControlRegistry::Press(Control().tapToStart);
         if (AdNetwork* ads = PlatformServices::Current().ads(); ads && ads->OnScreen()) return;
         if (now >= _nextTap) {
-            ControlRegistry::Press("tap");
+            ControlRegistry::Press(Control().tap);
             _nextTap = now + 1.0 / std::max(0.1, _o.tapsPerSecond);
         }
-        if (Pressable("DailyReward.claim")) {
-            Claim("DailyReward.claim", "daily rewards");
+        if (Pressable(Control().dailyClaim)) {
+            Claim(Control().dailyClaim, "daily rewards");
             ++_r.dailyClaims;
             Mark("daily reward " + std::to_string(_r.dailyClaims) + " claimed");
         }
-        if (Pressable("DailyReward.takeSpecialPrize")) ControlRegistry::Press("DailyReward.takeSpecialPrize");
-        if (Pressable("DailyReward.hideSpecialPrize")) ControlRegistry::Press("DailyReward.hideSpecialPrize");
+        if (Pressable(Control().takeSpecialPrize)) ControlRegistry::Press(Control().takeSpecialPrize);
+        if (Pressable(Control().hideSpecialPrize)) ControlRegistry::Press(Control().hideSpecialPrize);
         Races(now);
         Offers();
         // A merge is free; a player takes it whenever three equal coins can merge.
-        if (CoinManager* m = CoinManager::ins(); m && m->Mergeable() && Pressable("MergeUpgrade")) {
-            ControlRegistry::Press("MergeUpgrade");
+        if (CoinManager* m = CoinManager::ins(); m && m->Mergeable() && Pressable(Control().merge)) {
+            ControlRegistry::Press(Control().merge);
             Mark("merge " + std::to_string(++_merges));
         }
         Buy();
@@ -171,7 +190,7 @@ private:
         std::erase_if(_watched, [](const Ref<Coin>& c) { return !c; });
     }
 
-    void Claim(const char* control, const char* source) {
+    void Claim(const std::string& control, const char* source) {
         if (!Pressable(control) || !MoneyDisplayer::ins()) return;
         const double before = MoneyDisplayer::ins()->GetMoney();
         ControlRegistry::Press(control);
@@ -179,20 +198,21 @@ private:
     }
 
     void Races(double) {
-        if (Pressable("RacePanel.start")) {
+        const Controls& c = Control();
+        if (Pressable(c.raceStart)) {
             if (!_raceOffered) Mark("race " + std::to_string(++_races) + " offered");
             _raceOffered = true;
-            ControlRegistry::Press("RacePanel.start");
-            if (!Pressable("RacePanel.start")) Mark("race " + std::to_string(_races) + " started");
+            ControlRegistry::Press(c.raceStart);
+            if (!Pressable(c.raceStart)) Mark("race " + std::to_string(_races) + " started");
         }
-        const bool claim = Pressable("RacePanel.claim"), cont = Pressable("RacePanel.continue");
+        const bool claim = Pressable(c.raceClaim), cont = Pressable(c.raceContinue);
         if (claim || cont) {
             RacePanel* panel = RacePanel::ins();
             const int place = panel ? *panel->finalPlayerIndex + 1 : 0;
             Mark("race " + std::to_string(_races) + " finished", "place " + std::to_string(place));
             _raceOffered = false;
-            if (claim) Claim("RacePanel.claim", "race prizes");
-            else ControlRegistry::Press("RacePanel.continue");
+            if (claim) Claim(c.raceClaim, "race prizes");
+            else ControlRegistry::Press(c.raceContinue);
         }
     }
 
@@ -205,11 +225,11 @@ private:
     }
 
     void Offers() {
-        for (const char* boost : {"IncomeBoost", "SpeedBoost", "SpecialCoinPanel"}) {
-            const std::string extended = std::string(boost) + ".extended", noThanks = std::string(boost) + ".nothanks";
+        for (const Controls::Offer& offer : Control().offers) {
+            const std::string &boost = offer.boost, &extended = offer.extended, &noThanks = offer.noThanks;
             AdNetwork* ads = PlatformServices::Current().ads();
             const bool ready = ads && ads->Rewarded().IsReady(ads->Config().rewardedUnitId);
-            if (Pressable(extended.c_str())) {
+            if (Pressable(extended)) {
                 if (ready && TakeOffer()) {
                     ControlRegistry::Press(extended);
                     ++_r.adsWatched;
@@ -227,28 +247,29 @@ private:
         MoneyDisplayer* wallet = MoneyDisplayer::ins();
         if (!wallet) return;
         struct Option {
-            const char* control;
+            const std::string* control;
             float cost;
             int rank;
         };
-        std::vector<Option> options;
-        auto add = [&](const char* control, auto* upgrade, int rank) {
+        Option options[3];
+        int count = 0;
+        auto add = [&](const std::string& control, auto* upgrade, int rank) {
             if (!upgrade || !Pressable(control)) return;
             if (upgrade->GetLevelPersistent().GetValue() >= upgrade->maxLevel) return;
             const float cost = upgrade->GetNextLevelCost();
-            if (std::isfinite(cost) && cost <= wallet->GetMoney()) options.push_back({control, cost, rank});
+            if (std::isfinite(cost) && cost <= wallet->GetMoney()) options[count++] = {&control, cost, rank};
         };
         const bool coinsFirst = _o.strategy == BotOptions::Strategy::CoinsFirst;
         const bool incomeFirst = _o.strategy == BotOptions::Strategy::IncomeFirst;
-        add("AddCoinUpgrade", AddCoinUpgrade::ins(), coinsFirst ? 0 : 1);
-        add("IncomeUpgrade", IncomeUpgrade::ins(), incomeFirst ? 0 : 1);
-        add("SpeedUpgrade", SpeedUpgrade::ins(), 1);
-        if (options.empty()) return;
-        std::sort(options.begin(), options.end(), [&](const Option& a, const Option& b) {
+        add(Control().addCoin, AddCoinUpgrade::ins(), coinsFirst ? 0 : 1);
+        add(Control().income, IncomeUpgrade::ins(), incomeFirst ? 0 : 1);
+        add(Control().speed, SpeedUpgrade::ins(), 1);
+        if (count == 0) return;
+        std::sort(options, options + count, [&](const Option& a, const Option& b) {
             if (_o.strategy != BotOptions::Strategy::Cheapest && a.rank != b.rank) return a.rank < b.rank;
             return a.cost < b.cost;
         });
-        ControlRegistry::Press(options.front().control);
+        ControlRegistry::Press(*options[0].control);
     }
 
     const BotOptions& _o;
