@@ -78,12 +78,9 @@ void RectTransform::SettleBelow() const {
 void RectTransform::SettleSelf() const { SettleSelf(ParentFrame()); }
 
 void RectTransform::SettleSelf(const Frame& frame) const {
+    if (Unmoved(frame)) return;
     Transform* parent = Parent();
     const Vec3 local = LocalPosition();
-    // Nothing that places it changed since it last settled (the usual case, every frame): it stays.
-    if (!_fresh && !_layoutChanged && local == _settledLocal && frame == _settledFrame && parent == _settledParent.get() &&
-        (parent || !_settledHadParent))
-        return;
     const bool newParent = parent != _settledParent.get() || (!parent && _settledHadParent);
     const auto takeLocal = [&] { _anchoredPosition = XY(local) - AnchorReference(frame); };
     const auto keepSize = [&] { _sizeDelta = _settledSize - Vec2::Scale(_anchorMax - _anchorMin, frame.size); };

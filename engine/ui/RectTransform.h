@@ -98,6 +98,13 @@ private:
     void SettleSelf() const;
     // The same, given ParentFrame() (a walk down the tree knows it without climbing back up).
     void SettleSelf(const Frame& parentFrame) const;
+    // Nothing that places it changed since it last settled (the usual case, every frame): settling
+    // would leave it as it is. Inline, because the UI step asks it of every rect every frame.
+    bool Unmoved(const Frame& parentFrame) const {
+        const Transform* parent = Parent();
+        return !_fresh && !_layoutChanged && LocalPosition() == _settledLocal && parentFrame == _settledFrame &&
+               parent == _settledParent.get() && (parent || !_settledHadParent);
+    }
     // This rect's own rectangle, and the frame it gives its children, given its parent's frame.
     UiRect RawRectIn(const Frame& parentFrame) const;
     Frame ChildFrame(const Frame& parentFrame) const {

@@ -88,7 +88,7 @@ void UiSystem::SettleWalk(GameObject& object, const RectTransform::Frame* parent
     RectTransform::Frame below{};  // under a plain transform: a zero-size frame at its origin
     if (auto* rect = FamilyCast<RectTransform>(&object.GetTransform())) {
         const RectTransform::Frame frame = parentFrame ? *parentFrame : rect->ParentFrame();
-        rect->SettleSelf(frame);
+        if (!rect->Unmoved(frame)) rect->SettleSelf(frame);
         below = rect->ChildFrame(frame);
     }
     // As in Visit: the rect of a switched-off canvas settles, what is below it does not.
@@ -96,7 +96,8 @@ void UiSystem::SettleWalk(GameObject& object, const RectTransform::Frame* parent
         for (const auto& c : object.Components())
             if (const auto* canvas = FamilyCast<Canvas>(static_cast<const Component*>(c.get())); canvas && !canvas->Enabled())
                 return;
-    for (Transform* child : object.GetTransform().Children()) SettleWalk(child->Owner(), &below);
+    for (Transform* child : object.GetTransform().Children())
+        if (child->Owner().ActiveSelf()) SettleWalk(child->Owner(), &below);
 }
 
 template <class F>
