@@ -284,3 +284,33 @@ TEST_F(RectLayout, ARectUnderAPlainTransformHangsFromItsOrigin) {
 }
 
 }  // namespace
+
+// A plain re-parent keeps the local values until the rect settles, and the plain interface reads
+// them without settling: so what the frame step laid out can be seen.
+TEST_F(RectLayout, TheFrameStepLaysOutEveryActiveRectUnderACanvasAtEveryDepth) {
+    Canvas* canvas = MakeCanvas();
+    RectTransform* panel = MakeRect("panel", canvas, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {50, 100}, {-200, -400}});
+    RectTransform* inner = MakeRect("inner", *panel, kFullScreen);
+    RectTransform* hidden = MakeRect("hidden", *panel, kFullScreen);
+    GameObject* plainHolder = scene.CreateObject("plain", inner);
+    RectTransform* deep = MakeRect("deep", canvas, {{1, 0}, {1, 0}, {1, 0}, {-20, 20}, {80, 80}});
+    RectTransform* waiting = MakeRect("waiting", canvas, {{1, 0}, {1, 0}, {1, 0}, {-20, 20}, {80, 80}});
+    RectTransform* loose = MakeRect("loose", canvas, {{1, 1}, {1, 1}, {0, 0}, {5, 6}, {10, 10}});
+    ctx.Tick(0.016);
+    hidden->Owner().SetActive(false);
+
+    Transform &deepPlain = *deep, &waitingPlain = *waiting, &loosePlain = *loose;
+    deepPlain.SetParent(inner, false);
+    waitingPlain.SetParent(hidden, false);
+    loosePlain.SetParent(&plainHolder->GetTransform(), false);
+    const Vec2 before = XY(waitingPlain.LocalPosition());
+    ctx.Tick(0.016);
+    EXPECT_TRUE(Near(XY(deepPlain.LocalPosition()), {420, -740})) << "the inner rect's bottom-right corner, offset";
+    EXPECT_TRUE(Near(XY(loosePlain.LocalPosition()), {5, 6}))
+        << "a plain transform gives the rects below it a zero-size frame at its origin";
+    EXPECT_TRUE(Near(XY(waitingPlain.LocalPosition()), before)) << "a rect under an inactive object waits";
+
+    hidden->Owner().SetActive(true);
+    ctx.Tick(0.016);
+    EXPECT_TRUE(Near(XY(waitingPlain.LocalPosition()), {420, -740})) << "and is laid out at the first step it is active";
+}
