@@ -355,6 +355,19 @@ Vec4 TweenManager::PunchValue(const Record& r, float p) {
     return r.start + r.endRaw * PunchFraction(Clamp01(p), r.vibrato, r.elasticity);
 }
 
+// The same values as Write(Evaluate(...)) for the first loop, without packing them through four lanes.
+inline void TweenManager::PlayFirstLoop(const RunState& s, float t) {
+    const float p = EaseValue(s.ease, t);
+    switch (s.lane) {
+        case Lane::PositionY: s.transform->SetPositionY(Blend(s.from.x, s.to.x, p)); break;
+        case Lane::Punch:
+            s.transform->SetLocalScale(s.from + s.to * PunchFraction(Clamp01(p), s.vibrato, s.elasticity));
+            break;
+        case Lane::Float: (*s.setter)(Blend(s.from.x, s.to.x, p)); break;
+        case Lane::None: break;
+    }
+}
+
 Vec4 TweenManager::Evaluate(Record& r, std::int64_t loop, float t) {
     // A yo-yo's backward loops are its forward loop played backwards in time, ease included.
     const float u = r.loopType == LoopType::Yoyo && loop % 2 == 1 ? 1.f - t : t;
@@ -413,13 +426,14 @@ void TweenManager::Step(Context&) {
         }
     }
     // Then the playing, in slot order. Setters and callbacks may start, end or rewind any tween, so
-    // each bit is read again before its slot is advanced; tweens born in this pass wait for the next.
+    // the word is read again before each slot: a bit cleared meanwhile (released, or sent back into
+    // its delay) drops out, one set meanwhile is not taken up. Tweens born in this pass wait for the
+    // next, even when a rewind has already made them playing.
     for (std::size_t word = 0; word < _playingBits.size(); ++word) {
-        for (std::uint64_t bits = _playingBits[word]; bits != 0; bits &= bits - 1) {
+        for (std::uint64_t bits = _playingBits[word]; (bits &= _playingBits[word]) != 0; bits &= bits - 1) {
             const auto i = static_cast<std::uint32_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
-            // Released or sent back into its delay since the word was read: alive and delayDone say so.
             const RunState& s = _runStates[i];
-            if (!s.alive | !s.delayDone | s.paused | (s.birth >= pass)) continue;
+            if (s.paused | (s.birth >= pass)) continue;
             Advance(i, s.readyPass == pass ? s.carry : dts[s.unscaled]);
         }
     }
@@ -437,7 +451,8 @@ void TweenManager::Advance(std::uint32_t i, double dt) {
         s.elapsed += dt;
         const double duration = s.duration;
         if (s.elapsed + kTimeEpsilon < duration) {
-            PlayFirstLoop(s, Clamp01(static_cast<float>(s.elapsed / duration)));
+            // The time never goes below 0, so t is within [0, 1] as it stands.
+            PlayFirstLoop(s, static_cast<float>(s.elapsed / duration));
             return;
         }
         AdvanceLoops(i);
@@ -449,7 +464,8 @@ void TweenManager::Advance(std::uint32_t i, double dt) {
         Begin(i);
         if (!Live(r, generation)) return;
     }
-    s.elapsed += dt;
+    // Looked up again: a getter run by Begin may have added slots and so moved the run states.
+    _runStates[i].elapsed += dt;
     AdvanceLoops(i);
 }
 
@@ -485,19 +501,6 @@ void TweenManager::AdvanceLoops(std::uint32_t i) {
     const float t = Clamp01(static_cast<float>((s.elapsed - static_cast<double>(loop) * duration) / duration));
     r.loop = loop;
     Write(r, Evaluate(r, loop, t));
-}
-
-// The same values as Write(Evaluate(...)) for the first loop, without packing them through four lanes.
-void TweenManager::PlayFirstLoop(const RunState& s, float t) {
-    const float p = EaseValue(s.ease, t);
-    switch (s.lane) {
-        case Lane::PositionY: s.transform->SetPositionY(Blend(s.from.x, s.to.x, p)); break;
-        case Lane::Punch:
-            s.transform->SetLocalScale(s.from + s.to * PunchFraction(Clamp01(p), s.vibrato, s.elasticity));
-            break;
-        case Lane::Float: (*s.setter)(Blend(s.from.x, s.to.x, p)); break;
-        case Lane::None: break;
-    }
 }
 
 void TweenManager::CompleteAt(std::uint32_t i) {

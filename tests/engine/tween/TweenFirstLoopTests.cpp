@@ -178,3 +178,37 @@ TEST_F(FirstLoopFixture, APlayingTweenEndsQuietlyWhenWhatItStillWatchesIsDestroy
 }
 
 }  // namespace
+
+namespace {
+
+// A getter runs on the first update; if it starts more tweens than the free slots hold, the slot
+// storage grows while the update is under way, and the update must still count its own time.
+TEST_F(FirstLoopFixture, AGetterThatStartsManyTweensDoesNotLoseItsTweensTime) {
+    struct Case {
+        const char* name;
+        int started;
+    };
+    const Case cases[] = {{"a few", 3}, {"more than a page", 150}, {"several pages", 700}};
+    for (const Case& c : cases) {
+        Vec3 v{0, 0, 0};
+        float x = 0;
+        TweenHandle h = Tween::To<Vec3>(
+                            nullptr,
+                            [&] {
+                                for (int k = 0; k < c.started; ++k)
+                                    Tween::To<float>(nullptr, [&] { return x; }, [&](float n) { x = n; }, 1.f, 5);
+                                return v;
+                            },
+                            [&](Vec3 n) { v = n; }, Vec3(8, 0, 0), 1)
+                            .SetEase(Ease::Linear);
+        ctx.Tick(0.25);
+        EXPECT_EQ(v.x, 2) << c.name;
+        EXPECT_FLOAT_EQ(h.Elapsed(), 0.25f) << c.name;
+        ctx.Tick(0.25);
+        EXPECT_EQ(v.x, 4) << c.name;
+        Tween::Kill(h);
+        ctx.Tick(0.01);
+    }
+}
+
+}  // namespace
