@@ -356,8 +356,9 @@ Vec4 TweenManager::PunchValue(const Record& r, float p) {
 }
 
 // The same values as Write(Evaluate(...)) for the first loop, without packing them through four lanes.
+// t is within [0, 1]: every caller has it from the first loop's time or as its end.
 inline void TweenManager::PlayFirstLoop(const RunState& s, float t) {
-    const float p = EaseValue(s.ease, t);
+    const float p = EaseValueInRange(s.ease, t);
     switch (s.lane) {
         case Lane::PositionY: s.transform->SetPositionY(Blend(s.from.x, s.to.x, p)); break;
         case Lane::Punch:
