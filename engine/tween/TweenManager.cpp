@@ -528,11 +528,15 @@ void TweenManager::CompleteAt(std::uint32_t i) {
         Release(i);
         return;
     }
+    if (!r.onComplete) {
+        Release(i);
+        return;
+    }
     // Taken out before the slot is released, so the callback may start a tween in this very slot.
     std::function<void()> done = std::move(r.onComplete);
     r.onComplete = nullptr;
     Release(i);
-    if (done) done();
+    done();
 }
 
 void TweenManager::RewindAt(std::uint32_t i, bool includeDelay) {
