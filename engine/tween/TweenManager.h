@@ -48,8 +48,9 @@ public:
     void Reserve(int count);
     int ActiveCount() const { return _active; }
 
+    // Takes the accessors over: each is moved once, into the tween's record.
     template <class V>
-    TweenHandle Add(Object* target, std::function<V()> getter, std::function<void(V)> setter, V end, float duration);
+    TweenHandle Add(Object* target, std::function<V()>&& getter, std::function<void(V)>&& setter, V end, float duration);
     TweenHandle AddTransform(TransformProperty property, Transform& transform, Vec4 end, float duration);
     TweenHandle AddPunch(Transform& transform, Vec3 punch, float duration, int vibrato, float elasticity);
 
@@ -83,7 +84,7 @@ public:
 private:
     template <class V>
     struct Accessors {
-        Accessors(std::function<V()> g, std::function<void(V)> s) : get(std::move(g)), set(std::move(s)) {}
+        Accessors(std::function<V()>&& g, std::function<void(V)>&& s) : get(std::move(g)), set(std::move(s)) {}
         std::function<V()> get;
         std::function<void(V)> set;
     };
@@ -278,7 +279,7 @@ private:
 using TweenService = FrameService<TweenManager, Context::Phase::Tweens>;
 
 template <class V>
-TweenHandle TweenManager::Add(Object* target, std::function<V()> getter, std::function<void(V)> setter, V end,
+TweenHandle TweenManager::Add(Object* target, std::function<V()>&& getter, std::function<void(V)>&& setter, V end,
                               float duration) {
     static_assert(std::is_same_v<V, float> || std::is_same_v<V, Vec2> || std::is_same_v<V, Vec3> ||
                       std::is_same_v<V, Color> || std::is_same_v<V, Quat>,
