@@ -220,23 +220,24 @@ private:
     // without its record being touched. `alive` mirrors the record's; the delay, time and duration
     // live only here; the lane's values are copies of the record's, taken by ChooseLane.
     struct alignas(64) RunState {
+        // The first cache line holds all the waiting pass reads, and most of what the playing reads.
         std::uint64_t birth = 0;     // operation serial at creation; see _serial
         double delayElapsed = 0;
-        float delay = 0;
-        bool alive = false;
-        bool paused = false;
-        bool unscaled = false;
-        bool delayDone = false;
+        double delay = 0;            // set from a float; held wide so the countdown compares it as is
         // The lives of the target and the driven transform, kept valid by the record's Refs while it
         // is alive; never null (kNoLife when there is nothing to watch), so the check needs no branch.
         const LifeBlock* targetLife = &kNoLife;
         const LifeBlock* transformLife = &kNoLife;
-        std::uint64_t readyPass = 0;  // the pass in which the delay ended; that pass plays `carry` seconds
-        double carry = 0;
-        double elapsed = 0;           // since the delay ended, over all loops
+        bool alive = false;
+        bool paused = false;
+        bool unscaled = false;
+        bool delayDone = false;
         float duration = 0;
+        double elapsed = 0;           // since the delay ended, over all loops
         Lane lane = Lane::None;
         Ease ease = kDefaultEase;
+        std::uint64_t readyPass = 0;  // the pass in which the delay ended; that pass plays `carry` seconds
+        double carry = 0;
         int vibrato = 0;
         float elasticity = 0;
         // From and to, or for a punch its rest value and size (x alone for the float lanes).
@@ -245,6 +246,7 @@ private:
         Transform* transform = nullptr;
         const std::function<void(float)>* setter = nullptr;
     };
+    static_assert(sizeof(RunState) == 128, "a slot's run state spans two cache lines");
     // Watches nothing: reads as alive for ever. kGoneLife stands for an object already gone when noted.
     static const LifeBlock kNoLife;
     static const LifeBlock kGoneLife;
