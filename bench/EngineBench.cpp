@@ -105,6 +105,48 @@ void BM_FrameRestarting50Tweens(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameRestarting50Tweens);
 
+// The floating-amount pattern: every frame two pooled markers each start a punch of their scale, a
+// rise in world height and a delayed fade whose completion hands the marker back; about 180 live.
+void BM_FrameFloatingMarkers(benchmark::State& state) {
+    Context ctx{ContextOptions::Quiet()};
+    ContextScope scope{ctx};
+    struct Marker {
+        Transform* transform = nullptr;
+        float opacity = 1;
+    };
+    std::vector<Marker> markers(256);
+    for (Marker& m : markers) m.transform = &ctx.scene().CreateObject("marker")->GetTransform();
+    std::vector<Marker*> idle;
+    for (Marker& m : markers) idle.push_back(&m);
+    const auto show = [&](float x) {
+        if (idle.empty()) return;
+        Marker* m = idle.back();
+        idle.pop_back();
+        Transform& t = *m->transform;
+        t.SetPosition({x, 0, 0});
+        t.SetLocalScale({1, 1, 1});
+        m->opacity = 1;
+        Tween::PunchScale(t, {0.2f, 0.2f, 0.2f}, 0.25f, 10, 1);
+        Tween::MoveY(t, 1.5f, 1);
+        Tween::To<float>(m->transform, [m] { return m->opacity; }, [m](float a) { m->opacity = a; }, 0.f, 0.5f)
+            .SetDelay(1)
+            .OnComplete([m, &idle] { idle.push_back(m); });
+    };
+    int frame = 0;
+    const auto step = [&] {
+        show(static_cast<float>(frame % 7));
+        show(static_cast<float>(frame % 5));
+        ctx.Tick(kFrame);
+        ++frame;
+    };
+    for (int i = 0; i < 240; ++i) step();
+    const long long before = Allocations();
+    for (auto _ : state) step();
+    ReportAllocations(state, before);
+    state.counters["tweens"] = TweenService::Current().ActiveCount();
+}
+BENCHMARK(BM_FrameFloatingMarkers);
+
 struct Pooled {
     int uses = 0;
 };

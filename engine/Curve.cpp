@@ -12,6 +12,9 @@ bool IsUsable(const Keyframe& k) { return std::isfinite(k.time) && std::isfinite
 
 bool EarlierThan(const Keyframe& a, const Keyframe& b) { return a.time < b.time; }
 
+// Up to this many keys a walk finds the bracket in fewer steps than a binary search.
+constexpr std::size_t kWalkedKeys = 8;
+
 }  // namespace
 
 Curve::Curve() = default;
@@ -39,9 +42,14 @@ float Curve::Evaluate(float t) const {
     if (t >= keys.back().time) return keys.back().value;
 
     // The first key strictly after t; it exists and is not the first key, so [i-1, i] brackets t
-    // with a positive interval even when keys share a time.
-    const auto right = std::upper_bound(keys.begin(), keys.end(), t,
-                                        [](float time, const Keyframe& k) { return time < k.time; });
+    // with a positive interval even when keys share a time. Short curves, the usual kind, are walked
+    // from the second key; longer ones searched.
+    auto right = keys.begin() + 1;
+    if (keys.size() <= kWalkedKeys) {
+        while (!(t < right->time)) ++right;
+    } else {
+        right = std::upper_bound(right, keys.end(), t, [](float time, const Keyframe& k) { return time < k.time; });
+    }
     const Keyframe& k1 = *right;
     const Keyframe& k0 = *(right - 1);
 

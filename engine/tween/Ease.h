@@ -25,6 +25,8 @@ inline constexpr Ease kDefaultEase = Ease::OutQuad;
 namespace detail {
 // The shape of `ease` strictly inside (0, 1).
 float EaseInside(Ease ease, float t);
+// The default ease's shape, exactly 0 at t = 0 and exactly 1 at t = 1.
+inline float OutQuad(float t) { return 1.f - (1.f - t) * (1.f - t); }
 }  // namespace detail
 
 // Progress at normalised time t; t is clamped to [0, 1] (NaN reads as 0), so the ends are exact.
@@ -32,6 +34,12 @@ float EaseInside(Ease ease, float t);
 inline float EaseValue(Ease ease, float t) {
     if (!(t > 0.f)) return 0.f;  // also catches NaN
     if (t >= 1.f) return 1.f;
-    if (ease == Ease::OutQuad) return 1.f - (1.f - t) * (1.f - t);
+    if (ease == Ease::OutQuad) return detail::OutQuad(t);
     return detail::EaseInside(ease, t);
+}
+
+// The same for a t the caller knows to be within [0, 1]: the default ease needs no end checks there.
+inline float EaseValueInRange(Ease ease, float t) {
+    if (ease == Ease::OutQuad) return detail::OutQuad(t);
+    return EaseValue(ease, t);
 }

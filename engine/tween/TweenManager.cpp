@@ -91,6 +91,9 @@ TweenManager::Busy::~Busy() {
     }
 }
 
+const LifeBlock TweenManager::kNoLife{};
+const LifeBlock TweenManager::kGoneLife{.refs = 1, .alive = false};
+
 TweenManager::TweenManager() {
     static_assert(sizeof(Head) + offsetof(Settings, vibrato) <= 128, "a running tween's fields span two cache lines");
     Reserve(static_cast<int>(kPageSize));
@@ -166,17 +169,15 @@ TweenManager::Record* TweenManager::Find(TweenHandle h) const {
     return Live(r, h.generation) ? &r : nullptr;
 }
 
+// The lives are the ones the record's Refs hold, so the run state reads a target as gone exactly when
+// the Refs would; a Ref already empty here is noted as gone.
 void TweenManager::NoteTarget(std::uint32_t i) {
     const Record& r = Slot(i);
     RunState& s = _runStates[i];
-    const Object* target = r.hasTarget ? r.target.get() : nullptr;
-    const Object* transform = r.driver == Driver::Transform ? r.transform.get() : nullptr;
-    s.targetLife = target ? target->Life() : nullptr;
-    s.transformLife = transform && transform != target ? transform->Life() : nullptr;
-}
-
-bool TweenManager::TargetGone(const Record& r) const {
-    return (r.hasTarget && !r.target) || (r.driver == Driver::Transform && !r.transform);
+    const auto lifeOf = [](const Object* o) { return o ? o->Life() : &kGoneLife; };
+    s.targetLife = r.hasTarget ? lifeOf(r.target.get()) : &kNoLife;
+    const LifeBlock* transformLife = r.driver == Driver::Transform ? lifeOf(r.transform.get()) : &kNoLife;
+    s.transformLife = transformLife == s.targetLife ? &kNoLife : transformLife;
 }
 
 bool TweenManager::CheckDuration(float& duration) {
@@ -199,7 +200,7 @@ TweenHandle TweenManager::AddTransform(TransformProperty property, Transform& tr
         case TransformProperty::LocalRotation: r.kind = Kind::Quat; break;
         default: r.kind = Kind::Vec3; break;
     }
-    r.duration = duration;
+    _runStates[i].duration = duration;
     r.endRaw = end;
     r.hasTarget = true;
     r.target = Ref<Object>(&transform);
@@ -266,27 +267,61 @@ void TweenManager::Write(Record& r, const Vec4& v) {
 
 // ---- Start, loops and evaluation -----------------------------------------------------------
 
-void TweenManager::Begin(Record& r) {
+void TweenManager::Begin(std::uint32_t i) {
+    Record& r = Slot(i);
     const std::uint32_t generation = r.generation;
     const Vec4 start = Read(r);
     if (!Live(r, generation)) return;
     r.start = start;
     r.started = true;
-    Resolve(r);
+    Resolve(i);
 }
 
-void TweenManager::Resolve(Record& r) const {
+void TweenManager::Resolve(std::uint32_t i) {
+    Record& r = Slot(i);
     r.cachedLoop = -1;
     if (r.driver == Driver::Transform && r.property == TransformProperty::PunchScale) {
         r.end = r.start;
-        return;
-    }
-    if (r.isFrom) {
+    } else if (r.isFrom) {
         r.end = r.endRaw;
         r.start = r.relative ? Offset(r.kind, r.endRaw, r.fromRaw) : r.fromRaw;
     } else {
         r.end = r.relative ? Offset(r.kind, r.start, r.endRaw) : r.endRaw;
     }
+    ChooseLane(i);
+}
+
+// Every change of what a lane copies (start, ends, ease, curve) comes through here, so a lane never
+// plays stale values.
+void TweenManager::ChooseLane(std::uint32_t i) {
+    const Record& r = Slot(i);
+    RunState& s = _runStates[i];
+    s.lane = Lane::None;
+    if (!r.started || r.useCurve || !(s.duration > 0.f)) return;
+    if (r.driver == Driver::Transform) {
+        if (r.property == TransformProperty::PositionY) {
+            s.lane = Lane::PositionY;
+            s.from.x = r.start.x;
+            s.to.x = r.end.x;
+        } else if (r.property == TransformProperty::PunchScale) {
+            s.lane = Lane::Punch;
+            s.from = Xyz(r.start);
+            s.to = Xyz(r.endRaw);
+            s.vibrato = r.vibrato;
+            s.elasticity = r.elasticity;
+        } else {
+            return;
+        }
+        s.transform = r.transform.get();
+    } else if (r.kind == Kind::Float) {
+        s.lane = Lane::Float;
+        s.from.x = r.start.x;
+        s.to.x = r.end.x;
+        s.setter = &std::get_if<Accessors<float>>(&r.access)->set;
+    } else {
+        return;
+    }
+    s.ease = r.ease;
 }
 
 void TweenManager::LoopRange(Record& r, std::int64_t loop, Vec4& from, Vec4& to) {
@@ -320,6 +355,20 @@ Vec4 TweenManager::PunchValue(const Record& r, float p) {
     return r.start + r.endRaw * PunchFraction(Clamp01(p), r.vibrato, r.elasticity);
 }
 
+// The same values as Write(Evaluate(...)) for the first loop, without packing them through four lanes.
+// t is within [0, 1]: every caller has it from the first loop's time or as its end.
+inline void TweenManager::PlayFirstLoop(const RunState& s, float t) {
+    const float p = EaseValueInRange(s.ease, t);
+    switch (s.lane) {
+        case Lane::PositionY: s.transform->SetPositionY(Blend(s.from.x, s.to.x, p)); break;
+        case Lane::Punch:
+            s.transform->SetLocalScale(s.from + s.to * PunchFraction(Clamp01(p), s.vibrato, s.elasticity));
+            break;
+        case Lane::Float: (*s.setter)(Blend(s.from.x, s.to.x, p)); break;
+        case Lane::None: break;
+    }
+}
+
 Vec4 TweenManager::Evaluate(Record& r, std::int64_t loop, float t) {
     // A yo-yo's backward loops are its forward loop played backwards in time, ease included.
     const float u = r.loopType == LoopType::Yoyo && loop % 2 == 1 ? 1.f - t : t;
@@ -335,6 +384,14 @@ Vec4 TweenManager::FinalValue(Record& r) {
     return Evaluate(r, last, 1.f);
 }
 
+// A lane tween of one loop ends on its first loop's end: the same value, written the lane's way.
+void TweenManager::WriteFinal(std::uint32_t i) {
+    Record& r = Slot(i);
+    const RunState& s = _runStates[i];
+    if (s.lane != Lane::None && r.loops == 1) PlayFirstLoop(s, 1.f);
+    else Write(r, FinalValue(r));
+}
+
 // ---- The frame step ------------------------------------------------------------------------
 
 void TweenManager::SetPhase(std::uint32_t i, Phase phase) {
@@ -348,8 +405,8 @@ void TweenManager::SetPhase(std::uint32_t i, Phase phase) {
 void TweenManager::Step(Context&) {
     Busy busy(*this);
     const std::uint64_t pass = ++_serial;
-    const double scaled = Time::deltaTime();
-    const double unscaled = Time::unscaledDeltaTime();
+    // Indexed by RunState::unscaled.
+    const double dts[2] = {Time::deltaTime(), Time::unscaledDeltaTime()};
     // Delays first. Nothing here runs user code: a tween whose target is gone is released quietly,
     // one whose delay is over joins the playing with the rest of the frame, in its place by slot.
     for (std::size_t word = 0; word < _waitingBits.size(); ++word) {
@@ -357,9 +414,8 @@ void TweenManager::Step(Context&) {
             const auto i = static_cast<std::uint32_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
             RunState& s = _runStates[i];
             if (s.paused | (s.birth >= pass)) continue;
-            s.delayElapsed += s.unscaled ? unscaled : scaled;
-            const bool targetGone = (s.targetLife && !s.targetLife->alive) || (s.transformLife && !s.transformLife->alive);
-            if (targetGone) {
+            s.delayElapsed += dts[s.unscaled];
+            if (TargetGone(s)) {
                 Release(i);
                 continue;
             }
@@ -371,97 +427,108 @@ void TweenManager::Step(Context&) {
         }
     }
     // Then the playing, in slot order. Setters and callbacks may start, end or rewind any tween, so
-    // each bit is read again before its slot is advanced; tweens born in this pass wait for the next.
+    // the word is read again before each slot: a bit cleared meanwhile (released, or sent back into
+    // its delay) drops out, one set meanwhile is not taken up. Tweens born in this pass wait for the
+    // next, even when a rewind has already made them playing.
     for (std::size_t word = 0; word < _playingBits.size(); ++word) {
-        for (std::uint64_t bits = _playingBits[word]; bits != 0; bits &= bits - 1) {
+        for (std::uint64_t bits = _playingBits[word]; (bits &= _playingBits[word]) != 0; bits &= bits - 1) {
             const auto i = static_cast<std::uint32_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
-            // Released or sent back into its delay since the word was read: alive and delayDone say so.
             const RunState& s = _runStates[i];
-            if (!s.alive | !s.delayDone | s.paused | (s.birth >= pass)) continue;
-            Advance(i, s.readyPass == pass ? s.carry : (s.unscaled ? unscaled : scaled));
+            if (s.paused | (s.birth >= pass)) continue;
+            Advance(i, s.readyPass == pass ? s.carry : dts[s.unscaled]);
         }
     }
 }
 
 void TweenManager::Advance(std::uint32_t i, double dt) {
-    Record& r = Slot(i);
-    const std::uint32_t generation = r.generation;
-    if (TargetGone(r)) {
+    RunState& s = _runStates[i];
+    if (TargetGone(s)) {
         Release(i);
         return;
     }
+    if (s.lane != Lane::None) {
+        // Started, with a positive duration and loops >= 1 or endless: while the time is inside the
+        // first loop nothing completes, and the lane has all it needs.
+        s.elapsed += dt;
+        const double duration = s.duration;
+        if (s.elapsed + kTimeEpsilon < duration) {
+            // The time never goes below 0, so t is within [0, 1] as it stands.
+            PlayFirstLoop(s, static_cast<float>(s.elapsed / duration));
+            return;
+        }
+        AdvanceLoops(i);
+        return;
+    }
+    Record& r = Slot(i);
     if (!r.started) {
-        Begin(r);
+        const std::uint32_t generation = r.generation;
+        Begin(i);
         if (!Live(r, generation)) return;
     }
-    r.elapsed += dt;
-    if (r.duration <= 0.f) {
+    // Looked up again: a getter run by Begin may have added slots and so moved the run states.
+    _runStates[i].elapsed += dt;
+    AdvanceLoops(i);
+}
+
+// The rest of an update, once the time has been added: completion, zero-length and later loops.
+void TweenManager::AdvanceLoops(std::uint32_t i) {
+    Record& r = Slot(i);
+    const RunState& s = _runStates[i];
+    if (s.duration <= 0.f) {
         if (r.loops >= 0) {
             CompleteAt(i);
             return;
         }
         // An endless zero-length tween plays one loop per update rather than all of them at once.
+        const std::uint32_t generation = r.generation;
         Write(r, Evaluate(r, r.loop, 1.f));
         if (Live(r, generation)) ++r.loop;
         return;
     }
-    const double duration = r.duration;
-    if (r.loops >= 0 && r.elapsed + kTimeEpsilon >= duration * r.loops) {
+    const double duration = s.duration;
+    if (r.loops >= 0 && s.elapsed + kTimeEpsilon >= duration * r.loops) {
         CompleteAt(i);
         return;
     }
-    // Most tweens play one loop: then there is no loop to find and one division is enough.
-    const auto loop = r.elapsed + kTimeEpsilon < duration
-                          ? std::int64_t{0}
-                          : static_cast<std::int64_t>(std::floor((r.elapsed + kTimeEpsilon) / duration));
-    const float t = Clamp01(static_cast<float>((r.elapsed - static_cast<double>(loop) * duration) / duration));
-    r.loop = loop;
-    if (loop == 0 && !r.useCurve && AdvanceFirstLoop(r, t)) return;
-    Write(r, Evaluate(r, loop, t));
-}
-
-// The first loop of an eased tween of the kinds texts, counters and fades use, written straight to
-// its target: the same values as Write(Evaluate(...)), without packing them through four lanes.
-bool TweenManager::AdvanceFirstLoop(Record& r, float t) {
-    const float p = EaseValue(r.ease, t);
-    if (r.driver == Driver::Transform) {
-        Transform& transform = *r.transform;
-        if (r.property == TransformProperty::PositionY) {
-            transform.SetPositionY(Blend(r.start.x, r.end.x, p));
-            return true;
-        }
-        if (r.property == TransformProperty::PunchScale) {
-            transform.SetLocalScale(Xyz(PunchValue(r, p)));
-            return true;
-        }
-        return false;
+    if (s.elapsed + kTimeEpsilon < duration) {
+        // In the first loop the time is elapsed / duration exactly: the loop's start is 0.
+        const float t = Clamp01(static_cast<float>(s.elapsed / duration));
+        r.loop = 0;
+        if (s.lane != Lane::None) PlayFirstLoop(s, t);
+        else Write(r, Evaluate(r, 0, t));
+        return;
     }
-    if (r.kind != Kind::Float) return false;
-    std::get_if<Accessors<float>>(&r.access)->set(Blend(r.start.x, r.end.x, p));
-    return true;
+    const auto loop = static_cast<std::int64_t>(std::floor((s.elapsed + kTimeEpsilon) / duration));
+    const float t = Clamp01(static_cast<float>((s.elapsed - static_cast<double>(loop) * duration) / duration));
+    r.loop = loop;
+    Write(r, Evaluate(r, loop, t));
 }
 
 void TweenManager::CompleteAt(std::uint32_t i) {
     Record& r = Slot(i);
     if (r.completing) return;  // a setter completing its own tween while it is being completed
     const std::uint32_t generation = r.generation;
-    if (TargetGone(r)) {
+    if (TargetGone(_runStates[i])) {
         Release(i);
         return;
     }
     Busy busy(*this);
     if (!r.started) {
-        Begin(r);
+        Begin(i);
         if (!Live(r, generation)) return;
-        if (TargetGone(r)) {
+        if (TargetGone(_runStates[i])) {
             Release(i);
             return;
         }
     }
     r.completing = true;
-    Write(r, FinalValue(r));
+    WriteFinal(i);
     if (!Live(r, generation)) return;
-    if (TargetGone(r)) {
+    if (TargetGone(_runStates[i])) {
+        Release(i);
+        return;
+    }
+    if (!r.onComplete) {
         Release(i);
         return;
     }
@@ -469,18 +536,18 @@ void TweenManager::CompleteAt(std::uint32_t i) {
     std::function<void()> done = std::move(r.onComplete);
     r.onComplete = nullptr;
     Release(i);
-    if (done) done();
+    done();
 }
 
 void TweenManager::RewindAt(std::uint32_t i, bool includeDelay) {
     Record& r = Slot(i);
-    if (TargetGone(r)) {
+    RunState& s = _runStates[i];
+    if (TargetGone(s)) {
         Release(i);
         return;
     }
-    r.elapsed = 0;
+    s.elapsed = 0;
     r.loop = 0;
-    RunState& s = _runStates[i];
     s.paused = true;
     if (includeDelay) {
         s.delayElapsed = 0;
@@ -582,6 +649,7 @@ void TweenManager::SetEase(TweenHandle h, Ease ease) {
     if (Record* r = Find(h)) {
         r->ease = ease;
         r->useCurve = false;
+        ChooseLane(h.index);
     }
 }
 
@@ -594,6 +662,7 @@ void TweenManager::SetEase(TweenHandle h, const Curve& curve) {
     }
     r->curve.keys = curve.keys;  // copied into the kept storage: no allocation once it is big enough
     r->useCurve = true;
+    ChooseLane(h.index);
 }
 
 void TweenManager::SetLoops(TweenHandle h, int loops, LoopType type) {
@@ -614,9 +683,10 @@ void TweenManager::SetRelative(TweenHandle h, bool relative) {
     if (!r || r->relative == relative) return;
     r->relative = relative;
     if (!r->started) return;
-    Resolve(*r);
+    Resolve(h.index);
     // A "from" value already on show moves with the new meaning of the offset.
-    if (r->isFrom && r->elapsed == 0 && !TargetGone(*r)) {
+    const RunState& s = _runStates[h.index];
+    if (r->isFrom && s.elapsed == 0 && !TargetGone(s)) {
         Busy busy(*this);
         Write(*r, r->start);
     }
@@ -646,8 +716,9 @@ bool TweenManager::IsPlaying(TweenHandle h) const {
 float TweenManager::Elapsed(TweenHandle h) const {
     const Record* r = Find(h);
     if (!r) return 0.f;
-    if (r->loops < 0) return static_cast<float>(r->elapsed);
-    return static_cast<float>(std::min(r->elapsed, static_cast<double>(r->duration) * r->loops));
+    const RunState& s = _runStates[h.index];
+    if (r->loops < 0) return static_cast<float>(s.elapsed);
+    return static_cast<float>(std::min(s.elapsed, static_cast<double>(s.duration) * r->loops));
 }
 
 void TweenManager::From(TweenHandle h, Kind given, Vec4 value) {
@@ -669,7 +740,7 @@ void TweenManager::From(TweenHandle h, Kind given, Vec4 value) {
                    " tween; ignored");
         return;
     }
-    if (TargetGone(*r)) {
+    if (TargetGone(_runStates[h.index])) {
         Release(h.index);
         return;
     }
@@ -679,10 +750,10 @@ void TweenManager::From(TweenHandle h, Kind given, Vec4 value) {
     r->fromRaw = from;
     r->isFrom = true;
     r->endRaw = current;
-    r->elapsed = 0;
+    _runStates[h.index].elapsed = 0;
     r->loop = 0;
     r->started = true;
-    Resolve(*r);
+    Resolve(h.index);
     Write(*r, r->start);
 }
 

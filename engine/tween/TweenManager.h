@@ -48,8 +48,9 @@ public:
     void Reserve(int count);
     int ActiveCount() const { return _active; }
 
+    // Takes the accessors over: each is moved once, into the tween's record.
     template <class V>
-    TweenHandle Add(Object* target, std::function<V()> getter, std::function<void(V)> setter, V end, float duration);
+    TweenHandle Add(Object* target, std::function<V()>&& getter, std::function<void(V)>&& setter, V end, float duration);
     TweenHandle AddTransform(TransformProperty property, Transform& transform, Vec4 end, float duration);
     TweenHandle AddPunch(Transform& transform, Vec3 punch, float duration, int vibrato, float elasticity);
 
@@ -83,7 +84,7 @@ public:
 private:
     template <class V>
     struct Accessors {
-        Accessors(std::function<V()> g, std::function<void(V)> s) : get(std::move(g)), set(std::move(s)) {}
+        Accessors(std::function<V()>&& g, std::function<void(V)>&& s) : get(std::move(g)), set(std::move(s)) {}
         std::function<V()> get;
         std::function<void(V)> set;
     };
@@ -92,9 +93,10 @@ private:
 
     enum class Driver : std::uint8_t { Accessors, Transform };
 
-    // A record is laid out for the frame step: the head and the first part of the settings, all that
-    // a running tween reads every frame, fill the record's first two cache lines; what only starts,
-    // loops, punches, callbacks and the target index need comes after.
+    // A record holds everything about a tween. The frame step plays the common first loops from the
+    // run state alone (see RunState); the head and the first part of the settings, which the other
+    // updates read, fill the record's first two cache lines, and what only starts, loops, punches,
+    // callbacks and the target index need comes after.
     static constexpr std::uint32_t kNoSlot = 0xffffffffu;
     struct Head {
         std::uint32_t generation = 1;
@@ -116,9 +118,7 @@ private:
         Kind kind = Kind::Float;
         Ease ease = kDefaultEase;  // OutQuad unless set: a documented choice, see kDefaultEase
         LoopType loopType = LoopType::Restart;
-        int loops = 1;             // negative: endless
-        float duration = 0;
-        double elapsed = 0;        // since the delay ended, over all loops
+        int loops = 1;             // negative: endless; never 0
         std::int64_t loop = 0;     // the loop now playing
         Vec4 start, end;
         // Read at a start, by punches and by incremental loops only.
@@ -169,7 +169,6 @@ private:
     Record& Slot(std::uint32_t i) const { return _pages[i / kPageSize][i % kPageSize]; }
     Record* Find(TweenHandle h) const;
     bool Live(const Record& r, std::uint32_t generation) const { return r.alive && r.generation == generation; }
-    bool TargetGone(const Record& r) const;
     std::uint32_t NewRecord();
     void AddPage();
     TweenHandle HandleOf(std::uint32_t i) const { return {i, Slot(i).generation}; }
@@ -178,9 +177,9 @@ private:
     void Recycle(std::uint32_t i);
 
     void Advance(std::uint32_t i, double dt);
-    bool AdvanceFirstLoop(Record& r, float t);
-    void Begin(Record& r);
-    void Resolve(Record& r) const;
+    void AdvanceLoops(std::uint32_t i);
+    void Begin(std::uint32_t i);
+    void Resolve(std::uint32_t i);
     void CompleteAt(std::uint32_t i);
     void RewindAt(std::uint32_t i, bool includeDelay);
     Vec4 Read(const Record& r) const;
@@ -188,6 +187,7 @@ private:
     Vec4 Evaluate(Record& r, std::int64_t loop, float t);
     static Vec4 PunchValue(const Record& r, float p);
     Vec4 FinalValue(Record& r);
+    void WriteFinal(std::uint32_t i);
     void LoopRange(Record& r, std::int64_t loop, Vec4& from, Vec4& to);
 
     // Tweens by target, so that killing or rewinding one object's tweens does not visit every tween:
@@ -210,23 +210,50 @@ private:
     std::size_t _indexed = 0;
     std::vector<std::uint32_t> _scratch;
 
+    // How the step plays a tween's first loop from its run state, without reading its record: the
+    // kinds floating texts, counters and fades use. None: through the record (not started, a curve,
+    // no duration, or another kind).
+    enum class Lane : std::uint8_t { None, Float, PositionY, Punch };
+
     // What the frame step asks of every slot, kept apart from the records in one dense array so that
     // the scan touches a few bytes per slot, and a tween waiting out its delay is counted down here
-    // without its record being touched. `alive` mirrors the record's; the rest lives only here.
-    struct RunState {
+    // without its record being touched. `alive` mirrors the record's; the delay, time and duration
+    // live only here; the lane's values are copies of the record's, taken by ChooseLane.
+    struct alignas(64) RunState {
+        // The first cache line holds all the waiting pass reads, and most of what the playing reads.
         std::uint64_t birth = 0;     // operation serial at creation; see _serial
         double delayElapsed = 0;
-        float delay = 0;
+        double delay = 0;            // set from a float; held wide so the countdown compares it as is
+        // The lives of the target and the driven transform, kept valid by the record's Refs while it
+        // is alive; never null (kNoLife when there is nothing to watch), so the check needs no branch.
+        const LifeBlock* targetLife = &kNoLife;
+        const LifeBlock* transformLife = &kNoLife;
         bool alive = false;
         bool paused = false;
         bool unscaled = false;
         bool delayDone = false;
-        // The lives TargetGone reads, kept valid by the record's Refs while it is alive.
-        const LifeBlock* targetLife = nullptr;
-        const LifeBlock* transformLife = nullptr;
+        float duration = 0;
+        double elapsed = 0;           // since the delay ended, over all loops
+        Lane lane = Lane::None;
+        Ease ease = kDefaultEase;
         std::uint64_t readyPass = 0;  // the pass in which the delay ended; that pass plays `carry` seconds
         double carry = 0;
+        int vibrato = 0;
+        float elasticity = 0;
+        // From and to, or for a punch its rest value and size (x alone for the float lanes).
+        Vec3 from, to;
+        // Only dereferenced after the lives above say the transform is still there.
+        Transform* transform = nullptr;
+        const std::function<void(float)>* setter = nullptr;
     };
+    static_assert(sizeof(RunState) == 128, "a slot's run state spans two cache lines");
+    // Watches nothing: reads as alive for ever. kGoneLife stands for an object already gone when noted.
+    static const LifeBlock kNoLife;
+    static const LifeBlock kGoneLife;
+    static bool TargetGone(const RunState& s) { return !s.targetLife->alive | !s.transformLife->alive; }
+    void ChooseLane(std::uint32_t i);
+    static void PlayFirstLoop(const RunState& s, float t);
+
     // Which live slots wait out a delay and which play, one bit per slot: the step counts the
     // waiting down first, then advances the playing in slot order, and neither pass spends a
     // branch on a slot that is free or in the other set.
@@ -254,7 +281,7 @@ private:
 using TweenService = FrameService<TweenManager, Context::Phase::Tweens>;
 
 template <class V>
-TweenHandle TweenManager::Add(Object* target, std::function<V()> getter, std::function<void(V)> setter, V end,
+TweenHandle TweenManager::Add(Object* target, std::function<V()>&& getter, std::function<void(V)>&& setter, V end,
                               float duration) {
     static_assert(std::is_same_v<V, float> || std::is_same_v<V, Vec2> || std::is_same_v<V, Vec3> ||
                       std::is_same_v<V, Color> || std::is_same_v<V, Quat>,
@@ -268,7 +295,7 @@ TweenHandle TweenManager::Add(Object* target, std::function<V()> getter, std::fu
     Record& r = Slot(i);
     r.driver = Driver::Accessors;
     r.kind = KindOf<V>();
-    r.duration = duration;
+    _runStates[i].duration = duration;
     r.endRaw = Pack(end);
     r.hasTarget = target != nullptr;
     r.target = Ref<Object>(target);

@@ -136,3 +136,27 @@ TEST(Curve, ConstantHoldsItsValue) {
     const Curve c = Curve::Constant(0, 3, 4.25f);
     for (float t : {-1.f, 0.f, 1.f, 2.9f, 10.f}) EXPECT_EQ(c.Evaluate(t), 4.25f) << t;
 }
+
+// Short curves find the keys around t by walking, long ones by searching: between any two keys a
+// long curve must give exactly what the curve of just those two keys gives, shared times included.
+TEST(Curve, ShortAndLongCurvesAgreeOnEverySegmentToTheBit) {
+    for (int count : {2, 3, 8, 9, 40}) {
+        std::vector<Keyframe> keys;
+        for (int k = 0; k < count; ++k) {
+            const float time = static_cast<float>(k / 2 * 2 + (k % 3 == 0 ? 0 : 1)) * 0.37f;  // some times repeat
+            keys.push_back({time, std::sin(static_cast<float>(k)) * 5.f, static_cast<float>(k % 4) - 1.5f,
+                            static_cast<float>(k % 5) * 0.5f - 1.f});
+        }
+        const Curve whole(keys);
+        const std::vector<Keyframe>& sorted = whole.keys;
+        for (std::size_t k = 0; k + 1 < sorted.size(); ++k) {
+            if (!(sorted[k].time < sorted[k + 1].time)) continue;  // no time lies between them
+            const Curve pair({sorted[k], sorted[k + 1]});
+            for (float f : {0.f, 0.125f, 0.5f, 0.9f}) {
+                const float t = sorted[k].time + (sorted[k + 1].time - sorted[k].time) * f;
+                if (!(t < sorted[k + 1].time)) continue;
+                EXPECT_EQ(whole.Evaluate(t), pair.Evaluate(t)) << count << " keys, segment " << k << ", t = " << t;
+            }
+        }
+    }
+}

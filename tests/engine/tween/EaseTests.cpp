@@ -73,3 +73,22 @@ TEST(Ease, TimeOutsideTheUnitRangeIsClampedAndNaNReadsAsTheStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// The tween step eases its first loops through the in-range form; it must agree with EaseValue to
+// the bit, at the ends (signed zero included) and everywhere between.
+TEST(Ease, TheInRangeFormAgreesExactlyWithEaseValueOverTheUnitRange) {
+    std::vector<float> ts = {0.f, -0.f, 1.f, 1e-30f, 1e-7f, 0.5f, std::nextafter(1.f, 0.f)};
+    for (int k = 1; k < 1000; ++k) ts.push_back(static_cast<float>(k) / 1000.f);
+    for (int e = static_cast<int>(Ease::Linear); e <= static_cast<int>(Ease::InOutBounce); ++e) {
+        const Ease ease = static_cast<Ease>(e);
+        for (float t : ts) {
+            const float expected = EaseValue(ease, t), actual = EaseValueInRange(ease, t);
+            EXPECT_EQ(actual, expected) << "ease " << e << " at t = " << t;
+            EXPECT_EQ(std::signbit(actual), std::signbit(expected)) << "ease " << e << " at t = " << t;
+        }
+    }
+}
+
+}  // namespace
