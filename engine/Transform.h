@@ -67,6 +67,12 @@ public:
     // Walk the parent chain with each level's position, rotation and scale: no matrices, no inverse.
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
+    // TransformPoint(local) and LossyScale() from one walk, with the same results to the bit.
+    struct PointAndScale {
+        Vec3 point;
+        Vec3 lossyScale;
+    };
+    PointAndScale TransformPointAndScale(Vec3 local) const;
     Vec3 TransformDirection(Vec3 local) const { return Rotation() * local; }
 
     Transform* Parent() const { return _parent; }

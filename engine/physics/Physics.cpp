@@ -49,53 +49,62 @@ bool Takes(const Collider* c) { return c && c->IsActiveAndEnabled() && !DestroyP
 
 }  // namespace
 
-void Physics::Step(Context& /*context*/) {
-    if (std::any_of(_colliders.begin(), _colliders.end(), [](const Ref<Collider>& c) { return !c; }))
-        std::erase_if(_colliders, [](const Ref<Collider>& c) { return !c; });
-
-    _items.clear();
+void Physics::GatherItems() {
+    const std::size_t size = _colliders.size();
+    if (_items.size() < size) {
+        _items.resize(size);
+        for (std::vector<float>* v : {&_loX, &_loY, &_loZ, &_hiX, &_hiY, &_hiZ}) v->resize(size);
+    }
     _triggers.clear();
-    for (std::vector<float>* v : {&_loX, &_loY, &_loZ, &_hiX, &_hiY, &_hiZ}) v->clear();
-    for (std::size_t i = 0; i < _colliders.size(); ++i) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < size; ++i) {
         const Collider* c = _colliders[i].get();
         if (!Takes(c)) continue;
-        Item item;
+        Item& item = _items[n];
         item.bounds = c->ComputeWorldBounds();
         const Vec3 reach = item.bounds.shape == ColliderShape::Sphere
                                ? Vec3(item.bounds.radius, item.bounds.radius, item.bounds.radius)
                                : item.bounds.halfExtents;
         const Vec3 lo = item.bounds.center - reach, hi = item.bounds.center + reach;
-        _loX.push_back(lo.x), _loY.push_back(lo.y), _loZ.push_back(lo.z);
-        _hiX.push_back(hi.x), _hiY.push_back(hi.y), _hiZ.push_back(hi.z);
+        _loX[n] = lo.x, _loY[n] = lo.y, _loZ[n] = lo.z;
+        _hiX[n] = hi.x, _hiY[n] = hi.y, _hiZ[n] = hi.z;
         item.owner = &c->Owner();
         item.id = *c->_id;
         item.index = static_cast<std::uint32_t>(i);
         item.trigger = c->isTrigger;
-        if (item.trigger) _triggers.push_back(static_cast<std::uint32_t>(_items.size()));
-        _items.push_back(item);
+        if (item.trigger) _triggers.push_back(static_cast<std::uint32_t>(n));
+        ++n;
     }
+    _count = n;
+}
 
+void Physics::FindPairs() {
     // No handler runs while pairs are tested, so the lists cannot change under the loops.
-    _current.clear();
-    const std::size_t n = _items.size();
-    _apart.resize(n);
+    const std::size_t n = _count;
     const float *loX = _loX.data(), *loY = _loY.data(), *loZ = _loZ.data();
     const float *hiX = _hiX.data(), *hiY = _hiY.data(), *hiZ = _hiZ.data();
-    std::uint8_t* apart = _apart.data();
     for (std::uint32_t t : _triggers) {
         const Item& trigger = _items[t];
         const Vec3 lo{loX[t], loY[t], loZ[t]}, hi{hiX[t], hiY[t], hiZ[t]};
-        for (std::size_t o = 0; o < n; ++o)
-            apart[o] = (lo.x > hiX[o]) | (loX[o] > hi.x) | (lo.y > hiY[o]) | (loY[o] > hi.y) | (lo.z > hiZ[o]) | (loZ[o] > hi.z);
-        apart[t] = 1;
         for (std::size_t o = 0; o < n; ++o) {
-            if (apart[o]) continue;
-            // Two triggers make one pair, tested from the first of them.
+            // Enclosing boxes apart along some axis: nearly every pair stops at the first test or two.
+            if (loX[o] > hi.x || lo.x > hiX[o] || loZ[o] > hi.z || lo.z > hiZ[o] || loY[o] > hi.y || lo.y > hiY[o])
+                continue;
+            // Two triggers make one pair, tested from the first of them; that also skips the trigger itself.
             const Item& other = _items[o];
-            if (other.trigger && o < t) continue;
+            if (other.trigger && o <= t) continue;
             TestPair(trigger, other);
         }
     }
+}
+
+void Physics::Step(Context& /*context*/) {
+    if (std::any_of(_colliders.begin(), _colliders.end(), [](const Ref<Collider>& c) { return !c; }))
+        std::erase_if(_colliders, [](const Ref<Collider>& c) { return !c; });
+
+    GatherItems();
+    _current.clear();
+    FindPairs();
     std::sort(_current.begin(), _current.end());
     _previous.swap(_current);
 

@@ -34,7 +34,12 @@ public:
     int OverlapCount() const { return static_cast<int>(_previous.size()); }
 
 private:
-    using PairKey = std::pair<std::uint64_t, std::uint64_t>;  // collider ids, smaller first
+    // Collider ids, smaller first. Ordered by hand: the step sorts and searches these every frame.
+    struct PairKey {
+        std::uint64_t first = 0;
+        std::uint64_t second = 0;
+        bool operator<(const PairKey& o) const { return first != o.first ? first < o.first : second < o.second; }
+    };
     struct Entry {
         Ref<Collider> trigger;
         Ref<Collider> other;
@@ -49,15 +54,18 @@ private:
         bool trigger = false;
     };
 
+    // Fills the first _count items (and their boxes) with this step's usable colliders.
+    void GatherItems();
+    void FindPairs();
     void TestPair(const Item& trigger, const Item& other);
 
     std::vector<Ref<Collider>> _colliders;
-    std::vector<Item> _items;                // the usable colliders of the current step
+    // Sized to the colliders and reused; only the first _count entries belong to the current step.
+    std::vector<Item> _items;
+    std::size_t _count = 0;
     std::vector<std::uint32_t> _triggers;    // indices into _items
-    // The items' enclosing boxes, one array per bound, so the reject test of one trigger against every
-    // item runs as a straight loop the compiler can widen; _apart holds its answers.
+    // The items' enclosing boxes, one array per bound, so the reject test walks them in a straight line.
     std::vector<float> _loX, _loY, _loZ, _hiX, _hiY, _hiZ;
-    std::vector<std::uint8_t> _apart;
     std::vector<PairKey> _previous;          // sorted
     std::vector<PairKey> _current;
     std::vector<Entry> _entries;
