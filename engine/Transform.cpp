@@ -41,7 +41,7 @@ Vec3 Transform::Position() const {
     return _parent->TransformPoint(_localPosition);
 }
 
-void Transform::SetPositionY(float y) {
+void Transform::SetPositionYBelow(float y) {
     // The parents' heights from the top down, subtracted in the order SetPosition would.
     constexpr int kDepth = 16;
     float heights[kDepth];

@@ -1,4 +1,5 @@
-// The transform's shortcuts give the bits of the long way round.
+// The transform's shortcuts give the bits of the long way round: the combined point-and-scale walk
+// and SetPositionY near the top of the tree.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -67,6 +68,32 @@ TEST(TransformShortcuts, ThePointAndScaleWalkGivesTheBitsOfTheTwoSeparateWalks) 
             const Transform::PointAndScale both = chain.Leaf().TransformPointAndScale(p);
             EXPECT_TRUE(SameBits(both.point, chain.Leaf().TransformPoint(p))) << c.what;
             EXPECT_TRUE(SameBits(both.lossyScale, chain.Leaf().LossyScale())) << c.what;
+        }
+    }
+}
+
+TEST(TransformShortcuts, SetPositionYGivesTheBitsOfTheWalkOverEveryParent) {
+    for (const ChainCase& c : ChainCases()) {
+        for (float y : {0.f, -0.f, 2.75f, -13.1f, 1e-7f}) {
+            Chain shortcut(c.shape);
+            Chain reference(c.shape);
+            const Vec3 before = shortcut.Leaf().LocalPosition();
+            shortcut.Leaf().SetPositionY(y);
+            bool plainAbove = true;
+            for (std::size_t i = 0; i + 1 < c.shape.size(); ++i) plainAbove = plainAbove && c.shape[i] == Level::Plain;
+            Vec3 expected;
+            if (plainAbove) {
+                // Only the height changes: the parents' heights come off from the top down.
+                float local = y;
+                for (std::size_t i = 0; i + 1 < reference.levels.size(); ++i) local -= reference.levels[i]->LocalPosition().y;
+                expected = {before.x, local, before.z};
+            } else {
+                Vec3 world = reference.Leaf().Position();
+                world.y = y;
+                reference.Leaf().SetPosition(world);
+                expected = reference.Leaf().LocalPosition();
+            }
+            EXPECT_TRUE(SameBits(shortcut.Leaf().LocalPosition(), expected)) << c.what << ", y " << y;
         }
     }
 }
