@@ -22,7 +22,7 @@ struct Heard : Component {
 };
 
 // A crowd of spheres and boxes, triggers and not, some under parents that move, turn and scale,
-// wandering through each other while they are switched off and on.
+// wandering through each other while they are switched off and on and change kind.
 struct Crowd {
     std::vector<std::string> journal;
     Context ctx{ContextOptions::Quiet()};
@@ -72,13 +72,21 @@ struct Crowd {
             if (random.Value() < 0.2f) p->SetLocalScale(random.Value() < 0.5f ? Vec3{1, 1, 1} : Vec3{1.5f, 1, 0.75f});
             if (random.Value() < 0.2f) p->SetLocalRotation(Quat::identity());
         }
-        const int pick = random.Range(0, static_cast<int>(colliders.size()));
-        Collider* c = colliders[static_cast<std::size_t>(pick)];
-        if (random.Value() < 0.5f) {
+        Collider* c = colliders[static_cast<std::size_t>(random.Range(0, static_cast<int>(colliders.size())))];
+        const float roll = random.Value();
+        if (roll < 0.4f) {
             const bool on = !c->Enabled();
             c->SetEnabled(on);
             std::erase(registered, c);
             if (on) registered.push_back(c);
+        } else if (roll < 0.55f && c->Enabled()) {
+            // Off and on again between two steps: it joins at the end, and its pairs carry on.
+            c->SetEnabled(false);
+            c->SetEnabled(true);
+            std::erase(registered, c);
+            registered.push_back(c);
+        } else if (roll < 0.65f) {
+            c->isTrigger = !c->isTrigger;
         }
     }
 
