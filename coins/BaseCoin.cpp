@@ -7,6 +7,7 @@
 #include "coins/Hovering3DText.h"
 #include "economy/InGameUI.h"
 #include "economy/MoneyDisplayer.h"
+#include "engine/MathUtil.h"
 #include "events/IncomeBoost.h"
 #include "foundation/GameData.h"
 #include "game/SpeedManager.h"
@@ -43,7 +44,7 @@ void BaseCoin::Move(float bladePosition, SpeedState* speedState) {
     if (s <= 1 || x < prevBladePosition) isWaiting = true;
     if (isWaiting) {
         // Reached or passed the wrap point (also across a wrap of the blade between two events).
-        if (s >= 1 || std::fmod(a + prevBladePosition, 1.0f) > std::fmod(s, 1.0f)) {
+        if (s >= 1 || Mod1(a + prevBladePosition) > Mod1(s)) {
             startSpawning = true;
             if (!isSpawned) {
                 SpawnNewPasta();
@@ -53,7 +54,7 @@ void BaseCoin::Move(float bladePosition, SpeedState* speedState) {
         }
     }
 
-    const float b = startSpawning ? std::fmod(s, 1.0f) : 0.0f;
+    const float b = startSpawning ? Mod1(s) : 0.0f;
     // The spawn test above ran first, so the piece hit now is replaced at the next event.
     if (b < previousCalculatedPosition) {
         isSpawned = false;

@@ -224,9 +224,9 @@ void Coin::MoveToBladePosition(float c) {
         // The same two turns for every coin in every frame: worked out once.
         static const Quat kTilt = Quat::Euler(-55, 0, 90);
         static const Quat kQuarterTurn = Quat::AngleAxis(90, Vec3::right());
-        turned->SetLocalRotation(look * kTilt);
+        // The inner object is a child of the piece, so the piece is turned once, with both turns.
         if (Transform* inner = InnerObject.get()) inner->SetLocalRotation(Quat::Euler(t * spiralCoeffecient * 10 * 360, 0, 0));
-        turned->SetLocalRotation(turned->LocalRotation() * kQuarterTurn);
+        turned->SetLocalRotation(look * kTilt * kQuarterTurn);
     }
 }
 

@@ -42,6 +42,13 @@ inline float Repeat(float t, float length) {
 // Remainder with the sign of the dividend (std::fmod); use Repeat for a wrap that is never negative.
 inline float Mod(float a, float b) { return std::fmod(a, b); }
 
+// std::fmod(value, 1.0f) to the bit. Below 2 the remainder is value itself or one exact subtraction,
+// which spares the library call on the blade's hot path; every other value goes to the library.
+inline float Mod1(float value) {
+    if (value >= 0.f && value < 2.f) return value >= 1.f ? value - 1.f : value;
+    return std::fmod(value, 1.f);
+}
+
 inline constexpr float Sign(float value) { return value >= 0.f ? 1.f : -1.f; }
 
 // Steps from current toward target by at most maxDelta, never overshooting.

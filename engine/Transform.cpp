@@ -13,6 +13,21 @@ Vec3 Transform::TransformPoint(Vec3 p) const {
     return p;
 }
 
+Transform::PointAndScale Transform::TransformPointAndScale(Vec3 p) const {
+    Vec3 s = _localScale;
+    if (_plain) p = _localPosition + p;
+    else p = _localPosition + _localRotation * Vec3(p.x * _localScale.x, p.y * _localScale.y, p.z * _localScale.z);
+    for (const Transform* t = _parent; t; t = t->_parent) {
+        if (t->_plain) {
+            p = t->_localPosition + p;
+        } else {
+            p = t->_localPosition + t->_localRotation * Vec3(p.x * t->_localScale.x, p.y * t->_localScale.y, p.z * t->_localScale.z);
+            s = Vec3(s.x * t->_localScale.x, s.y * t->_localScale.y, s.z * t->_localScale.z);
+        }
+    }
+    return {p, s};
+}
+
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
     const Vec3 inParent = _parent ? _parent->InverseTransformPoint(world) : world;
     if (_plain) return inParent - _localPosition;
@@ -26,7 +41,7 @@ Vec3 Transform::Position() const {
     return _parent->TransformPoint(_localPosition);
 }
 
-void Transform::SetPositionY(float y) {
+void Transform::SetPositionYBelow(float y) {
     // The parents' heights from the top down, subtracted in the order SetPosition would.
     constexpr int kDepth = 16;
     float heights[kDepth];

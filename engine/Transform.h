@@ -46,7 +46,16 @@ public:
     void SetPosition(Vec3 world);
     // Moves to world height y. Under parents that neither turn nor scale only the local y changes
     // (the others are kept to the bit); otherwise as SetPosition with the new y.
-    void SetPositionY(float y);
+    void SetPositionY(float y) {
+        // The floating texts rise this way every frame, at the top or under one plain container.
+        if (!_parent) {
+            _localPosition.y = y;
+        } else if (_parent->_plain && !_parent->_parent) {
+            _localPosition.y = y - _parent->_localPosition.y;
+        } else {
+            SetPositionYBelow(y);
+        }
+    }
     Quat Rotation() const;
     void SetRotation(Quat world);
     Vec3 EulerAngles() const { return Rotation().EulerAngles(); }
@@ -67,6 +76,12 @@ public:
     // Walk the parent chain with each level's position, rotation and scale: no matrices, no inverse.
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
+    // TransformPoint(local) and LossyScale() from one walk, with the same results to the bit.
+    struct PointAndScale {
+        Vec3 point;
+        Vec3 lossyScale;
+    };
+    PointAndScale TransformPointAndScale(Vec3 local) const;
     Vec3 TransformDirection(Vec3 local) const { return Rotation() * local; }
 
     Transform* Parent() const { return _parent; }
@@ -83,6 +98,7 @@ public:
 private:
     friend class Scene;
     friend class GameObject;
+    void SetPositionYBelow(float y);  // SetPositionY under two or more levels
     void Detach();
     void AttachTo(Transform* parent, int index = -1);
     // Containers mostly neither turn nor scale: such a level only offsets, and the chain walks skip

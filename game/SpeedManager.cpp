@@ -7,6 +7,7 @@
 
 #include "economy/SpeedUpgrade.h"
 #include "engine/Log.h"
+#include "engine/MathUtil.h"
 #include "engine/Time.h"
 #include "events/SpeedBoost.h"
 #include "foundation/GameData.h"
@@ -60,7 +61,7 @@ float SpeedManager::CurrentCyclesPerSecond() const {
 void SpeedManager::OnFrame() {
     // The remainder keeps the sign of the dividend, so the start position -0.001 stays negative
     // until the blade has covered it.
-    currentPosition = std::fmod(currentPosition + CurrentCyclesPerSecond() * Time::deltaTime(), 1.0f);
+    currentPosition = Mod1(currentPosition + CurrentCyclesPerSecond() * Time::deltaTime());
     if (OnMove.HasSubscribers()) OnMove.Invoke(currentPosition, CurrentState());
     if (*_stateMachine) (*_stateMachine)->Tick();
 }

@@ -31,12 +31,12 @@ bool WorldBounds::Overlap(const WorldBounds& a, const WorldBounds& b) {
 }
 
 WorldBounds Collider::ComputeWorldBounds() const {
-    const Transform& t = GetTransform();
-    const Vec3 s = t.LossyScale();
+    const Transform::PointAndScale world = GetTransform().TransformPointAndScale(center);
+    const Vec3 s = world.lossyScale;
     const Vec3 scale{std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
     WorldBounds b;
     b.shape = shape;
-    b.center = t.TransformPoint(center);
+    b.center = world.point;
     if (shape == ColliderShape::Sphere) {
         b.radius = std::fabs(radius) * std::fmax(scale.x, std::fmax(scale.y, scale.z));
     } else {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/Object.h"
@@ -50,4 +51,9 @@ public:
 private:
     friend class Physics;
     NotCopied<std::uint64_t> _id;  // handed out by Physics on first registration; never reused
+    // Of each overlapping pair the collider with the smaller id keeps the other's id: here, those
+    // met at physics step _metStep, and at the step before that.
+    NotCopied<std::vector<std::uint64_t>> _met;
+    NotCopied<std::vector<std::uint64_t>> _metBefore;
+    NotCopied<std::uint64_t> _metStep;
 };

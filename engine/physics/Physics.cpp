@@ -1,5 +1,5 @@
 // engine/physics/Physics.cpp
-// The trigger step: test pairs against last step's set, then tell both objects of each new entry.
+// The trigger step: find the overlapping pairs, recall those of the last step, tell both sides of each new one.
 #include "engine/physics/Physics.h"
 
 #include <algorithm>
@@ -20,12 +20,31 @@ void Physics::Remove(Collider& collider) {
     std::erase_if(_colliders, [&collider](const Ref<Collider>& c) { return !c || c.get() == &collider; });
 }
 
+bool Physics::Recall(const Item& t, const Item& o) {
+    const bool otherKeeps = o.id < t.id;
+    Collider& keeper = otherKeeps ? *o.collider : *t.collider;
+    const std::uint64_t partner = otherKeeps ? t.id : o.id;
+    std::vector<std::uint64_t>& met = *keeper._met;
+    std::vector<std::uint64_t>& before = *keeper._metBefore;
+    // The first pair of this step turns the keeper's lists over; a keeper with no pair at the last
+    // step remembers none.
+    if (*keeper._metStep != _step) {
+        if (*keeper._metStep == _step - 1) before.swap(met);
+        else before.clear();
+        met.clear();
+        *keeper._metStep = _step;
+    }
+    // Partners come in the same order step after step, so the next one is usually where the last left off.
+    const std::size_t next = met.size();
+    met.push_back(partner);
+    if (next < before.size() && before[next] == partner) return true;
+    return std::find(before.begin(), before.end(), partner) != before.end();
+}
+
 void Physics::TestPair(const Item& t, const Item& o) {
     if (t.owner == o.owner || !WorldBounds::Overlap(t.bounds, o.bounds)) return;
-    const PairKey key = t.id < o.id ? PairKey{t.id, o.id} : PairKey{o.id, t.id};
-    _current.push_back(key);
-    if (!std::binary_search(_previous.begin(), _previous.end(), key))
-        _entries.push_back({_colliders[t.index], _colliders[o.index]});
+    ++_overlaps;
+    if (!Recall(t, o)) _entries.push_back({Ref<Collider>(t.collider), Ref<Collider>(o.collider)});
 }
 
 namespace {
@@ -49,55 +68,72 @@ bool Takes(const Collider* c) { return c && c->IsActiveAndEnabled() && !DestroyP
 
 }  // namespace
 
-void Physics::Step(Context& /*context*/) {
-    if (std::any_of(_colliders.begin(), _colliders.end(), [](const Ref<Collider>& c) { return !c; }))
-        std::erase_if(_colliders, [](const Ref<Collider>& c) { return !c; });
-
-    _items.clear();
-    _triggers.clear();
-    for (std::vector<float>* v : {&_loX, &_loY, &_loZ, &_hiX, &_hiY, &_hiZ}) v->clear();
-    for (std::size_t i = 0; i < _colliders.size(); ++i) {
-        const Collider* c = _colliders[i].get();
+void Physics::GatherItems() {
+    const std::size_t size = _colliders.size();
+    if (_items.size() < size) {
+        _items.resize(size);
+        _candidates.resize(size);
+    }
+    _triggers.Clear();
+    _others.Clear();
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        Collider* c = _colliders[i].get();
         if (!Takes(c)) continue;
-        Item item;
+        Item& item = _items[n];
         item.bounds = c->ComputeWorldBounds();
         const Vec3 reach = item.bounds.shape == ColliderShape::Sphere
                                ? Vec3(item.bounds.radius, item.bounds.radius, item.bounds.radius)
                                : item.bounds.halfExtents;
-        const Vec3 lo = item.bounds.center - reach, hi = item.bounds.center + reach;
-        _loX.push_back(lo.x), _loY.push_back(lo.y), _loZ.push_back(lo.z);
-        _hiX.push_back(hi.x), _hiY.push_back(hi.y), _hiZ.push_back(hi.z);
+        item.collider = c;
         item.owner = &c->Owner();
         item.id = *c->_id;
-        item.index = static_cast<std::uint32_t>(i);
         item.trigger = c->isTrigger;
-        if (item.trigger) _triggers.push_back(static_cast<std::uint32_t>(_items.size()));
-        _items.push_back(item);
+        Group& group = item.trigger ? _triggers : _others;
+        group.items.push_back(static_cast<std::uint32_t>(n));
+        group.boxes.push_back({item.bounds.center - reach, item.bounds.center + reach});
+        ++n;
     }
+}
 
-    // No handler runs while pairs are tested, so the lists cannot change under the loops.
-    _current.clear();
-    const std::size_t n = _items.size();
-    _apart.resize(n);
-    const float *loX = _loX.data(), *loY = _loY.data(), *loZ = _loZ.data();
-    const float *hiX = _hiX.data(), *hiY = _hiY.data(), *hiZ = _hiZ.data();
-    std::uint8_t* apart = _apart.data();
-    for (std::uint32_t t : _triggers) {
-        const Item& trigger = _items[t];
-        const Vec3 lo{loX[t], loY[t], loZ[t]}, hi{hiX[t], hiY[t], hiZ[t]};
-        for (std::size_t o = 0; o < n; ++o)
-            apart[o] = (lo.x > hiX[o]) | (loX[o] > hi.x) | (lo.y > hiY[o]) | (loY[o] > hi.y) | (lo.z > hiZ[o]) | (loZ[o] > hi.z);
-        apart[t] = 1;
-        for (std::size_t o = 0; o < n; ++o) {
-            if (apart[o]) continue;
-            // Two triggers make one pair, tested from the first of them.
-            const Item& other = _items[o];
-            if (other.trigger && o < t) continue;
-            TestPair(trigger, other);
-        }
+std::size_t Physics::Touching(const Box box, const Group& group, std::size_t first, std::uint32_t* out) {
+    std::size_t count = 0;
+    const Box* boxes = group.boxes.data();
+    const std::uint32_t* items = group.items.data();
+    const std::size_t size = group.boxes.size();
+    for (std::size_t j = first; j < size; ++j) {
+        const Box& b = boxes[j];
+        // Apart along some axis: nearly every pair stops at the first test or two.
+        if (b.lo.x > box.hi.x || box.lo.x > b.hi.x || b.lo.z > box.hi.z || box.lo.z > b.hi.z || b.lo.y > box.hi.y || box.lo.y > b.hi.y)
+            continue;
+        out[count++] = items[j];
     }
-    std::sort(_current.begin(), _current.end());
-    _previous.swap(_current);
+    return count;
+}
+
+void Physics::FindPairs() {
+    // No handler runs while pairs are tested, so the lists cannot change under the loops.
+    std::uint32_t* found = _candidates.data();
+    for (std::size_t k = 0; k < _triggers.items.size(); ++k) {
+        const Box& box = _triggers.boxes[k];
+        const std::size_t others = Touching(box, _others, 0, found);
+        // Two triggers make one pair, tested from the first of them.
+        const std::size_t count = others + Touching(box, _triggers, k + 1, found + others);
+        // Each run is in item order; the pairs are tested in item order across both.
+        if (count > others && others > 0) std::sort(found, found + count);
+        const Item& trigger = _items[_triggers.items[k]];
+        for (std::size_t i = 0; i < count; ++i) TestPair(trigger, _items[found[i]]);
+    }
+}
+
+void Physics::Step(Context& /*context*/) {
+    if (std::any_of(_colliders.begin(), _colliders.end(), [](const Ref<Collider>& c) { return !c; }))
+        std::erase_if(_colliders, [](const Ref<Collider>& c) { return !c; });
+
+    GatherItems();
+    _overlaps = 0;
+    FindPairs();
+    ++_step;
 
     // Handlers may deactivate or disable colliders, and then neither side hears more of that pair. A
     // Destroy from a handler is deferred as always, so both sides of an entry are still told.

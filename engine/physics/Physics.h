@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "engine/Context.h"
@@ -31,37 +30,57 @@ public:
 
     int ColliderCount() const { return static_cast<int>(_colliders.size()); }
     // Pairs found overlapping at the last step.
-    int OverlapCount() const { return static_cast<int>(_previous.size()); }
+    int OverlapCount() const { return _overlaps; }
 
 private:
-    using PairKey = std::pair<std::uint64_t, std::uint64_t>;  // collider ids, smaller first
     struct Entry {
         Ref<Collider> trigger;
         Ref<Collider> other;
     };
-    // One collider as seen by one step; its enclosing box is in the arrays below, at the same index.
-    // The owner pointer is only compared, and only within the step that took it.
+    // An item's enclosing box.
+    struct Box {
+        Vec3 lo;
+        Vec3 hi;
+    };
+    // One collider as seen by one step. The owner pointer is only compared, and only within the
+    // step that took it.
     struct Item {
         WorldBounds bounds;
+        Collider* collider = nullptr;
         const GameObject* owner = nullptr;
         std::uint64_t id = 0;
-        std::uint32_t index = 0;  // into _colliders
         bool trigger = false;
     };
+    // The triggers, or the other colliders, of one step in item order, with their boxes side by side
+    // so the reject test reads nothing else.
+    struct Group {
+        std::vector<std::uint32_t> items;  // indices into _items
+        std::vector<Box> boxes;
+        void Clear() {
+            items.clear();
+            boxes.clear();
+        }
+    };
 
+    // Fills the groups, and the items they point into, with this step's usable colliders.
+    void GatherItems();
+    void FindPairs();
+    // Writes to `out`, in order, the items of `group` from `first` on whose boxes touch `box`, and
+    // returns how many. Nothing else happens in the loop, so the box stays in registers.
+    static std::size_t Touching(Box box, const Group& group, std::size_t first, std::uint32_t* out);
     void TestPair(const Item& trigger, const Item& other);
+    // Whether the pair overlapped at the previous step; notes that it overlaps at this one.
+    bool Recall(const Item& trigger, const Item& other);
 
     std::vector<Ref<Collider>> _colliders;
-    std::vector<Item> _items;                // the usable colliders of the current step
-    std::vector<std::uint32_t> _triggers;    // indices into _items
-    // The items' enclosing boxes, one array per bound, so the reject test of one trigger against every
-    // item runs as a straight loop the compiler can widen; _apart holds its answers.
-    std::vector<float> _loX, _loY, _loZ, _hiX, _hiY, _hiZ;
-    std::vector<std::uint8_t> _apart;
-    std::vector<PairKey> _previous;          // sorted
-    std::vector<PairKey> _current;
+    std::vector<Item> _items;  // sized to the colliders and reused; the groups say which belong to this step
+    Group _triggers;
+    Group _others;
+    std::vector<std::uint32_t> _candidates;  // one trigger's touching boxes; sized like _items
     std::vector<Entry> _entries;
     std::uint64_t _nextId = 1;
+    std::uint64_t _step = 1;  // counts steps, for the colliders' pair lists
+    int _overlaps = 0;
 };
 
 using PhysicsService = FrameService<Physics, Context::Phase::Physics>;
