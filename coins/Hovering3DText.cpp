@@ -45,9 +45,15 @@ ObjectPool<Hovering3DText>& HoveringTextData::pool() {
 }
 
 std::string Hovering3DText::FormatAmount(float amount) {
-    std::string text = Format("0.##", amount);
-    if (amount > 0) text.insert(text.begin(), '+');
+    std::string text;
+    WriteAmount(text, amount);
     return text;
+}
+
+void Hovering3DText::WriteAmount(std::string& out, float amount) {
+    out.clear();
+    if (amount > 0) out += '+';
+    AppendFormat(out, "0.##", amount);
 }
 
 Hovering3DText* Hovering3DText::Create(HoveringTextData& hoveringType, float amount, Vec3 position) {
@@ -107,7 +113,7 @@ void Hovering3DText::Initialize(float amount, Hovering3DText* self) {
                      fadeOutDuration)
                      .SetDelay(duration)
                      .OnComplete([self] { self->Release(); });
-        shown->text = FormatAmount(amount);
+        WriteAmount(shown->text, amount);
     } else {
         // Nothing to fade: released once the rise is over.
         *_fade = Tween::To<float>(&t, [] { return 0.0f; }, [](float) {}, 1.0f, duration + fadeOutDuration)

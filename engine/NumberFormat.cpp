@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <mutex>
 #include <system_error>
 
@@ -48,7 +49,13 @@ Decimal ToDecimal(double value, int significantDigits) {
 // Seven significant digits of a float from 0.01 up to 10^7 without the general conversion, which
 // is slow: the float times 10^(6 - k) (5^8 needs 19 bits, the float 24) is exact in a double, so
 // rounding it to a whole number, half to even as the general conversion rounds, gives its digits.
-bool SevenDigitsFast(float value, Decimal& d) {
+// The magnitude is then digits x 10^(exponent - 6), with 10^6 <= digits < 10^7.
+struct SevenDigits {
+    std::int64_t digits = 0;
+    int exponent = 0;
+};
+
+bool SevenDigitsFast(float value, SevenDigits& s) {
     static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
     const double magnitude = std::fabs(static_cast<double>(value));
     // Between a float and 0.01 or 0.1 there is no other float, so the inexact bounds compare right.
@@ -61,10 +68,18 @@ bool SevenDigitsFast(float value, Decimal& d) {
         whole = kTens[6];
         ++k;
     }
-    auto n = static_cast<std::int64_t>(whole);
+    s.digits = static_cast<std::int64_t>(whole);
+    s.exponent = k;
+    return true;
+}
+
+bool SevenDigitsFast(float value, Decimal& d) {
+    SevenDigits s;
+    if (!SevenDigitsFast(value, s)) return false;
+    std::int64_t n = s.digits;
     for (int i = 6; i >= 0; --i, n /= 10) d.digits[i] = static_cast<char>('0' + n % 10);
     d.count = 7;
-    d.exponent = k;
+    d.exponent = s.exponent;
     d.negative = std::signbit(value);
     return true;
 }
@@ -192,6 +207,56 @@ std::string FormatFixed(const Decimal& d, const Pattern& pattern, char separator
     return out;
 }
 
+// FormatFixed for a float in SevenDigitsFast's range (or zero), done on the seven digits as one
+// whole number instead of digit slots: the same rounding to seven digits, then the same half away
+// from zero at the last pattern decimal (the first dropped digit is 5 or more exactly when the
+// dropped part is at least half a unit). False, with `out` untouched, outside what it covers.
+constexpr int FastMaxDecimals = 9;        // keeps the scaled value below 10^17
+constexpr int FastMaxIntegerDigits = 16;  // zero padding that still fits the text buffer
+
+bool AppendFixedFast(std::string& out, float value, const Pattern& pattern, char separator) {
+    static constexpr std::int64_t kPowers[] = {1,           10,           100,           1000,         10000,
+                                               100000,      1000000,      10000000,      100000000,    1000000000,
+                                               10000000000, 100000000000};
+    if (pattern.maxDecimals > FastMaxDecimals || pattern.minIntegerDigits > FastMaxIntegerDigits) return false;
+    std::int64_t scaled = 0;  // |value| x 10^maxDecimals, rounded as the pattern rounds
+    if (value != 0) {
+        SevenDigits s;
+        if (!SevenDigitsFast(value, s)) return false;
+        const int shift = s.exponent - 6 + pattern.maxDecimals;  // -8 .. 10
+        if (shift >= 0) {
+            scaled = s.digits * kPowers[shift];
+        } else if (shift >= -7) {
+            const std::int64_t unit = kPowers[-shift];
+            scaled = s.digits / unit + (s.digits % unit >= unit / 2 ? 1 : 0);
+        }
+    }
+    // Written from the back: kept decimals, separator, integer digits, padding, sign.
+    char text[48];
+    char* p = text + sizeof text;
+    std::int64_t whole = scaled / kPowers[pattern.maxDecimals];
+    std::int64_t fraction = scaled % kPowers[pattern.maxDecimals];
+    int decimals = pattern.maxDecimals;
+    while (decimals > pattern.minDecimals && fraction % 10 == 0) {
+        fraction /= 10;
+        --decimals;
+    }
+    if (decimals > 0) {
+        for (int i = 0; i < decimals; ++i, fraction /= 10) *--p = static_cast<char>('0' + fraction % 10);
+        *--p = separator;
+    }
+    int integerDigits = 0;
+    do {
+        *--p = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+        ++integerDigits;
+    } while (whole > 0);
+    for (; integerDigits < pattern.minIntegerDigits; ++integerDigits) *--p = '0';
+    if (scaled != 0 && std::signbit(value)) *--p = '-';
+    out.append(p, text + sizeof text);
+    return true;
+}
+
 std::string FormatDecimalGeneral(Decimal d, int significantDigits, char separator) {
     RoundSignificant(d, significantDigits);
     TrimTrailingZeros(d);
@@ -244,15 +309,29 @@ std::string FormatNumber(std::string_view pattern, double value, const Locale& l
     return FormatFixed(ToDecimal(value, 15), *parsed, locale.decimalSeparator);
 }
 
-std::string FormatFloat(std::string_view pattern, float value, const Locale& locale) {
-    std::string out;
-    if (AppendNonFinite(out, value)) return out;
+void AppendFloat(std::string& out, std::string_view pattern, float value, const Locale& locale) {
+    if (std::isnan(value)) {
+        out += "NaN";
+        return;
+    }
+    if (std::isinf(value)) {
+        out += value < 0 ? "-Infinity" : "Infinity";
+        return;
+    }
     const std::optional<Pattern> parsed = ParsePattern(pattern);
     if (!parsed) {
         ReportBadPattern(pattern);
-        return FormatDecimalGeneral(ToDecimal(value, 7), 7, locale.decimalSeparator);
+        out += FormatDecimalGeneral(ToDecimal(value, 7), 7, locale.decimalSeparator);
+        return;
     }
-    return FormatFixed(ToDecimal(value, 7), *parsed, locale.decimalSeparator);
+    if (AppendFixedFast(out, value, *parsed, locale.decimalSeparator)) return;
+    out += FormatFixed(ToDecimal(value, 7), *parsed, locale.decimalSeparator);
+}
+
+std::string FormatFloat(std::string_view pattern, float value, const Locale& locale) {
+    std::string out;
+    AppendFloat(out, pattern, value, locale);
+    return out;
 }
 
 std::string FormatGeneral(double value, int significantDigits, const Locale& locale) {

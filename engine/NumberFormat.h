@@ -21,6 +21,8 @@ std::string FormatNumber(std::string_view pattern, double value, const Locale& l
 // FormatNumber for 32-bit game values: the first rounding keeps 7 significant digits, so 7.45f with
 // "0.0" gives "7.5" although the float lies just below 7.45.
 std::string FormatFloat(std::string_view pattern, float value, const Locale& locale);
+// FormatFloat's text added to the end of `out`: a label rebuilt in place keeps its storage.
+void AppendFloat(std::string& out, std::string_view pattern, float value, const Locale& locale);
 
 // The shortest text with up to significantDigits (1..17; 7 suits floats, 15 doubles) significant digits,
 // no trailing zeros, no grouping. Scientific when the decimal exponent is >= significantDigits or
