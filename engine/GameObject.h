@@ -18,11 +18,13 @@ class Collider;
 class Scene;
 
 // Which hooks a component type defines, found at compile time so that the frame loop only visits
-// the components that have something to do.
+// the components that have something to do, and (de)activation only calls the ones that listen.
 enum ComponentHook : std::uint8_t {
     kHookFirstFrame = 1,
     kHookFrame = 2,
     kHookLateFrame = 4,
+    kHookEnabled = 8,
+    kHookDisabled = 16,
 };
 
 // The engine's own component families that are looked up every frame; a tag makes the test a
@@ -52,7 +54,8 @@ public:
     template <class T>
     T* GetComponent() const;
 
-    // Routines hosted here stop when this component's object is deactivated or destroyed.
+    // Routines hosted here stop when this component's object is deactivated or destroyed. They are
+    // started only through here, which marks the component as a host.
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(RoutineHandle handle);
     void StopAllRoutines();
@@ -78,6 +81,8 @@ private:
     bool _started = false;        // OnFirstFrame has run
     bool _enabledNotified = false;  // OnEnabled delivered and not yet matched by OnDisabled
     bool _destroyed = false;
+    // A routine was ever started here; only then can a deactivation have routines to stop.
+    bool _hostedRoutine = false;
     std::uint8_t _hooks = 0;
     ComponentFamily _family = ComponentFamily::Other;
     Component* (*_clone)(const Component&) = nullptr;
@@ -99,6 +104,8 @@ constexpr std::uint8_t HooksOf() {
     if constexpr (!std::is_same_v<decltype(&T::OnFirstFrame), void (Component::*)()>) hooks |= kHookFirstFrame;
     if constexpr (!std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>) hooks |= kHookFrame;
     if constexpr (!std::is_same_v<decltype(&T::OnLateFrame), void (Component::*)()>) hooks |= kHookLateFrame;
+    if constexpr (!std::is_same_v<decltype(&T::OnEnabled), void (Component::*)()>) hooks |= kHookEnabled;
+    if constexpr (!std::is_same_v<decltype(&T::OnDisabled), void (Component::*)()>) hooks |= kHookDisabled;
     return hooks;
 }
 
