@@ -143,14 +143,14 @@ public:
 
     template <class T>
     T* GetComponent() const {
-        for (const auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        for (std::size_t i = FirstSlotFor<T>(); i < _components.size(); ++i)
+            if (auto* t = dynamic_cast<T*>(_components[i].get())) return t;
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
-        for (const auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (std::size_t i = FirstSlotFor<T>(); i < _components.size(); ++i)
+            if (auto* t = dynamic_cast<T*>(_components[i].get())) out.push_back(t);
     }
     // Depth first in child order, this object first; inactive objects only when asked.
     template <class T>
@@ -168,6 +168,12 @@ public:
 private:
     friend class Scene;
     friend class Transform;
+    // The first slot always holds the transform. A component type that is not a transform (nor
+    // Component itself) can never be found there, so searches for it skip the slot's cast.
+    template <class T>
+    static constexpr std::size_t FirstSlotFor() {
+        return std::is_base_of_v<Component, T> && !std::is_same_v<T, Component> && !std::is_base_of_v<Transform, T> ? 1 : 0;
+    }
     GameObject(Scene& scene, std::string name, bool isTemplate);
     void Attach(std::unique_ptr<Component> component);
     std::vector<GameObject*> ChildObjects() const;
