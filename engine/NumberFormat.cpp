@@ -253,7 +253,7 @@ bool AppendFixedFast(std::string& out, float value, const Pattern& pattern, char
     } while (whole > 0);
     for (; integerDigits < pattern.minIntegerDigits; ++integerDigits) *--p = '0';
     if (scaled != 0 && std::signbit(value)) *--p = '-';
-    out.append(p, text + sizeof text);
+    out.append(p, static_cast<std::size_t>(text + sizeof text - p));
     return true;
 }
 
