@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -144,13 +146,13 @@ public:
     template <class T>
     T* GetComponent() const {
         for (std::size_t i = FirstSlotFor<T>(); i < _components.size(); ++i)
-            if (auto* t = dynamic_cast<T*>(_components[i].get())) return t;
+            if (auto* t = ComponentAs<T>(_components[i].get())) return t;
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (std::size_t i = FirstSlotFor<T>(); i < _components.size(); ++i)
-            if (auto* t = dynamic_cast<T*>(_components[i].get())) out.push_back(t);
+            if (auto* t = ComponentAs<T>(_components[i].get())) out.push_back(t);
     }
     // Depth first in child order, this object first; inactive objects only when asked.
     template <class T>
@@ -173,6 +175,24 @@ private:
     template <class T>
     static constexpr std::size_t FirstSlotFor() {
         return std::is_base_of_v<Component, T> && !std::is_same_v<T, Component> && !std::is_base_of_v<Transform, T> ? 1 : 0;
+    }
+    // The component as a T, or null. A cast's answer depends only on the component's concrete
+    // type, and a search keeps meeting the same few other types (a piece's animator and collider
+    // on the way up to its coin), so each T remembers the concrete types last found not to be one
+    // and passes their components by without a cast.
+    template <class T>
+    static T* ComponentAs(Component* c) {
+        struct Misses {
+            const std::type_info* types[4] = {};
+            unsigned next = 0;
+        };
+        static thread_local Misses misses;
+        const std::type_info* type = &typeid(*c);
+        for (const std::type_info* miss : misses.types)
+            if (miss == type) return nullptr;
+        T* t = dynamic_cast<T*>(c);
+        if (!t) misses.types[misses.next++ % std::size(misses.types)] = type;
+        return t;
     }
     GameObject(Scene& scene, std::string name, bool isTemplate);
     void Attach(std::unique_ptr<Component> component);

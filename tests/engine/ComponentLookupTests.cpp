@@ -13,6 +13,8 @@ namespace {
 struct Part : Component {};
 struct SpecialPart : Part {};
 struct Other : Component {};
+template <int N>
+struct Filler : Component {};
 
 struct ComponentLookup : ::testing::Test {
     Context ctx{ContextOptions::Quiet()};
@@ -56,6 +58,46 @@ TEST_F(ComponentLookup, OtherTypesAreFoundInTheOrderTheyWereAddedFromSelfOrParen
     GameObject* bare = scene.CreateObject("bare", &child->GetTransform());
     EXPECT_EQ(bare->GetComponentInParent<SpecialPart>(), special);
     EXPECT_EQ(bare->GetComponentInParent<Other>(), other);
+}
+
+TEST_F(ComponentLookup, SearchesGiveTheSameAnswersWhateverMixOfTypesTheyMetBefore) {
+    // Many more kinds of non-matching component than a search remembers, met in changing orders,
+    // between objects whose matching component is of a kind seen before and of a kind never seen.
+    GameObject* crowded = scene.CreateObject("crowded");
+    crowded->AddComponent<Filler<0>>();
+    crowded->AddComponent<Filler<1>>();
+    crowded->AddComponent<Filler<2>>();
+    crowded->AddComponent<Filler<3>>();
+    crowded->AddComponent<Filler<4>>();
+    crowded->AddComponent<Filler<5>>();
+    SpecialPart* crowdedPart = crowded->AddComponent<SpecialPart>();
+    GameObject* reversed = scene.CreateObject("reversed");
+    reversed->AddComponent<Filler<5>>();
+    reversed->AddComponent<Other>();
+    reversed->AddComponent<Filler<3>>();
+    Part* reversedPart = reversed->AddComponent<Part>();
+    reversed->AddComponent<Filler<1>>();
+    GameObject* empty = scene.CreateObject("empty");
+    empty->AddComponent<Filler<2>>();
+    empty->AddComponent<Other>();
+
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(crowded->GetComponent<Part>(), crowdedPart) << round;
+        EXPECT_EQ(empty->GetComponent<Part>(), nullptr) << round;
+        EXPECT_EQ(reversed->GetComponent<Part>(), reversedPart) << round;
+        EXPECT_EQ(crowded->GetComponent<SpecialPart>(), crowdedPart) << round;
+        EXPECT_EQ(reversed->GetComponent<SpecialPart>(), nullptr) << round;
+        EXPECT_NE(reversed->GetComponent<Other>(), nullptr) << round;
+        EXPECT_EQ(crowded->GetComponent<Other>(), nullptr) << round;
+        EXPECT_NE(crowded->GetComponent<Filler<4>>(), nullptr) << round;
+    }
+    // A kind first met as a non-match elsewhere is still found where it is the one asked for.
+    GameObject* late = scene.CreateObject("late");
+    Filler<0>* filler = late->AddComponent<Filler<0>>();
+    EXPECT_EQ(late->GetComponent<Filler<0>>(), filler);
+    std::vector<Component*> all;
+    crowded->GetComponents<Component>(all);
+    EXPECT_EQ(all.size(), 8u);
 }
 
 }  // namespace
