@@ -124,7 +124,7 @@ void MoneyDisplayer::UpdateDisplay(float previousValue, float newValue) {
     } else {
         WriteCounter(newValue);
     }
-    if (OnMoneyChanged.HasSubscribers()) OnMoneyChanged.Invoke(previousValue, newValue);
+    OnMoneyChanged.Invoke(previousValue, newValue);  // nothing without subscribers
 }
 
 void MoneyDisplayer::PulseIcon() {
