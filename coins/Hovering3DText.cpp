@@ -104,9 +104,10 @@ std::string Hovering3DText::FormatAmount(float amount) {
 }
 
 void Hovering3DText::WriteAmount(std::string& out, float amount) {
+    static constexpr NumberPattern kAmountPattern = NumberPattern::Parse("0.##");
     out.clear();
     if (amount > 0) out += '+';
-    AppendFormat(out, "0.##", amount);
+    AppendFormat(out, kAmountPattern, amount);
 }
 
 Hovering3DText* Hovering3DText::Create(HoveringTextData& hoveringType, float amount, Vec3 position) {

@@ -137,9 +137,10 @@ void MoneyDisplayer::PulseIcon() {
 }
 
 void MoneyDisplayer::WriteCounter(float value) {
+    static constexpr NumberPattern kCounterPattern = NumberPattern::Parse("0.0");
     if (Text* counter = _moneyText.get()) {
         counter->text.clear();
-        AppendFormat(counter->text, "0.0", value);
+        AppendFormat(counter->text, kCounterPattern, value);
     }
 }
 

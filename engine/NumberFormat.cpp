@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int MaxPatternDecimals = 20;
 constexpr int MaxSignificantDigits = 17;
 
 // A finite value as significant decimal digits: value = d0.d1d2... x 10^exponent.
@@ -117,33 +116,6 @@ void TrimTrailingZeros(Decimal& d) {
     while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
 }
 
-struct Pattern {
-    int minIntegerDigits = 1;
-    int minDecimals = 0;
-    int maxDecimals = 0;
-};
-
-std::optional<Pattern> ParsePattern(std::string_view text) {
-    Pattern pattern;
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == '0') ++i;
-    if (i == 0) return std::nullopt;
-    pattern.minIntegerDigits = static_cast<int>(i);
-    if (i == text.size()) return pattern;
-    if (text[i++] != '.') return std::nullopt;
-    while (i < text.size() && text[i] == '0') {
-        ++pattern.minDecimals;
-        ++i;
-    }
-    pattern.maxDecimals = pattern.minDecimals;
-    while (i < text.size() && text[i] == '#') {
-        ++pattern.maxDecimals;
-        ++i;
-    }
-    if (i != text.size() || pattern.maxDecimals > MaxPatternDecimals) return std::nullopt;
-    return pattern;
-}
-
 // Patterns come from code and content; report each bad one a single time rather than every frame.
 void ReportBadPattern(std::string_view pattern) {
     static std::mutex mutex;
@@ -169,10 +141,10 @@ bool AppendNonFinite(std::string& out, double value) {
     return false;
 }
 
-std::string FormatFixed(const Decimal& d, const Pattern& pattern, char separator) {
+std::string FormatFixed(const Decimal& d, const NumberPattern& pattern, char separator) {
     // Digit slots for powers top..-maxDecimals, with slot 0 kept free for a rounding carry.
     // A double's exponent is at most 308, so the buffer always suffices.
-    char slots[1 + 310 + MaxPatternDecimals];
+    char slots[1 + 310 + NumberPattern::MaxDecimals];
     const int top = std::max(d.exponent, 0);
     const int used = 1 + top + 1 + pattern.maxDecimals;
     slots[0] = '0';
@@ -214,7 +186,7 @@ std::string FormatFixed(const Decimal& d, const Pattern& pattern, char separator
 constexpr int FastMaxDecimals = 9;        // keeps the scaled value below 10^17
 constexpr int FastMaxIntegerDigits = 16;  // zero padding that still fits the text buffer
 
-bool AppendFixedFast(std::string& out, float value, const Pattern& pattern, char separator) {
+bool AppendFixedFast(std::string& out, float value, const NumberPattern& pattern, char separator) {
     static constexpr std::int64_t kPowers[] = {1,           10,           100,           1000,         10000,
                                                100000,      1000000,      10000000,      100000000,    1000000000,
                                                10000000000, 100000000000};
@@ -231,29 +203,27 @@ bool AppendFixedFast(std::string& out, float value, const Pattern& pattern, char
             scaled = s.digits / unit + (s.digits % unit >= unit / 2 ? 1 : 0);
         }
     }
-    // Written from the back: kept decimals, separator, integer digits, padding, sign.
-    char text[48];
-    char* p = text + sizeof text;
-    std::int64_t whole = scaled / kPowers[pattern.maxDecimals];
-    std::int64_t fraction = scaled % kPowers[pattern.maxDecimals];
+    // Both parts fit 32 bits: the whole part is at most 10^7, the decimals fewer than ten digits.
+    const auto whole = static_cast<std::uint32_t>(scaled / kPowers[pattern.maxDecimals]);
+    auto fraction = static_cast<std::uint32_t>(scaled % kPowers[pattern.maxDecimals]);
     int decimals = pattern.maxDecimals;
     while (decimals > pattern.minDecimals && fraction % 10 == 0) {
         fraction /= 10;
         --decimals;
     }
+    char text[48];
+    char* p = text;
+    if (scaled != 0 && std::signbit(value)) *p++ = '-';
+    char integer[12];
+    const char* integerEnd = std::to_chars(integer, integer + sizeof integer, whole).ptr;
+    for (auto digits = integerEnd - integer; digits < pattern.minIntegerDigits; ++digits) *p++ = '0';
+    p = std::copy(static_cast<const char*>(integer), integerEnd, p);
     if (decimals > 0) {
-        for (int i = 0; i < decimals; ++i, fraction /= 10) *--p = static_cast<char>('0' + fraction % 10);
-        *--p = separator;
+        *p++ = separator;
+        for (int i = decimals - 1; i >= 0; --i, fraction /= 10) p[i] = static_cast<char>('0' + fraction % 10);
+        p += decimals;
     }
-    int integerDigits = 0;
-    do {
-        *--p = static_cast<char>('0' + whole % 10);
-        whole /= 10;
-        ++integerDigits;
-    } while (whole > 0);
-    for (; integerDigits < pattern.minIntegerDigits; ++integerDigits) *--p = '0';
-    if (scaled != 0 && std::signbit(value)) *--p = '-';
-    out.append(p, static_cast<std::size_t>(text + sizeof text - p));
+    out.append(text, static_cast<std::size_t>(p - text));
     return true;
 }
 
@@ -301,15 +271,15 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 std::string FormatNumber(std::string_view pattern, double value, const Locale& locale) {
     std::string out;
     if (AppendNonFinite(out, value)) return out;
-    const std::optional<Pattern> parsed = ParsePattern(pattern);
-    if (!parsed) {
+    const NumberPattern parsed = NumberPattern::Parse(pattern);
+    if (!parsed.supported) {
         ReportBadPattern(pattern);
         return FormatGeneral(value, 15, locale);
     }
-    return FormatFixed(ToDecimal(value, 15), *parsed, locale.decimalSeparator);
+    return FormatFixed(ToDecimal(value, 15), parsed, locale.decimalSeparator);
 }
 
-void AppendFloat(std::string& out, std::string_view pattern, float value, const Locale& locale) {
+void AppendFloat(std::string& out, const NumberPattern& pattern, float value, const Locale& locale) {
     if (std::isnan(value)) {
         out += "NaN";
         return;
@@ -318,14 +288,17 @@ void AppendFloat(std::string& out, std::string_view pattern, float value, const 
         out += value < 0 ? "-Infinity" : "Infinity";
         return;
     }
-    const std::optional<Pattern> parsed = ParsePattern(pattern);
-    if (!parsed) {
-        ReportBadPattern(pattern);
+    if (!pattern.supported) {
+        ReportBadPattern(pattern.text);
         out += FormatDecimalGeneral(ToDecimal(value, 7), 7, locale.decimalSeparator);
         return;
     }
-    if (AppendFixedFast(out, value, *parsed, locale.decimalSeparator)) return;
-    out += FormatFixed(ToDecimal(value, 7), *parsed, locale.decimalSeparator);
+    if (AppendFixedFast(out, value, pattern, locale.decimalSeparator)) return;
+    out += FormatFixed(ToDecimal(value, 7), pattern, locale.decimalSeparator);
+}
+
+void AppendFloat(std::string& out, std::string_view pattern, float value, const Locale& locale) {
+    AppendFloat(out, NumberPattern::Parse(pattern), value, locale);
 }
 
 std::string FormatFloat(std::string_view pattern, float value, const Locale& locale) {

@@ -14,5 +14,8 @@ inline std::string Format(std::string_view pattern, float value) { return Format
 inline void AppendFormat(std::string& out, std::string_view pattern, float value) {
     AppendFloat(out, pattern, value, Context::Current()->locale);
 }
+inline void AppendFormat(std::string& out, const NumberPattern& pattern, float value) {
+    AppendFloat(out, pattern, value, Context::Current()->locale);
+}
 // The general format with up to seven significant digits (prices).
 inline std::string FormatGeneral(float value) { return FormatGeneral(static_cast<double>(value), 7, Context::Current()->locale); }

@@ -144,4 +144,48 @@ TEST(FixedPattern, AppendingAddsTheSameTextAfterWhatIsThere) {
     Log::SetCurrent(previous);
 }
 
+TEST(FixedPattern, APatternReadOnceFormatsExactlyAsItsTextDoes) {
+    Log log;
+    log.SetStderr(false);
+    CaptureSink sink;
+    log.AddSink(&sink);
+    Log* previous = Log::SetCurrent(&log);
+    const Locale german = Locale::FromName("de_DE.UTF-8");
+    const std::vector<float> values = {0.f, -0.f, 0.004f, 0.005f, 1.f / 3, 2.675f, -7.45f, 99.995f, 1234567.8f, 3e9f, 1e-9f, NAN};
+    const char* patterns[] = {"0", "0.0", "0.##", "00.0#", "0.#########", "0.#####################", "0.0.00", "", "#.0"};
+    for (const char* text : patterns) {
+        const NumberPattern pattern = NumberPattern::Parse(text);
+        for (float v : values) {
+            std::string label = "x";
+            AppendFloat(label, pattern, v, german);
+            EXPECT_EQ(label, "x" + FormatFloat(text, v, german)) << '"' << text << "\" " << v;
+        }
+    }
+    Log::SetCurrent(previous);
+    log.RemoveSink(&sink);
+    EXPECT_EQ(sink.Count("\"0.0.00\""), 1) << "an unsupported pattern is still reported once";
+}
+
+TEST(FixedPattern, PatternsAreReadAsTheirDigitsAndHashesSay) {
+    struct Case {
+        const char* text;
+        bool supported;
+        int minIntegerDigits, minDecimals, maxDecimals;
+    };
+    const Case cases[] = {
+        {"0", true, 1, 0, 0},      {"000", true, 3, 0, 0},     {"0.0", true, 1, 1, 1},   {"0.##", true, 1, 0, 2},
+        {"00.0#", true, 2, 1, 2},  {"0.", true, 1, 0, 0},      {"", false, 1, 0, 0},     {"#", false, 1, 0, 0},
+        {"0.#0", false, 1, 0, 1},  {"0,0", false, 1, 0, 0},    {"0.0 ", false, 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        const NumberPattern p = NumberPattern::Parse(c.text);
+        EXPECT_EQ(p.supported, c.supported) << '"' << c.text << '"';
+        if (!c.supported) continue;
+        EXPECT_EQ(p.minIntegerDigits, c.minIntegerDigits) << c.text;
+        EXPECT_EQ(p.minDecimals, c.minDecimals) << c.text;
+        EXPECT_EQ(p.maxDecimals, c.maxDecimals) << c.text;
+    }
+    static_assert(NumberPattern::Parse("0.##").supported, "patterns in code are read at compile time");
+}
+
 }  // namespace
