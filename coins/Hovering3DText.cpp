@@ -2,6 +2,10 @@
 // The floating amount texts: the lazily made pool under Thrash, and each text's punch, rise and fade.
 #include "coins/Hovering3DText.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
+
 #include "engine/Context.h"
 #include "engine/ContextLocal.h"
 #include "engine/Log.h"
@@ -19,6 +23,55 @@ constexpr int kPunchVibrato = 10;
 constexpr float kPunchElasticity = 1;
 
 ContextLocal<bool> g_warnedNoTemplate;
+
+// Turning a text to the camera depends only on the camera's position, the text's position and its
+// parent's rotation. Payments come from a few fixed places under a still camera, so the turns last
+// worked out are kept, each under those inputs to the bit; a hit sets exactly the rotation the
+// full computation would.
+class FacingCache {
+public:
+    void Face(Transform& t, Vec3 camera) {
+        const Transform* parent = t.Parent();
+        const Key key = KeyOf(camera, t.Position(), parent ? parent->Rotation() : Quat::identity(), parent != nullptr);
+        Entry& entry = _entries[Slot(key)];
+        if (entry.used && entry.key == key) {
+            t.SetLocalRotation(entry.local);
+            return;
+        }
+        t.LookAt(camera);
+        // Its readable side is its back: turn it round to face the camera.
+        t.Rotate(Vec3::up(), 180, Space::Self);
+        entry = {key, t.LocalRotation(), true};
+    }
+
+private:
+    static constexpr std::size_t kEntries = 64;
+    using Key = std::array<std::uint32_t, 11>;  // camera, position, parent rotation, has a parent
+    struct Entry {
+        Key key{};
+        Quat local;
+        bool used = false;
+    };
+
+    static Key KeyOf(Vec3 camera, Vec3 position, Quat parent, bool hasParent) {
+        const float values[] = {camera.x, camera.y, camera.z, position.x, position.y, position.z,
+                                parent.x, parent.y, parent.z, parent.w};
+        Key key{};
+        for (std::size_t i = 0; i < std::size(values); ++i) key[i] = std::bit_cast<std::uint32_t>(values[i]);
+        key[10] = hasParent ? 1 : 0;
+        return key;
+    }
+    // The camera rarely moves: the text's position picks the slot.
+    static std::size_t Slot(const Key& key) {
+        std::uint32_t h = 2166136261u;
+        for (std::size_t i = 3; i < 6; ++i) h = (h ^ key[i]) * 16777619u;
+        return (h ^ (h >> 15)) % kEntries;
+    }
+
+    std::array<Entry, kEntries> _entries;
+};
+
+ContextLocal<FacingCache> g_facings;
 
 Hovering3DText* TemplateText() {
     GameData* data = GameData::Instance();
@@ -45,9 +98,16 @@ ObjectPool<Hovering3DText>& HoveringTextData::pool() {
 }
 
 std::string Hovering3DText::FormatAmount(float amount) {
-    std::string text = Format("0.##", amount);
-    if (amount > 0) text.insert(text.begin(), '+');
+    std::string text;
+    WriteAmount(text, amount);
     return text;
+}
+
+void Hovering3DText::WriteAmount(std::string& out, float amount) {
+    static constexpr NumberPattern kAmountPattern = NumberPattern::Parse("0.##");
+    out.clear();
+    if (amount > 0) out += '+';
+    AppendFormat(out, kAmountPattern, amount);
 }
 
 Hovering3DText* Hovering3DText::Create(HoveringTextData& hoveringType, float amount, Vec3 position) {
@@ -69,11 +129,7 @@ Hovering3DText* Hovering3DText::Create(HoveringTextData& hoveringType, float amo
 
     Transform& t = text->GetTransform();
     t.SetPosition(position);
-    if (Camera* cam = Camera::Main()) {
-        t.LookAt(cam->GetTransform().Position());
-        // Its readable side is its back: turn it round to face the camera.
-        t.Rotate(Vec3::up(), 180, Space::Self);
-    }
+    if (Camera* cam = Camera::Main()) g_facings->Face(t, cam->GetTransform().Position());
     *text->_parentPool = hoveringType._pool;
     text->Initialize(amount, text);
     return text;
@@ -107,7 +163,7 @@ void Hovering3DText::Initialize(float amount, Hovering3DText* self) {
                      fadeOutDuration)
                      .SetDelay(duration)
                      .OnComplete([self] { self->Release(); });
-        shown->text = FormatAmount(amount);
+        WriteAmount(shown->text, amount);
     } else {
         // Nothing to fade: released once the rise is over.
         *_fade = Tween::To<float>(&t, [] { return 0.0f; }, [](float) {}, 1.0f, duration + fadeOutDuration)

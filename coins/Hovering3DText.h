@@ -30,6 +30,8 @@ public:
 
     // The shown text: "+" and the amount as "0.##" when positive, the amount alone otherwise.
     static std::string FormatAmount(float amount);
+    // The same text written over `out`, which keeps its storage.
+    static void WriteAmount(std::string& out, float amount);
 
     Text* visibleText() const { return _visibleText.get(); }
     void SetVisibleText(Text* text) { _visibleText = Ref<Text>(text); }

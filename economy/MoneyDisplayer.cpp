@@ -114,7 +114,7 @@ void MoneyDisplayer::ChangeTotal(float amount) {
 
 void MoneyDisplayer::UpdateDisplay(float previousValue, float newValue) {
     // One counter at a time: the last one jumps to its end, so the counter never runs backwards.
-    if (_activeTween->IsActive()) Tween::Complete(*_activeTween);
+    Tween::Complete(*_activeTween);  // nothing when it has finished
     *_activeTween = {};
     const float duration = static_cast<float>(totalMoneyCountToFly) * 0.1f;
     if (duration > 0) {
@@ -124,7 +124,7 @@ void MoneyDisplayer::UpdateDisplay(float previousValue, float newValue) {
     } else {
         WriteCounter(newValue);
     }
-    if (OnMoneyChanged.HasSubscribers()) OnMoneyChanged.Invoke(previousValue, newValue);
+    OnMoneyChanged.Invoke(previousValue, newValue);  // nothing without subscribers
 }
 
 void MoneyDisplayer::PulseIcon() {
@@ -137,7 +137,11 @@ void MoneyDisplayer::PulseIcon() {
 }
 
 void MoneyDisplayer::WriteCounter(float value) {
-    if (_moneyText) _moneyText->text = Format("0.0", value);
+    static constexpr NumberPattern kCounterPattern = NumberPattern::Parse("0.0");
+    if (Text* counter = _moneyText.get()) {
+        counter->text.clear();
+        AppendFormat(counter->text, kCounterPattern, value);
+    }
 }
 
 Vec2 MoneyDisplayer::DisplaySize() const {

@@ -184,12 +184,14 @@ private:
     // Money changed: only the overlay follows the money; the rest waits for UpdateButton.
     void OnMoneyChangedHandler(float /*previous*/, float /*current*/) {
         if (!IsConfigured() || Level() >= maxLevel) return;
-        const float cost = GetNextLevelCost();
-        const float money = Money();
         RectTransform* overlay = disableImage.get();
         if (!overlay) return;
         const bool shown = overlay->Owner().ActiveInHierarchy();
-        if (!shown && money < cost && isShown) {
+        // A hidden overlay of an upgrade not on offer stays hidden whatever the money and the price.
+        if (!shown && !isShown) return;
+        const float cost = GetNextLevelCost();
+        const float money = Money();
+        if (!shown && money < cost) {
             overlay->Owner().SetActive(true);
         } else if (shown && money >= cost) {
             overlay->Owner().SetActive(false);

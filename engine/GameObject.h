@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -18,11 +20,13 @@ class Collider;
 class Scene;
 
 // Which hooks a component type defines, found at compile time so that the frame loop only visits
-// the components that have something to do.
+// the components that have something to do, and (de)activation only calls the ones that listen.
 enum ComponentHook : std::uint8_t {
     kHookFirstFrame = 1,
     kHookFrame = 2,
     kHookLateFrame = 4,
+    kHookEnabled = 8,
+    kHookDisabled = 16,
 };
 
 // The engine's own component families that are looked up every frame; a tag makes the test a
@@ -52,7 +56,8 @@ public:
     template <class T>
     T* GetComponent() const;
 
-    // Routines hosted here stop when this component's object is deactivated or destroyed.
+    // Routines hosted here stop when this component's object is deactivated or destroyed. They are
+    // started only through here, which marks the component as a host.
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(RoutineHandle handle);
     void StopAllRoutines();
@@ -78,6 +83,8 @@ private:
     bool _started = false;        // OnFirstFrame has run
     bool _enabledNotified = false;  // OnEnabled delivered and not yet matched by OnDisabled
     bool _destroyed = false;
+    // A routine was ever started here; only then can a deactivation have routines to stop.
+    bool _hostedRoutine = false;
     std::uint8_t _hooks = 0;
     ComponentFamily _family = ComponentFamily::Other;
     Component* (*_clone)(const Component&) = nullptr;
@@ -99,6 +106,8 @@ constexpr std::uint8_t HooksOf() {
     if constexpr (!std::is_same_v<decltype(&T::OnFirstFrame), void (Component::*)()>) hooks |= kHookFirstFrame;
     if constexpr (!std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>) hooks |= kHookFrame;
     if constexpr (!std::is_same_v<decltype(&T::OnLateFrame), void (Component::*)()>) hooks |= kHookLateFrame;
+    if constexpr (!std::is_same_v<decltype(&T::OnEnabled), void (Component::*)()>) hooks |= kHookEnabled;
+    if constexpr (!std::is_same_v<decltype(&T::OnDisabled), void (Component::*)()>) hooks |= kHookDisabled;
     return hooks;
 }
 
@@ -136,14 +145,14 @@ public:
 
     template <class T>
     T* GetComponent() const {
-        for (const auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        for (std::size_t i = FirstSlotFor<T>(); i < _components.size(); ++i)
+            if (auto* t = ComponentAs<T>(_components[i].get())) return t;
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
-        for (const auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (std::size_t i = FirstSlotFor<T>(); i < _components.size(); ++i)
+            if (auto* t = ComponentAs<T>(_components[i].get())) out.push_back(t);
     }
     // Depth first in child order, this object first; inactive objects only when asked.
     template <class T>
@@ -161,6 +170,30 @@ public:
 private:
     friend class Scene;
     friend class Transform;
+    // The first slot always holds the transform. A component type that is not a transform (nor
+    // Component itself) can never be found there, so searches for it skip the slot's cast.
+    template <class T>
+    static constexpr std::size_t FirstSlotFor() {
+        return std::is_base_of_v<Component, T> && !std::is_same_v<T, Component> && !std::is_base_of_v<Transform, T> ? 1 : 0;
+    }
+    // The component as a T, or null. A cast's answer depends only on the component's concrete
+    // type, and a search keeps meeting the same few other types (a piece's animator and collider
+    // on the way up to its coin), so each T remembers the concrete types last found not to be one
+    // and passes their components by without a cast.
+    template <class T>
+    static T* ComponentAs(Component* c) {
+        struct Misses {
+            const std::type_info* types[4] = {};
+            unsigned next = 0;
+        };
+        static thread_local Misses misses;
+        const std::type_info* type = &typeid(*c);
+        for (const std::type_info* miss : misses.types)
+            if (miss == type) return nullptr;
+        T* t = dynamic_cast<T*>(c);
+        if (!t) misses.types[misses.next++ % std::size(misses.types)] = type;
+        return t;
+    }
     GameObject(Scene& scene, std::string name, bool isTemplate);
     void Attach(std::unique_ptr<Component> component);
     std::vector<GameObject*> ChildObjects() const;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <mutex>
 #include <system_error>
 
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr int MaxPatternDecimals = 20;
 constexpr int MaxSignificantDigits = 17;
 
 // A finite value as significant decimal digits: value = d0.d1d2... x 10^exponent.
@@ -48,7 +48,13 @@ Decimal ToDecimal(double value, int significantDigits) {
 // Seven significant digits of a float from 0.01 up to 10^7 without the general conversion, which
 // is slow: the float times 10^(6 - k) (5^8 needs 19 bits, the float 24) is exact in a double, so
 // rounding it to a whole number, half to even as the general conversion rounds, gives its digits.
-bool SevenDigitsFast(float value, Decimal& d) {
+// The magnitude is then digits x 10^(exponent - 6), with 10^6 <= digits < 10^7.
+struct SevenDigits {
+    std::int64_t digits = 0;
+    int exponent = 0;
+};
+
+bool SevenDigitsFast(float value, SevenDigits& s) {
     static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
     const double magnitude = std::fabs(static_cast<double>(value));
     // Between a float and 0.01 or 0.1 there is no other float, so the inexact bounds compare right.
@@ -61,10 +67,18 @@ bool SevenDigitsFast(float value, Decimal& d) {
         whole = kTens[6];
         ++k;
     }
-    auto n = static_cast<std::int64_t>(whole);
+    s.digits = static_cast<std::int64_t>(whole);
+    s.exponent = k;
+    return true;
+}
+
+bool SevenDigitsFast(float value, Decimal& d) {
+    SevenDigits s;
+    if (!SevenDigitsFast(value, s)) return false;
+    std::int64_t n = s.digits;
     for (int i = 6; i >= 0; --i, n /= 10) d.digits[i] = static_cast<char>('0' + n % 10);
     d.count = 7;
-    d.exponent = k;
+    d.exponent = s.exponent;
     d.negative = std::signbit(value);
     return true;
 }
@@ -102,33 +116,6 @@ void TrimTrailingZeros(Decimal& d) {
     while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
 }
 
-struct Pattern {
-    int minIntegerDigits = 1;
-    int minDecimals = 0;
-    int maxDecimals = 0;
-};
-
-std::optional<Pattern> ParsePattern(std::string_view text) {
-    Pattern pattern;
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == '0') ++i;
-    if (i == 0) return std::nullopt;
-    pattern.minIntegerDigits = static_cast<int>(i);
-    if (i == text.size()) return pattern;
-    if (text[i++] != '.') return std::nullopt;
-    while (i < text.size() && text[i] == '0') {
-        ++pattern.minDecimals;
-        ++i;
-    }
-    pattern.maxDecimals = pattern.minDecimals;
-    while (i < text.size() && text[i] == '#') {
-        ++pattern.maxDecimals;
-        ++i;
-    }
-    if (i != text.size() || pattern.maxDecimals > MaxPatternDecimals) return std::nullopt;
-    return pattern;
-}
-
 // Patterns come from code and content; report each bad one a single time rather than every frame.
 void ReportBadPattern(std::string_view pattern) {
     static std::mutex mutex;
@@ -154,10 +141,10 @@ bool AppendNonFinite(std::string& out, double value) {
     return false;
 }
 
-std::string FormatFixed(const Decimal& d, const Pattern& pattern, char separator) {
+std::string FormatFixed(const Decimal& d, const NumberPattern& pattern, char separator) {
     // Digit slots for powers top..-maxDecimals, with slot 0 kept free for a rounding carry.
     // A double's exponent is at most 308, so the buffer always suffices.
-    char slots[1 + 310 + MaxPatternDecimals];
+    char slots[1 + 310 + NumberPattern::MaxDecimals];
     const int top = std::max(d.exponent, 0);
     const int used = 1 + top + 1 + pattern.maxDecimals;
     slots[0] = '0';
@@ -190,6 +177,54 @@ std::string FormatFixed(const Decimal& d, const Pattern& pattern, char separator
         out.append(slots + integerEnd, slots + fractionEnd);
     }
     return out;
+}
+
+// FormatFixed for a float in SevenDigitsFast's range (or zero), done on the seven digits as one
+// whole number instead of digit slots: the same rounding to seven digits, then the same half away
+// from zero at the last pattern decimal (the first dropped digit is 5 or more exactly when the
+// dropped part is at least half a unit). False, with `out` untouched, outside what it covers.
+constexpr int FastMaxDecimals = 9;        // keeps the scaled value below 10^17
+constexpr int FastMaxIntegerDigits = 16;  // zero padding that still fits the text buffer
+
+bool AppendFixedFast(std::string& out, float value, const NumberPattern& pattern, char separator) {
+    static constexpr std::int64_t kPowers[] = {1,           10,           100,           1000,         10000,
+                                               100000,      1000000,      10000000,      100000000,    1000000000,
+                                               10000000000, 100000000000};
+    if (pattern.maxDecimals > FastMaxDecimals || pattern.minIntegerDigits > FastMaxIntegerDigits) return false;
+    std::int64_t scaled = 0;  // |value| x 10^maxDecimals, rounded as the pattern rounds
+    if (value != 0) {
+        SevenDigits s;
+        if (!SevenDigitsFast(value, s)) return false;
+        const int shift = s.exponent - 6 + pattern.maxDecimals;  // -8 .. 10
+        if (shift >= 0) {
+            scaled = s.digits * kPowers[shift];
+        } else if (shift >= -7) {
+            const std::int64_t unit = kPowers[-shift];
+            scaled = s.digits / unit + (s.digits % unit >= unit / 2 ? 1 : 0);
+        }
+    }
+    // Both parts fit 32 bits: the whole part is at most 10^7, the decimals fewer than ten digits.
+    const auto whole = static_cast<std::uint32_t>(scaled / kPowers[pattern.maxDecimals]);
+    auto fraction = static_cast<std::uint32_t>(scaled % kPowers[pattern.maxDecimals]);
+    int decimals = pattern.maxDecimals;
+    while (decimals > pattern.minDecimals && fraction % 10 == 0) {
+        fraction /= 10;
+        --decimals;
+    }
+    char text[48];
+    char* p = text;
+    if (scaled != 0 && std::signbit(value)) *p++ = '-';
+    char integer[12];
+    const char* integerEnd = std::to_chars(integer, integer + sizeof integer, whole).ptr;
+    for (auto digits = integerEnd - integer; digits < pattern.minIntegerDigits; ++digits) *p++ = '0';
+    p = std::copy(static_cast<const char*>(integer), integerEnd, p);
+    if (decimals > 0) {
+        *p++ = separator;
+        for (int i = decimals - 1; i >= 0; --i, fraction /= 10) p[i] = static_cast<char>('0' + fraction % 10);
+        p += decimals;
+    }
+    out.append(text, static_cast<std::size_t>(p - text));
+    return true;
 }
 
 std::string FormatDecimalGeneral(Decimal d, int significantDigits, char separator) {
@@ -236,23 +271,40 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 std::string FormatNumber(std::string_view pattern, double value, const Locale& locale) {
     std::string out;
     if (AppendNonFinite(out, value)) return out;
-    const std::optional<Pattern> parsed = ParsePattern(pattern);
-    if (!parsed) {
+    const NumberPattern parsed = NumberPattern::Parse(pattern);
+    if (!parsed.supported) {
         ReportBadPattern(pattern);
         return FormatGeneral(value, 15, locale);
     }
-    return FormatFixed(ToDecimal(value, 15), *parsed, locale.decimalSeparator);
+    return FormatFixed(ToDecimal(value, 15), parsed, locale.decimalSeparator);
+}
+
+void AppendFloat(std::string& out, const NumberPattern& pattern, float value, const Locale& locale) {
+    if (std::isnan(value)) {
+        out += "NaN";
+        return;
+    }
+    if (std::isinf(value)) {
+        out += value < 0 ? "-Infinity" : "Infinity";
+        return;
+    }
+    if (!pattern.supported) {
+        ReportBadPattern(pattern.text);
+        out += FormatDecimalGeneral(ToDecimal(value, 7), 7, locale.decimalSeparator);
+        return;
+    }
+    if (AppendFixedFast(out, value, pattern, locale.decimalSeparator)) return;
+    out += FormatFixed(ToDecimal(value, 7), pattern, locale.decimalSeparator);
+}
+
+void AppendFloat(std::string& out, std::string_view pattern, float value, const Locale& locale) {
+    AppendFloat(out, NumberPattern::Parse(pattern), value, locale);
 }
 
 std::string FormatFloat(std::string_view pattern, float value, const Locale& locale) {
     std::string out;
-    if (AppendNonFinite(out, value)) return out;
-    const std::optional<Pattern> parsed = ParsePattern(pattern);
-    if (!parsed) {
-        ReportBadPattern(pattern);
-        return FormatDecimalGeneral(ToDecimal(value, 7), 7, locale.decimalSeparator);
-    }
-    return FormatFixed(ToDecimal(value, 7), *parsed, locale.decimalSeparator);
+    AppendFloat(out, pattern, value, locale);
+    return out;
 }
 
 std::string FormatGeneral(double value, int significantDigits, const Locale& locale) {

@@ -18,9 +18,49 @@
 // general format is used instead.
 std::string FormatNumber(std::string_view pattern, double value, const Locale& locale);
 
+// A custom pattern as FormatNumber reads it, read once: labels rewritten every frame keep theirs
+// instead of reading the text again on each call. Holds a view of the text, which must outlive it
+// (a literal does). An unsupported pattern is reported when used, as its text would be.
+struct NumberPattern {
+    static constexpr int MaxDecimals = 20;
+
+    std::string_view text;
+    bool supported = false;
+    int minIntegerDigits = 1;
+    int minDecimals = 0;
+    int maxDecimals = 0;
+
+    static constexpr NumberPattern Parse(std::string_view text) {
+        NumberPattern pattern;
+        pattern.text = text;
+        std::size_t i = 0;
+        while (i < text.size() && text[i] == '0') ++i;
+        if (i == 0) return pattern;
+        pattern.minIntegerDigits = static_cast<int>(i);
+        if (i < text.size()) {
+            if (text[i++] != '.') return pattern;
+            while (i < text.size() && text[i] == '0') {
+                ++pattern.minDecimals;
+                ++i;
+            }
+            pattern.maxDecimals = pattern.minDecimals;
+            while (i < text.size() && text[i] == '#') {
+                ++pattern.maxDecimals;
+                ++i;
+            }
+            if (i != text.size() || pattern.maxDecimals > MaxDecimals) return pattern;
+        }
+        pattern.supported = true;
+        return pattern;
+    }
+};
+
 // FormatNumber for 32-bit game values: the first rounding keeps 7 significant digits, so 7.45f with
 // "0.0" gives "7.5" although the float lies just below 7.45.
 std::string FormatFloat(std::string_view pattern, float value, const Locale& locale);
+// FormatFloat's text added to the end of `out`: a label rebuilt in place keeps its storage.
+void AppendFloat(std::string& out, std::string_view pattern, float value, const Locale& locale);
+void AppendFloat(std::string& out, const NumberPattern& pattern, float value, const Locale& locale);
 
 // The shortest text with up to significantDigits (1..17; 7 suits floats, 15 doubles) significant digits,
 // no trailing zeros, no grouping. Scientific when the decimal exponent is >= significantDigits or

@@ -67,7 +67,13 @@ void Scene::Activate(GameObject& root) {
     // Components may add components, children or destroy things while we walk: index loops, re-checked.
     for (std::size_t i = 0; alive && i < root._components.size(); ++i) {
         if (!root.ActiveInHierarchy()) return;
-        CreateAndEnable(*root._components[i]);
+        Component& c = *root._components[i];
+        // A created component that does not listen only needs its state; no hook can run here.
+        if (c._created && !(c._hooks & kHookEnabled)) {
+            if (!c._destroyed && c._enabled) c._enabledNotified = true;
+        } else {
+            CreateAndEnable(c);
+        }
     }
     if (!alive || !root.ActiveInHierarchy()) return;
     std::vector<Ref<GameObject>> children;
@@ -80,10 +86,10 @@ void Scene::Deactivate(GameObject& root) {
     Ref<GameObject> alive(&root);
     for (std::size_t i = 0; alive && i < root._components.size(); ++i) {
         Component& c = *root._components[i];
-        _context.routines().StopAll(c);
+        if (c._hostedRoutine) _context.routines().StopAll(c);
         if (c._enabledNotified) {
             c._enabledNotified = false;
-            c.OnDisabled();
+            if (c._hooks & kHookDisabled) c.OnDisabled();
         }
     }
     if (!alive) return;
