@@ -16,7 +16,6 @@ void Component::SetEnabled(bool value) {
 bool Component::IsActiveAndEnabled() const { return _enabled && _owner && _owner->ActiveInHierarchy(); }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
-    _hostedRoutine = true;
     return _owner->GetScene().GetContext().routines().Start(*this, std::move(routine));
 }
 

@@ -56,8 +56,7 @@ public:
     template <class T>
     T* GetComponent() const;
 
-    // Routines hosted here stop when this component's object is deactivated or destroyed. They are
-    // started only through here, which marks the component as a host.
+    // Routines hosted here stop when this component's object is deactivated or destroyed.
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(RoutineHandle handle);
     void StopAllRoutines();
@@ -77,6 +76,7 @@ protected:
 private:
     friend class GameObject;
     friend class Scene;
+    friend class RoutineScheduler;  // marks its hosts
     GameObject* _owner = nullptr;
     bool _enabled = true;
     bool _created = false;        // OnCreate has run

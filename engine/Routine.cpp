@@ -18,6 +18,7 @@ RoutineScheduler::~RoutineScheduler() { Clear(); }
 RoutineHandle RoutineScheduler::Start(Component& host, Routine routine) {
     Routine::Handle h = routine.Release();
     if (!h) return {};
+    host._hostedRoutine = true;  // from now on, deactivating the host has routines to look for
     auto entry = std::make_unique<Entry>();
     entry->handle = h;
     entry->host = Ref<Component>(&host);

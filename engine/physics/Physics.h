@@ -24,8 +24,9 @@ public:
     // Tests every trigger against every other collider not on its object. A pair overlapping now and not
     // at the previous step is an entry: OnTriggerEnter(other) runs on every active enabled component of
     // the trigger's object, then OnTriggerEnter(trigger) on the other object's. Once apart (or once
-    // either side is disabled, deactivated or destroyed) the next overlap is a new entry. Objects
-    // already waiting to be destroyed take no part. Steady state allocates nothing.
+    // either side is disabled, deactivated or destroyed at a step) the next overlap is a new entry;
+    // a side switched off and on again between two steps keeps its pairs, since no step saw it gone.
+    // Objects already waiting to be destroyed take no part. Steady state allocates nothing.
     void Step(Context& context);
 
     int ColliderCount() const { return static_cast<int>(_colliders.size()); }
