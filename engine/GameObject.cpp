@@ -45,6 +45,8 @@ void GameObject::SetActive(bool value) {
     if (_activeSelf == value) return;
     const bool wasActive = ActiveInHierarchy();
     _activeSelf = value;
+    // The UI step passes by inactive objects; what changed here meanwhile is seen from now on.
+    if (value && !_components.empty()) GetTransform().NotePlaced();
     // Before any hook runs, so that every hook sees the new state.
     RefreshChainActive();
     const bool isActive = ActiveInHierarchy();

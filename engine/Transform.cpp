@@ -56,10 +56,12 @@ void Transform::SetPositionYBelow(float y) {
     }
     while (n > 0) y -= heights[--n];
     _localPosition.y = y;
+    NotePlaced();
 }
 
 void Transform::SetPosition(Vec3 world) {
     _localPosition = _parent ? _parent->InverseTransformPoint(world) : world;
+    NotePlaced();
 }
 
 Quat Transform::Rotation() const {
@@ -157,4 +159,5 @@ void Transform::AttachTo(Transform* parent, int index) {
     if (index < 0 || index > static_cast<int>(parent->_children.size())) parent->_children.push_back(this);
     else parent->_children.insert(parent->_children.begin() + index, this);
     Owner().RefreshChainActive();
+    NotePlaced();
 }

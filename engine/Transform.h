@@ -28,7 +28,10 @@ protected:
 public:
 
     Vec3 LocalPosition() const { return _localPosition; }
-    void SetLocalPosition(Vec3 p) { _localPosition = p; }
+    void SetLocalPosition(Vec3 p) {
+        _localPosition = p;
+        NotePlaced();
+    }
     Quat LocalRotation() const { return _localRotation; }
     void SetLocalRotation(Quat q) {
         _localRotation = q;
@@ -50,8 +53,10 @@ public:
         // The floating texts rise this way every frame, at the top or under one plain container.
         if (!_parent) {
             _localPosition.y = y;
+            NotePlaced();
         } else if (_parent->_plain && !_parent->_parent) {
             _localPosition.y = y - _parent->_localPosition.y;
+            NotePlaced();
         } else {
             SetPositionYBelow(y);
         }
@@ -95,9 +100,19 @@ public:
     bool IsChildOf(const Transform& other) const;
     const std::vector<Transform*>& Children() const { return _children; }
 
+    // A position or a parent changed here: the UI step, which passes over subtrees where nothing
+    // was placed since its last pass, must come down to this transform again. Climbs to the first
+    // ancestor already waiting for the step (objects outside every canvas always wait, so for them
+    // it stops at the parent).
+    void NotePlaced() {
+        _layoutStale = true;
+        for (Transform* p = _parent; p && !p->_layoutStale; p = p->_parent) p->_layoutStale = true;
+    }
+
 private:
     friend class Scene;
     friend class GameObject;
+    friend class UiSystem;
     void SetPositionYBelow(float y);  // SetPositionY under two or more levels
     void Detach();
     void AttachTo(Transform* parent, int index = -1);
@@ -112,6 +127,7 @@ private:
     Quat _localRotation = Quat::identity();
     Vec3 _localScale{1, 1, 1};
     bool _plain = true;  // identity rotation and unit scale; kept by every write of the two
+    bool _layoutStale = true;  // see NotePlaced; cleared by the UI step once it has passed
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
 };

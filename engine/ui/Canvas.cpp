@@ -26,6 +26,7 @@ Canvas* FirstActiveCanvas(const GameObject& o) {
 void Canvas::OnCreate() {
     // A UI exists from here on: its step settles layout and delivers pointer input every frame.
     if (Context::Current()) UiService::Current().AddCanvas(*this);
+    GetTransform().NotePlaced();
     if (!_pixelSizeSet) {
         _pixelWidth = Screen::width();
         _pixelHeight = Screen::height();
@@ -36,6 +37,9 @@ void Canvas::OnCreate() {
     }
     Layout();
 }
+
+void Canvas::OnEnabled() { GetTransform().NotePlaced(); }
+void Canvas::OnDisabled() { GetTransform().NotePlaced(); }
 
 void Canvas::Refuse(const char* what, float width, float height) {
     if (*_warned) return;

@@ -42,6 +42,9 @@ public:
     static Canvas* Main();
 
     void OnCreate() override;
+    // A switched-off canvas stops the UI step's pass; switching it either way sends the step down again.
+    void OnEnabled() override;
+    void OnDisabled() override;
 
 private:
     void Layout();

@@ -139,6 +139,7 @@ void RectTransform::ChangeLayout(F&& change) {
     SettleTree();
     change();
     _layoutChanged = true;
+    NotePlaced();
     SettleSelf();
     SettleBelow();
 }

@@ -134,4 +134,6 @@ private:
     mutable Frame _settledFrame{};
     mutable bool _layoutChanged = false;  // a layout value changed since the last settle
     mutable bool _fresh = true;  // never settled: whatever parent it finds, its layout values hold
+    // The frame the UI step last gave the rects below; when it changes, the step visits them all.
+    Frame _stepChildFrame{};
 };

@@ -83,21 +83,29 @@ void UiSystem::AddCanvas(Canvas& canvas) {
     _canvases.emplace_back(&canvas);
 }
 
-void UiSystem::SettleWalk(GameObject& object, const RectTransform::Frame* parentFrame) {
-    if (!object.ActiveSelf()) return;
+void UiSystem::SettleWalk(GameObject& object, const RectTransform::Frame* parentFrame, bool parentChanged) {
+    Transform& transform = object.GetTransform();
+    // Nothing was placed in this subtree since the last pass, and its frame is the one it had then.
+    if (!transform._layoutStale && !parentChanged) return;
     RectTransform::Frame below{};  // under a plain transform: a zero-size frame at its origin
-    if (auto* rect = FamilyCast<RectTransform>(&object.GetTransform())) {
+    bool frameChanged = false;
+    if (auto* rect = FamilyCast<RectTransform>(&transform)) {
         const RectTransform::Frame frame = parentFrame ? *parentFrame : rect->ParentFrame();
         if (!rect->Unmoved(frame)) rect->SettleSelf(frame);
         below = rect->ChildFrame(frame);
+        frameChanged = !(below == rect->_stepChildFrame);
+        rect->_stepChildFrame = below;
     }
-    // As in Visit: the rect of a switched-off canvas settles, what is below it does not.
+    // As in Visit: the rect of a switched-off canvas settles, what is below it does not. It stays
+    // stale, and the canvas sends the step down again when it is switched on.
     if (object.MayHave(ComponentFamily::Canvas))
         for (const auto& c : object.Components())
             if (const auto* canvas = FamilyCast<Canvas>(static_cast<const Component*>(c.get())); canvas && !canvas->Enabled())
                 return;
-    for (Transform* child : object.GetTransform().Children())
-        if (child->Owner().ActiveSelf()) SettleWalk(child->Owner(), &below);
+    for (Transform* child : transform.Children())
+        if (child->Owner().ActiveSelf()) SettleWalk(child->Owner(), &below, frameChanged);
+    // Last, so that a rect placed by its own settling below does not climb past this level.
+    transform._layoutStale = false;
 }
 
 template <class F>
@@ -189,7 +197,7 @@ void UiSystem::PointerMove(Vec2 screenPixels) { _queue.push_back({Kind::Move, sc
 void UiSystem::PointerUp(Vec2 screenPixels) { _queue.push_back({Kind::Up, screenPixels}); }
 
 void UiSystem::Step(Context& ctx) {
-    ForEachTopCanvas([](GameObject& root) { SettleWalk(root, nullptr); });
+    ForEachTopCanvas([](GameObject& root) { SettleWalk(root, nullptr, false); });
     // Handlers may queue more; those belong to the next tick.
     _dispatching.swap(_queue);
     for (const PointerEvent& e : _dispatching) Dispatch(ctx, e);

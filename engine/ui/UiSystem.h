@@ -87,9 +87,11 @@ private:
     // visit(graphic, rect, state) for each enabled graphic inside an enabled canvas.
     template <class F>
     static void Visit(GameObject& object, VisitState state, F& visit);
-    // The frame step's walk: the same objects as Visit, settling each rect, and nothing else.
-    // parentFrame is null at the top of a walk, where the rect climbs for its parent's rectangle.
-    static void SettleWalk(GameObject& object, const RectTransform::Frame* parentFrame);
+    // The frame step's walk: the same objects as Visit, settling each rect, and nothing else. It
+    // passes by subtrees in which nothing was placed since its last pass (see Transform::NotePlaced)
+    // unless the frame above them changed. parentFrame is null at the top of a walk, where the rect
+    // climbs for its parent's rectangle.
+    static void SettleWalk(GameObject& object, const RectTransform::Frame* parentFrame, bool parentChanged);
     // Visits the top canvases only (not every object of the scene), in the order they came to life.
     template <class F>
     void VisitScene(Scene& scene, F& visit);
