@@ -3,7 +3,9 @@
 #include "engine/Quat.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -53,10 +55,23 @@ namespace {
 // Most Euler turns leave an axis or two alone; their sine and cosine are known without the library.
 float Sin(float h) { return h == 0.f ? h : std::sin(h); }  // h itself keeps the sign of a zero
 float Cos(float h) { return h == 0.f ? 1.f : std::cos(h); }
+
+// Euler(x, +0, +0), as the spinning coins ask for it each frame: the full product below with the two
+// identity turns multiplied out. For a finite half angle every term they add is a zero, and those
+// zeros only decide the sign of a zero result: x comes out as sx + 0 and y, z as +0. Only w keeps
+// its zero terms, since nothing here rules out a zero cosine.
+Quat AboutRightOnly(float hx) {
+    const float sx = Sin(hx), cx = Cos(hx);
+    const float rx = sx + 0.f;
+    return {rx, 0, 0, (cx - 0.f * sx) - rx * 0.f};
+}
+
+bool IsPositiveZero(float v) { return std::bit_cast<std::uint32_t>(v) == 0; }
 }  // namespace
 
 Quat Quat::Euler(float x, float y, float z) {
     const float hx = x * kDeg2Rad * 0.5f, hy = y * kDeg2Rad * 0.5f, hz = z * kDeg2Rad * 0.5f;
+    if (IsPositiveZero(hy) && IsPositiveZero(hz) && std::isfinite(hx)) return AboutRightOnly(hx);
     const Quat qx{Sin(hx), 0, 0, Cos(hx)};
     const Quat qy{0, Sin(hy), 0, Cos(hy)};
     const Quat qz{0, 0, Sin(hz), Cos(hz)};
@@ -109,7 +124,9 @@ float Quat::Angle(const Quat& a, const Quat& b) {
 Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
     const Vec3 f = forward.Normalized();
     if (f == Vec3::zero()) return identity();
-    const Vec3 side = Vec3::Cross(up.Normalized(), f);
+    // A unit up, as callers nearly always pass, normalises to itself bit for bit: its length is exactly 1.
+    const Vec3 unitUp = up.SqrMagnitude() == 1.f ? up : up.Normalized();
+    const Vec3 side = Vec3::Cross(unitUp, f);
     const float sideLength = side.Magnitude();
     // Up along forward (or no up at all) leaves the roll undefined; the shortest turn is a stable pick.
     if (sideLength < 1e-5f) return FromToRotation(Vec3::forward(), f);

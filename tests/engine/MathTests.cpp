@@ -1,7 +1,11 @@
 // tests/engine/MathTests.cpp
 // Behaviour of the scalar helpers, vectors, colours, quaternions and 4x4 matrices.
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,6 +24,44 @@ using mathtest::Str;
 namespace {
 
 const float kS45 = std::sqrt(0.5f);
+
+// The same bits, signed zeros and NaN payloads included.
+::testing::AssertionResult SameBits(const Quat& actual, const Quat& expected) {
+    const auto bits = [](const Quat& q) {
+        return std::array<std::uint32_t, 4>{std::bit_cast<std::uint32_t>(q.x), std::bit_cast<std::uint32_t>(q.y),
+                                            std::bit_cast<std::uint32_t>(q.z), std::bit_cast<std::uint32_t>(q.w)};
+    };
+    if (bits(actual) == bits(expected)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << Str(actual) << " does not have the bits of " << Str(expected);
+}
+
+// Euler angles the way they are defined: three full axis turns multiplied out, with the angles read
+// through volatile so that no factor can be simplified away here.
+Quat EulerByFullProducts(float x, float y, float z) {
+    volatile float vx = x, vy = y, vz = z;
+    const auto halfSin = [](float h) { return h == 0.f ? h : std::sin(h); };
+    const auto halfCos = [](float h) { return h == 0.f ? 1.f : std::cos(h); };
+    const float hx = vx * kDeg2Rad * 0.5f, hy = vy * kDeg2Rad * 0.5f, hz = vz * kDeg2Rad * 0.5f;
+    const Quat qx{halfSin(hx), 0, 0, halfCos(hx)};
+    const Quat qy{0, halfSin(hy), 0, halfCos(hy)};
+    const Quat qz{0, 0, halfSin(hz), halfCos(hz)};
+    return qy * qx * qz;
+}
+
+// Angles of every kind: ordinary, huge, tiny, denormal, both zeros, infinite and NaN.
+std::vector<float> AnglesOfEveryKind() {
+    std::vector<float> angles = {0.f, -0.f, 90.f, -90.f, 180.f, 360.f, -55.f, 1e-30f, -1e-30f,
+                                 std::numeric_limits<float>::denorm_min(), -std::numeric_limits<float>::denorm_min(),
+                                 std::numeric_limits<float>::min(), std::numeric_limits<float>::max(),
+                                 std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                                 std::numeric_limits<float>::quiet_NaN()};
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> degrees(-4000.f, 4000.f);
+    std::uniform_int_distribution<std::uint32_t> anyBits;
+    for (int i = 0; i < 3000; ++i) angles.push_back(degrees(random));
+    for (int i = 0; i < 1000; ++i) angles.push_back(std::bit_cast<float>(anyBits(random)));
+    return angles;
+}
 
 }  // namespace
 
@@ -240,6 +282,24 @@ TEST(Quat, EulerTurnsZThenXThenY) {
     }
 }
 
+TEST(Quat, EulerWithZeroAxesGivesTheBitsOfTheFullProduct) {
+    const std::vector<float> angles = AnglesOfEveryKind();
+    for (const float a : angles) {
+        // Literal zeros, as the game's call sites pass them, let the compiler fold the identity turns.
+        EXPECT_TRUE(SameBits(Quat::Euler(a, 0, 0), EulerByFullProducts(a, 0, 0))) << "x " << a;
+        EXPECT_TRUE(SameBits(Quat::Euler(0, a, 0), EulerByFullProducts(0, a, 0))) << "y " << a;
+        EXPECT_TRUE(SameBits(Quat::Euler(0, 0, a), EulerByFullProducts(0, 0, a))) << "z " << a;
+        EXPECT_TRUE(SameBits(Quat::Euler(a, -0.f, -0.f), EulerByFullProducts(a, -0.f, -0.f))) << "x " << a;
+        EXPECT_TRUE(SameBits(Quat::Euler(-0.f, a, 0), EulerByFullProducts(-0.f, a, 0))) << "y " << a;
+    }
+    std::mt19937 random(11);
+    std::uniform_int_distribution<std::size_t> pick(0, angles.size() - 1);
+    for (int i = 0; i < 3000; ++i) {
+        const float x = angles[pick(random)], y = angles[pick(random)], z = angles[pick(random)];
+        EXPECT_TRUE(SameBits(Quat::Euler(x, y, z), EulerByFullProducts(x, y, z))) << x << ", " << y << ", " << z;
+    }
+}
+
 TEST(Quat, EulerAnglesRebuildsTheRotationAwayFromThePoles) {
     const float xs[] = {-85, -60, -30, -1, 0, 15, 45, 80, 89};
     const float ys[] = {-170, -90, -20, 0, 33, 90, 179};
@@ -323,6 +383,20 @@ TEST(Quat, LookRotationPointsForwardAndKeepsUpInTheLookPlane) {
     }
     EXPECT_TRUE(SameRotation(Quat::LookRotation(Vec3::right()), Quat::AngleAxis(90, Vec3::up())));
     EXPECT_TRUE(SameRotation(Quat::LookRotation(Vec3::forward()), Quat::identity()));
+}
+
+TEST(Quat, LookRotationGivesTheSameBitsForAUnitUpAsForALongerOne) {
+    const Vec3 ups[] = {Vec3::up(), Vec3::down(), Vec3::right(), Vec3::forward(), {-0.f, 1, -0.f}, {0, -0.f, -1}};
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> component(-20.f, 20.f);
+    for (const Vec3 up : ups) {
+        for (int i = 0; i < 2000; ++i) {
+            const Vec3 forward{component(random), component(random), component(random)};
+            // A longer up has to be normalised, which brings it back to exactly the unit one.
+            EXPECT_TRUE(SameBits(Quat::LookRotation(forward, up), Quat::LookRotation(forward, up * 3.f)))
+                << Str(forward) << " up " << Str(up);
+        }
+    }
 }
 
 TEST(Quat, LookRotationHandlesZeroAndVerticalForwards) {
