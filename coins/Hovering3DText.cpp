@@ -140,9 +140,10 @@ void Hovering3DText::Initialize(float amount, Hovering3DText* self) {
     Transform& t = shown ? shown->GetTransform() : GetTransform();
     // The only tweens ever started on a text and its transform are its own three, so stopping them
     // by handle stops everything running on it, without a search through every tween of the game.
-    Tween::Kill(*_punch);
-    Tween::Kill(*_rise);
-    Tween::Kill(*_fade);
+    TweenManager& tweens = TweenService::Current();
+    tweens.Kill(*_punch);
+    tweens.Kill(*_rise);
+    tweens.Kill(*_fade);
     if (!*_hasBaseScale) {
         *_hasBaseScale = true;
         *_baseScale = t.LocalScale();
