@@ -204,7 +204,7 @@ TweenHandle TweenManager::AddTransform(TransformProperty property, Transform& tr
     r.endRaw = end;
     r.hasTarget = true;
     r.target = Ref<Object>(&transform);
-    SetIndexedTarget(i, &transform);
+    Index(i, &transform);
     r.transform = Ref<Transform>(&transform);
     NoteTarget(i);
     return HandleOf(i);
@@ -707,7 +707,8 @@ void TweenManager::SetTarget(TweenHandle h, Object* target) {
     if (Record* r = Find(h)) {
         r->hasTarget = target != nullptr;
         r->target = Ref<Object>(target);
-        SetIndexedTarget(h.index, target);
+        Unindex(h.index);
+        Index(h.index, target);
         NoteTarget(h.index);
     }
 }
@@ -792,8 +793,7 @@ void TweenManager::RebuildIndex() {
     }
 }
 
-void TweenManager::SetIndexedTarget(std::uint32_t i, Object* target) {
-    Unindex(i);
+void TweenManager::Index(std::uint32_t i, Object* target) {
     if (!target) return;
     std::size_t b = _byTarget.empty() ? 0 : FindBucket(target);
     if (_byTarget.empty() || !_byTarget[b].key) {

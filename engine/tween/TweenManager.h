@@ -198,7 +198,7 @@ private:
         const Object* key = nullptr;
         std::uint32_t head = kNoSlot;
     };
-    void SetIndexedTarget(std::uint32_t i, Object* target);
+    void Index(std::uint32_t i, Object* target);  // `i` must not be indexed: fresh, or just unindexed
     void Unindex(std::uint32_t i);
     std::size_t FindBucket(const Object* key) const;  // its bucket, or the empty one where it would go
     void RebuildIndex();
@@ -300,7 +300,7 @@ TweenHandle TweenManager::Add(Object* target, std::function<V()>&& getter, std::
     r.endRaw = Pack(end);
     r.hasTarget = target != nullptr;
     r.target = Ref<Object>(target);
-    SetIndexedTarget(i, target);
+    Index(i, target);
     NoteTarget(i);
     r.access.template emplace<Accessors<V>>(std::move(getter), std::move(setter));
     return HandleOf(i);
