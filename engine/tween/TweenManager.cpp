@@ -204,7 +204,7 @@ TweenHandle TweenManager::AddTransform(TransformProperty property, Transform& tr
     r.endRaw = end;
     r.hasTarget = true;
     r.target = Ref<Object>(&transform);
-    SetIndexedTarget(i, &transform);
+    Index(i, &transform);
     r.transform = Ref<Transform>(&transform);
     NoteTarget(i);
     return HandleOf(i);
@@ -587,19 +587,26 @@ void TweenManager::Pause(TweenHandle h) {
 
 template <class Act>
 int TweenManager::ForEachOfTarget(Object* target, Act act) {
-    if (!target) return 0;
+    std::uint32_t head = ChainHead(target);
+    if (head == kNoSlot) return 0;
     Busy busy(*this);
     const std::uint64_t pass = ++_serial;
-    int count = 0;
-    // A copy (on the stack for the usual handful): acting on one tween may change the chain.
-    const std::vector<std::uint32_t>& chain = SlotsOf(target);
+    // Taken before acting (on the stack for the usual handful), since acting on one tween may change
+    // the chain. The chain runs newest first and is played back oldest first, as a walk over the
+    // slots would meet them when nothing was recycled.
     std::uint32_t local[32];
+    std::size_t n = 0;
+    for (; head != kNoSlot && n < std::size(local); head = Slot(head).targetNext) local[n++] = head;
     std::vector<std::uint32_t> spill;
     const std::uint32_t* slots = local;
-    const std::size_t n = chain.size();
-    if (n <= 32) std::copy(chain.begin(), chain.end(), local);
-    else slots = (spill = chain).data();
-    for (std::size_t k = 0; k < n; ++k) {
+    if (head != kNoSlot) {
+        spill.assign(local, local + n);
+        for (; head != kNoSlot; head = Slot(head).targetNext) spill.push_back(head);
+        n = spill.size();
+        slots = spill.data();
+    }
+    int count = 0;
+    for (std::size_t k = n; k-- > 0;) {
         const std::uint32_t i = slots[k];
         const Record& r = Slot(i);
         // Tweens started by a callback during this pass are left alone.
@@ -700,7 +707,8 @@ void TweenManager::SetTarget(TweenHandle h, Object* target) {
     if (Record* r = Find(h)) {
         r->hasTarget = target != nullptr;
         r->target = Ref<Object>(target);
-        SetIndexedTarget(h.index, target);
+        Unindex(h.index);
+        Index(h.index, target);
         NoteTarget(h.index);
     }
 }
@@ -766,63 +774,61 @@ std::size_t TweenManager::FindBucket(const Object* key) const {
     return b;
 }
 
-void TweenManager::GrowIndex() {
-    std::vector<TargetBucket> old;
-    old.swap(_byTarget);
-    _byTarget.assign(old.empty() ? 64 : old.size() * 2, TargetBucket{});
-    for (const TargetBucket& e : old)
-        if (e.key) _byTarget[FindBucket(e.key)] = e;
+// Keys whose chains have emptied are dropped here, in a rebuild at the same size when they are what
+// fills the table (so steady play reuses the spare table and allocates nothing), else at twice it.
+void TweenManager::RebuildIndex() {
+    std::size_t chains = 0;
+    for (const TargetBucket& e : _byTarget) chains += e.head != kNoSlot;
+    const std::size_t size = _byTarget.empty() ? 64 : (chains + 1) * 4 <= _byTarget.size() ? _byTarget.size()
+                                                                                           : _byTarget.size() * 2;
+    _spareIndex.assign(size, TargetBucket{});
+    _spareIndex.swap(_byTarget);
+    _indexed = 0;
+    for (const TargetBucket& e : _spareIndex) {
+        if (e.head == kNoSlot) continue;
+        const std::size_t b = FindBucket(e.key);
+        _byTarget[b] = e;
+        ++_indexed;
+        for (std::uint32_t i = e.head; i != kNoSlot; i = Slot(i).targetNext) Slot(i).bucket = static_cast<std::uint32_t>(b);
+    }
 }
 
-void TweenManager::SetIndexedTarget(std::uint32_t i, Object* target) {
-    Unindex(i);
+void TweenManager::Index(std::uint32_t i, Object* target) {
     if (!target) return;
-    if ((_indexed + 1) * 2 > _byTarget.size()) GrowIndex();
-    const std::size_t b = FindBucket(target);
-    Record& r = Slot(i);
-    if (!_byTarget[b].key) {
-        _byTarget[b] = {target, kNoSlot};
-        ++_indexed;
+    std::size_t b = _byTarget.empty() ? 0 : FindBucket(target);
+    if (_byTarget.empty() || !_byTarget[b].key) {
+        if ((_indexed + 1) * 2 > _byTarget.size()) {
+            RebuildIndex();
+            b = FindBucket(target);
+        }
+        if (!_byTarget[b].key) {
+            _byTarget[b] = {target, kNoSlot};
+            ++_indexed;
+        }
     }
+    Record& r = Slot(i);
     r.indexed = target;
+    r.bucket = static_cast<std::uint32_t>(b);
     r.targetPrev = kNoSlot;
     r.targetNext = _byTarget[b].head;
     if (r.targetNext != kNoSlot) Slot(r.targetNext).targetPrev = i;
     _byTarget[b].head = i;
 }
 
+// The key stays when its chain empties: the next tween on the same object (pooled objects are
+// tweened again and again) finds it in place, and RebuildIndex clears the leftovers.
 void TweenManager::Unindex(std::uint32_t i) {
     Record& r = Slot(i);
     if (!r.indexed) return;
     if (r.targetPrev != kNoSlot) Slot(r.targetPrev).targetNext = r.targetNext;
+    else _byTarget[r.bucket].head = r.targetNext;
     if (r.targetNext != kNoSlot) Slot(r.targetNext).targetPrev = r.targetPrev;
-    std::size_t b = FindBucket(r.indexed);
-    if (_byTarget[b].key == r.indexed && _byTarget[b].head == i) _byTarget[b].head = r.targetNext;
-    if (_byTarget[b].key == r.indexed && _byTarget[b].head == kNoSlot) {
-        // Backward-shift deletion keeps every other key reachable from its home bucket.
-        const std::size_t mask = _byTarget.size() - 1;
-        std::size_t hole = b;
-        for (std::size_t j = (hole + 1) & mask; _byTarget[j].key; j = (j + 1) & mask) {
-            const std::size_t home = (reinterpret_cast<std::uintptr_t>(_byTarget[j].key) >> 4) * 0x9E3779B97F4A7C15ull & mask;
-            if (((j - home) & mask) >= ((j - hole) & mask)) {
-                _byTarget[hole] = _byTarget[j];
-                hole = j;
-            }
-        }
-        _byTarget[hole] = TargetBucket{};
-        --_indexed;
-    }
     r.indexed = nullptr;
     r.targetPrev = r.targetNext = kNoSlot;
 }
 
-const std::vector<std::uint32_t>& TweenManager::SlotsOf(const Object* target) {
-    _scratch.clear();
-    if (_byTarget.empty()) return _scratch;
-    const std::size_t b = FindBucket(target);
-    if (_byTarget[b].key != target) return _scratch;
-    for (std::uint32_t i = _byTarget[b].head; i != kNoSlot; i = Slot(i).targetNext) _scratch.push_back(i);
-    // Oldest first, as a walk over the slots would meet them when nothing was recycled.
-    std::reverse(_scratch.begin(), _scratch.end());
-    return _scratch;
+std::uint32_t TweenManager::ChainHead(const Object* target) const {
+    if (!target || _byTarget.empty()) return kNoSlot;
+    const TargetBucket& b = _byTarget[FindBucket(target)];
+    return b.key == target ? b.head : kNoSlot;
 }

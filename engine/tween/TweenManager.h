@@ -134,6 +134,7 @@ private:
         // The chain of live tweens with the same target (see _byTarget); kNoSlot ends it.
         const Object* indexed = nullptr;
         std::uint32_t targetPrev = kNoSlot, targetNext = kNoSlot;
+        std::uint32_t bucket = 0;  // where `indexed` sits in _byTarget, while indexed
         AnyAccessors access;
         std::function<void()> onComplete;
         Curve curve;
@@ -191,24 +192,24 @@ private:
     void LoopRange(Record& r, std::int64_t loop, Vec4& from, Vec4& to);
 
     // Tweens by target, so that killing or rewinding one object's tweens does not visit every tween:
-    // an open-addressing table from target to the first slot of its chain. Keys leave when their chain
-    // empties, and the table only grows, so steady play allocates nothing here.
+    // an open-addressing table from target to the first slot of its chain. A key outlives its chain
+    // until a rebuild, which a warm table does in place, so steady play allocates nothing here.
     struct TargetBucket {
         const Object* key = nullptr;
         std::uint32_t head = kNoSlot;
     };
-    void SetIndexedTarget(std::uint32_t i, Object* target);
+    void Index(std::uint32_t i, Object* target);  // `i` must not be indexed: fresh, or just unindexed
     void Unindex(std::uint32_t i);
     std::size_t FindBucket(const Object* key) const;  // its bucket, or the empty one where it would go
-    void GrowIndex();
-    // The live slots of `target`, into _scratch (reused), in chain order.
-    const std::vector<std::uint32_t>& SlotsOf(const Object* target);
+    void RebuildIndex();
+    // The newest tween indexed under `target`, or kNoSlot.
+    std::uint32_t ChainHead(const Object* target) const;
     // Runs act(slot) for each live tween of `target` that existed when the call began; the count.
     template <class Act>
     int ForEachOfTarget(Object* target, Act act);
     std::vector<TargetBucket> _byTarget;
-    std::size_t _indexed = 0;
-    std::vector<std::uint32_t> _scratch;
+    std::size_t _indexed = 0;  // keys in _byTarget, those with empty chains included
+    std::vector<TargetBucket> _spareIndex;  // the other half of a rebuild, kept for the next
 
     // How the step plays a tween's first loop from its run state, without reading its record: the
     // kinds floating texts, counters and fades use. None: through the record (not started, a curve,
@@ -299,7 +300,7 @@ TweenHandle TweenManager::Add(Object* target, std::function<V()>&& getter, std::
     r.endRaw = Pack(end);
     r.hasTarget = target != nullptr;
     r.target = Ref<Object>(target);
-    SetIndexedTarget(i, target);
+    Index(i, target);
     NoteTarget(i);
     r.access.template emplace<Accessors<V>>(std::move(getter), std::move(setter));
     return HandleOf(i);
