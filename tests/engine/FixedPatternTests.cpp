@@ -13,6 +13,7 @@
 #include "engine/Locale.h"
 #include "engine/Log.h"
 #include "engine/NumberFormat.h"
+#include "tests/engine/FloatSamples.h"
 
 namespace {
 
@@ -26,13 +27,7 @@ struct Shape {
 // The pattern's text the slow way: the float's seven significant digits from the standard
 // conversion, laid out as plain decimal text, rounded half away from zero at the last decimal.
 std::string Reference(float v, const Shape& shape, char separator) {
-    char buf[64];
-    const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 6).ptr;
-    std::string t(buf, end);
-    const bool negative = t[0] == '-';
-    if (negative) t.erase(0, 1);
-    const std::string digits = t.substr(0, 1) + t.substr(2, 6);
-    const int e = std::stoi(t.substr(t.find('e') + 1));
+    const auto [negative, digits, e] = floatsamples::SevenDigitsOf(v);
     // Plain digits with the decimal point after `point` of them.
     std::string plain;
     int point = 0;
@@ -81,18 +76,9 @@ std::vector<float> Values() {
                                  1e7f,       1.5e7f,     3e38f,      0.01f,     0.1f,       0.0099999998f, 0.001f,
                                  0.0004f,    0.00049f,   0.0005f,    1e-10f,    1234567.8f, 123456.75f, 1.f / 3,
                                  2.f / 3,    1e-45f,     16777216.f, 0.099999994f};
-    for (float v : std::vector<float>(values)) {
-        values.push_back(std::nextafter(v, 0.f));
-        values.push_back(std::nextafter(v, 1e30f));
-    }
+    floatsamples::AddNeighbours(values);
     std::mt19937 rng(11);
-    std::uniform_int_distribution<std::uint32_t> bits(0x3a800000u, 0x4c000000u);  // about 0.001 to 3.4e7
-    for (int i = 0; i < 40000; ++i) {
-        const std::uint32_t b = bits(rng);
-        float v;
-        std::memcpy(&v, &b, sizeof v);
-        values.push_back(v);
-    }
+    floatsamples::AddRandomBits(values, rng, 0x3a800000u, 0x4c000000u, 40000);  // about 0.001 to 3.4e7
     // Amounts as the game makes them: a few decimals, then whatever binary noise they carry.
     std::uniform_int_distribution<int> cents(0, 20000000);
     for (int i = 0; i < 20000; ++i) values.push_back(static_cast<float>(cents(rng)) / 100.f);

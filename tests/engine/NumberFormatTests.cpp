@@ -16,6 +16,7 @@
 #include "engine/Locale.h"
 #include "engine/Log.h"
 #include "engine/NumberFormat.h"
+#include "tests/engine/FloatSamples.h"
 
 namespace {
 
@@ -78,13 +79,7 @@ TEST(NumberFormat, FloatsAreJudgedAtSevenSignificantDigits) {
 
 // The plain decimal text of a float's seven significant digits, read from the standard conversion.
 std::string SevenDigitsPlain(float v) {
-    char buf[64];
-    const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 6).ptr;
-    std::string t(buf, end);
-    const bool negative = t[0] == '-';
-    if (negative) t.erase(0, 1);
-    const std::string digits = t.substr(0, 1) + t.substr(2, 6);
-    const int e = std::stoi(t.substr(t.find('e') + 1));
+    const auto [negative, digits, e] = floatsamples::SevenDigitsOf(v);
     std::string whole, fraction;
     if (e >= 0) {
         whole = e + 1 >= 7 ? digits + std::string(static_cast<std::size_t>(e + 1 - 7), '0') : digits.substr(0, static_cast<std::size_t>(e + 1));
@@ -100,18 +95,9 @@ std::string SevenDigitsPlain(float v) {
 TEST(NumberFormat, FloatsGetTheSevenDigitsOfTheStandardConversionAcrossTheirRange) {
     std::vector<float> values = {0.01f, 0.1f, 1, 10, 100, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1234567.5f, 1234568.5f,
                                  9999999.5f, 999999.94f, 0.099999994f, 0.0099999998f, 2.675f, 7.45f};
-    for (float v : std::vector<float>(values)) {
-        values.push_back(std::nextafter(v, 0.f));
-        values.push_back(std::nextafter(v, 1e30f));
-    }
+    floatsamples::AddNeighbours(values);
     std::mt19937 rng(7);
-    std::uniform_int_distribution<std::uint32_t> bits(0x3c000000u, 0x4b800000u);  // about 0.0078 to 1.7e7
-    for (int i = 0; i < 100000; ++i) {
-        const std::uint32_t b = bits(rng);
-        float v;
-        std::memcpy(&v, &b, sizeof v);
-        values.push_back(i % 2 ? v : -v);
-    }
+    floatsamples::AddRandomBits(values, rng, 0x3c000000u, 0x4b800000u, 100000, true);  // about 0.0078 to 1.7e7
     int mismatches = 0;
     for (float v : values) {
         const std::string got = FormatFloat("0.#########", v, Invariant);
