@@ -131,11 +131,11 @@ void ReportBadPattern(std::string_view pattern) {
 
 bool AppendNonFinite(std::string& out, double value) {
     if (std::isnan(value)) {
-        out = "NaN";
+        out += "NaN";
         return true;
     }
     if (std::isinf(value)) {
-        out = value < 0 ? "-Infinity" : "Infinity";
+        out += value < 0 ? "-Infinity" : "Infinity";
         return true;
     }
     return false;
@@ -280,14 +280,7 @@ std::string FormatNumber(std::string_view pattern, double value, const Locale& l
 }
 
 void AppendFloat(std::string& out, const NumberPattern& pattern, float value, const Locale& locale) {
-    if (std::isnan(value)) {
-        out += "NaN";
-        return;
-    }
-    if (std::isinf(value)) {
-        out += value < 0 ? "-Infinity" : "Infinity";
-        return;
-    }
+    if (AppendNonFinite(out, value)) return;
     if (!pattern.supported) {
         ReportBadPattern(pattern.text);
         out += FormatDecimalGeneral(ToDecimal(value, 7), 7, locale.decimalSeparator);

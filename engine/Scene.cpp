@@ -50,6 +50,12 @@ void Scene::Register(Component& c) {
 }
 
 void Scene::CreateAndEnable(Component& c) {
+    // A created component that does not listen only needs its state: no hook can run here. Pooled
+    // objects come back to life every payment, so this is the usual case.
+    if (c._created && !(c._hooks & kHookEnabled)) {
+        if (!c._destroyed && c._enabled && c._owner->ActiveInHierarchy()) c._enabledNotified = true;
+        return;
+    }
     Ref<Component> alive(&c);
     if (!c._created) {
         c._created = true;
@@ -67,13 +73,7 @@ void Scene::Activate(GameObject& root) {
     // Components may add components, children or destroy things while we walk: index loops, re-checked.
     for (std::size_t i = 0; alive && i < root._components.size(); ++i) {
         if (!root.ActiveInHierarchy()) return;
-        Component& c = *root._components[i];
-        // A created component that does not listen only needs its state; no hook can run here.
-        if (c._created && !(c._hooks & kHookEnabled)) {
-            if (!c._destroyed && c._enabled) c._enabledNotified = true;
-        } else {
-            CreateAndEnable(c);
-        }
+        CreateAndEnable(*root._components[i]);
     }
     if (!alive || !root.ActiveInHierarchy()) return;
     std::vector<Ref<GameObject>> children;

@@ -11,9 +11,6 @@
 // A custom pattern ("0.0", "0.##", "0.#") with the locale's decimal separator, no grouping.
 inline std::string Format(std::string_view pattern, float value) { return FormatFloat(pattern, value, Context::Current()->locale); }
 // Format's text added to the end of `out`, for labels rewritten often: they keep their storage.
-inline void AppendFormat(std::string& out, std::string_view pattern, float value) {
-    AppendFloat(out, pattern, value, Context::Current()->locale);
-}
 inline void AppendFormat(std::string& out, const NumberPattern& pattern, float value) {
     AppendFloat(out, pattern, value, Context::Current()->locale);
 }

@@ -98,8 +98,8 @@ private:
     void SettleSelf() const;
     // The same, given ParentFrame() (a walk down the tree knows it without climbing back up).
     void SettleSelf(const Frame& parentFrame) const;
-    // Nothing that places it changed since it last settled (the usual case, every frame): settling
-    // would leave it as it is. Inline, because the UI step asks it of every rect every frame.
+    // Nothing that places it changed since it last settled (the usual case): settling would leave
+    // it as it is.
     bool Unmoved(const Frame& parentFrame) const {
         const Transform* parent = Parent();
         return !_fresh && !_layoutChanged && LocalPosition() == _settledLocal && parentFrame == _settledFrame &&

@@ -91,7 +91,7 @@ void UiSystem::SettleWalk(GameObject& object, const RectTransform::Frame* parent
     bool frameChanged = false;
     if (auto* rect = FamilyCast<RectTransform>(&transform)) {
         const RectTransform::Frame frame = parentFrame ? *parentFrame : rect->ParentFrame();
-        if (!rect->Unmoved(frame)) rect->SettleSelf(frame);
+        rect->SettleSelf(frame);
         below = rect->ChildFrame(frame);
         frameChanged = !(below == rect->_stepChildFrame);
         rect->_stepChildFrame = below;
