@@ -17,5 +17,5 @@ if [ ! -f "$dir/CMakeCache.txt" ]; then
 else
   cmake -S "$root" -B "$dir" "${opts[@]}" "$@" >/dev/null
 fi
-jobs="$(nproc 2>/dev/null || echo 2)"
+jobs="${SPIRALMILL_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 cmake --build "$dir" --parallel "$jobs"
