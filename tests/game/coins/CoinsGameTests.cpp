@@ -1,6 +1,6 @@
 // tests/game/coins/CoinsGameTests.cpp
 // The whole game from the assets: starting the blade, income from hits and notches, long play with
-// purchases, a restart on the same store, and level reloads: mid game and with texts in flight.
+// purchases, a restart on the same store, and level reloads: mid game, with texts in flight, mid merge.
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -268,3 +268,35 @@ INSTANTIATE_TEST_SUITE_P(
                       ReloadWay{"DebugLoadLevel",
                                 [](TestGame&) { PlatformServices::Current().debugOptions.Find("LoadLevel")->action(); }}),
     [](const ::testing::TestParamInfo<ReloadWay>& info) { return std::string(info.param.name); });
+
+// The merge takes three coins out of the roster for a second; a reload in that second must leave the
+// saved roster with the merged coin or with the three coins it took, and the same roster on screen.
+class ReloadMidMerge : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ReloadMidMerge, KeepsEveryCoinOnScreenAndInTheStore) {
+    const bool bladeStarted = GetParam();
+    TestGame game;
+    ASSERT_TRUE(game.started) << game.startError;
+    game.ctx().prefs().SetString("CurrentCoins", "{\"coinIds\":[0,0,0,0,0]}");
+    game.ctx().prefs().SetFloat("MoneyCount", 1000);
+    game.Frames(2);
+    if (bladeStarted) {
+        ASSERT_TRUE(ControlRegistry::Press("TapToStart"));
+        game.Advance(3);  // pieces are out, so the merge animates them
+    }
+    std::string why;
+    ASSERT_TRUE(ControlRegistry::Press("MergeUpgrade", &why)) << why;
+    game.Frames(5);
+    PressSpace(game);
+    game.Frames(2);
+    const std::vector<int> onScreen = RosterIds();
+    const std::vector<int> merged{0, 0, 1}, taken{0, 0, 0, 0, 0};
+    EXPECT_TRUE(onScreen == merged || onScreen == taken) << ::testing::PrintToString(onScreen);
+
+    ASSERT_TRUE(game.Restart()) << game.startError;
+    game.Frames(1);
+    EXPECT_EQ(RosterIds(), onScreen) << "the store lost coins: " << game.ctx().prefs().GetString("CurrentCoins").value_or("");
+}
+
+INSTANTIATE_TEST_SUITE_P(BladeStillAndRunning, ReloadMidMerge, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "BladeRunning" : "BladeStill"; });
