@@ -11,6 +11,7 @@
 
 #include "app/desktop/AdOverlay.h"
 #include "app/desktop/AudioSynth.h"
+#include "app/desktop/GameKeys.h"
 #include "app/desktop/Painter.h"
 #include "app/desktop/RecentLog.h"
 #include "app/desktop/ReviewPrompt.h"
@@ -43,21 +44,6 @@ bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (wayland && *wayland);
-}
-
-bool MapKey(SDL_Keycode code, Key& key) {
-    switch (code) {
-    case SDLK_SPACE: key = Key::Space; return true;
-    case SDLK_ESCAPE: key = Key::Escape; return true;
-    case SDLK_RETURN: key = Key::Return; return true;
-    case SDLK_F1: key = Key::F1; return true;
-    case SDLK_F2: key = Key::F2; return true;
-    case SDLK_F3: key = Key::F3; return true;
-    case SDLK_BACKQUOTE: key = Key::Backquote; return true;
-    case SDLK_d: key = Key::D; return true;
-    case SDLK_r: key = Key::R; return true;
-    default: return false;
-    }
 }
 }  // namespace
 
@@ -316,7 +302,6 @@ void DesktopApp::HandleEvent(const SDL_Event& event) {
     }
     if (_panel && _panel->ProcessEvent(event)) return;
     Context& ctx = _game->context();
-    Key key;
     switch (event.type) {
     case SDL_QUIT: _running = false; break;
     case SDL_WINDOWEVENT:
@@ -333,10 +318,10 @@ void DesktopApp::HandleEvent(const SDL_Event& event) {
         }
         break;
     case SDL_KEYDOWN:
-        if (!event.key.repeat && MapKey(event.key.keysym.sym, key)) ctx.input.PressKey(key);
+        if (const auto key = GameKeyFor(event.key.keysym.sym, _options.debug); key && !event.key.repeat) ctx.input.PressKey(*key);
         break;
     case SDL_KEYUP:
-        if (MapKey(event.key.keysym.sym, key)) ctx.input.ReleaseKey(key);
+        if (const auto key = GameKeyFor(event.key.keysym.sym, _options.debug)) ctx.input.ReleaseKey(*key);
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == SDL_BUTTON_LEFT) {

@@ -14,6 +14,7 @@
 #include "app/desktop/AdOverlay.h"
 #include "app/desktop/AudioSynth.h"
 #include "app/desktop/DesktopOptions.h"
+#include "app/desktop/GameKeys.h"
 #include "app/desktop/Painter.h"
 #include "app/desktop/RecentLog.h"
 #include "app/desktop/ReviewPrompt.h"
@@ -92,6 +93,20 @@ std::optional<int> ParseArgs(std::vector<std::string> args, DesktopOptions& out)
 }
 
 }  // namespace
+
+// ----- keyboard -----
+
+TEST(GameKeys, SpaceReachesTheGameOnlyInADeveloperRunAndOtherKeysAlways) {
+    struct Case { SDL_Keycode code; std::optional<Key> normal, developer; };
+    const Case cases[] = {
+        {SDLK_SPACE, std::nullopt, Key::Space},
+        {SDLK_ESCAPE, Key::Escape, Key::Escape},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GameKeyFor(c.code, false), c.normal) << SDL_GetKeyName(c.code);
+        EXPECT_EQ(GameKeyFor(c.code, true), c.developer) << SDL_GetKeyName(c.code) << " with --debug";
+    }
+}
 
 // ----- command line -----
 
