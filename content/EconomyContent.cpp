@@ -324,6 +324,7 @@ U* BuildUpgradeCard(BuildContext& b, Transform* bar, int index, const UpgradeBar
     upgrade->activeImage = RectOf(active);
     upgrade->disableImage = RectOf(disable);
     upgrade->BuyButton = RectOf(&buy->Owner());
+    upgrade->AdButton = RectOf(&ad->Owner());
     upgrade->LevelText.emplace_back(level);
     upgrade->PriceText.emplace_back(price);
     return upgrade;
@@ -412,6 +413,7 @@ void ContentParts::BuildEconomy(BuildContext& b) {
         return;
     }
     BuildUpgradeBar(b, hud.bar);
+    b.upgradeRowTop = hud.bar.bannerHeight + hud.bar.height;
     BuildInGameUI(b, hud);
     BuildStageProgress(b, hud);
     // Last, so that the counter draws over the HUD and the flying money over every panel.

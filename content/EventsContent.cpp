@@ -193,10 +193,13 @@ void BuildBoost(BuildContext& b, const std::string& name, const BoostSettings& s
     countdown = &boost->countdownText->GetTransform().Parent()->Owner();
     boost->countdownUI = RectOf(countdown);
 
-    // The popup covers the screen and blocks the controls below it while it is up.
+    // The popup covers the screen above the upgrade row and blocks the controls below it while it is
+    // up; it shows during play, uncalled for, so the shop stays within reach.
     GameObject* dim = MakeStretched(scene, name + ".popup", b.canvas);
+    UiBuild::KeepAbove(RectOf(dim), b.upgradeRowTop);
     dim->SetActive(false);
     AddImage(dim, popup.dim, true);
+    UiBuild::GuardPresses(dim);
     GameObject* card = MakeRect(scene, name + ".card", &dim->GetTransform(), popup.card);
     AddImage(card, popup.cardColor, true);
     Transform* at = &card->GetTransform();
@@ -309,6 +312,7 @@ void BuildSpecialCoinPanel(BuildContext& b, const BoostSettings& s, SpecialCoin*
     panel->cooldownDuration = s.cooldownDuration;
     panel->boostAmount = s.boostAmount;
     panel->specialCoinPrefab = Ref<Coin>(coin);
+    panel->bottomInset = b.upgradeRowTop;
 
     // Placed from the panel's bottom-left corner, centred on the point it follows.
     Box offerBox = s.offer;

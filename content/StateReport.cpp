@@ -41,6 +41,7 @@ const char* FormatName(AdFormat f) {
 json TextOf(const Ref<Text>& t) { return t ? json(t->text) : json(nullptr); }
 bool Shown(const Ref<RectTransform>& r) { return r && r->Owner().ActiveInHierarchy(); }
 bool Shown(const Ref<Transform>& r) { return r && r->Owner().ActiveInHierarchy(); }
+bool Shown(const Ref<Button>& b) { return b && b->Owner().ActiveInHierarchy(); }
 
 template <class U>
 void Upgrade(json& levels, json& texts, const char* name) {
@@ -135,10 +136,13 @@ json Build(Context& ctx) {
         panels["RacePanel"] = r->IsShown();
         panels["RacePanel.finish"] = Shown(r->FinishPanel);
         panels["RacePanel.inGame"] = Shown(r->PlayerProgressUI);
+        panels["RacePanel.offer"] = Shown(r->OfferButton);
         texts["race.countdown"] = TextOf(r->CountDownText);
         texts["race.progress"] = TextOf(r->PlayerProgressText);
         texts["race.message"] = TextOf(r->FinalPanelText);
         texts["race.prize"] = TextOf(r->RacePrizeText);
+        texts["race.target"] = TextOf(r->TargetText);
+        texts["race.prizes"] = TextOf(r->PrizesText);
     }
     if (MoneyDisplayer* w = MoneyDisplayer::ins()) texts["money"] = TextOf(w->_moneyText);
     state["panels"] = panels;

@@ -3,6 +3,9 @@
 
 #include <vector>
 
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/PressGuard.h"
+
 namespace UiBuild {
 
 bool CheckFontSize(JsonFields& f, const char* name, int size) {
@@ -102,6 +105,16 @@ GameObject* MakeStretched(Scene& scene, const std::string& name, Transform* pare
     rect->SetSizeDelta({0, 0});
     rect->SetAnchoredPosition({0, 0});
     return object;
+}
+
+void KeepAbove(RectTransform* rect, float bottom) {
+    rect->SetSizeDelta({0, -bottom});
+    rect->SetAnchoredPosition({0, bottom * 0.5f});
+}
+
+void GuardPresses(GameObject* panel) {
+    panel->AddComponent<CanvasGroup>();
+    panel->AddComponent<PressGuard>();
 }
 
 Image* AddImage(GameObject* object, Color color, bool hit) {

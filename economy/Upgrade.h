@@ -48,6 +48,7 @@ public:
     Ref<RectTransform> disableImage;    // overlay while the next level is not affordable
     Ref<RectTransform> activeImage;     // shown while the upgrade is offered
     Ref<RectTransform> BuyButton;       // optional
+    Ref<RectTransform> AdButton;        // optional; hidden with the buy button at the last level
     int maxLevel = 0;                   // the level at which the upgrade is complete
     bool isShown = true;                // offered now: decides only which images show
     bool isWaitingForAd = false;        // a rewarded ad was shown for this upgrade, its reward awaited
@@ -102,6 +103,7 @@ public:
         SetActive(disableImage, isShown);
         SetActive(activeImage, isShown);
         SetActive(BuyButton, true);
+        SetActive(AdButton, true);
         const int level = Level();
         SetTexts(LevelText, "lv. " + Format("0", static_cast<float>(level) + 1.f));
         // Unconfigured, nothing can be bought: greyed out while offered, price labels as the scene set them.
@@ -114,12 +116,13 @@ public:
             SetTexts(LevelText, "lv. max");
             SetActive(disableImage, false);
             SetActive(BuyButton, false);
+            SetActive(AdButton, false);
         }
     }
 
     // The ad button: shows a rewarded ad whose reward grants one level for free.
     void WatchAd() {
-        if (!IsConfigured()) return;
+        if (!IsConfigured() || Level() >= maxLevel) return;
         PlayPressAnimation();
         AdNetwork* ads = PlatformServices::Current().ads();
         if (!ads || !ads->Rewarded().IsReady(GameManager::RewardedAdUnitId()) || isWaitingForAd) return;
@@ -201,6 +204,13 @@ private:
     void OnRewardedAdReceivedReward(const std::string& /*unit*/, const AdReward& /*reward*/, const AdInfo& /*info*/) {
         Log::Info("Rewarded ad received reward");
         UnSubscribeRewardAd();
+        // The last level can also be reached while the ad plays (bought, or granted by another ad):
+        // the cost list ends there, and so does every grant.
+        if (Level() >= maxLevel) {
+            Log::Info(PrefName() + ": already at the last level; the ad's reward grants no level");
+            UpdateButton();
+            return;
+        }
         GetLevelPersistent().IncrementValue(1);
         OnUpgraded.Invoke();
         UpdateButton();

@@ -65,6 +65,7 @@ public:
     }
 
     void ActivateBoost() {
+        if (static_cast<T*>(this)->TakeSavedExtension()) isExtendedRewardSelected = true;
         Extensions::SafeStopCoroutine(*this, *showExtendedRewardUICoroutine);
         // One countdown at a time: a running one is replaced, so the boost ends once, after the new
         // duration counted from now.
@@ -81,6 +82,9 @@ public:
         if (activeImage) activeImage->Owner().SetActive(value);
         if (value && HasExtended) StartExtendedPopupTimer();
     }
+
+    // A boost that keeps an extension won elsewhere hides this: true once, as that boost starts.
+    bool TakeSavedExtension() { return false; }
 
     // Whether this boost holds a reward subscription right now (it asked for an ad that has not ended).
     bool IsWaitingForAd() const { return isWaitingForAd; }

@@ -154,7 +154,12 @@ void DailyReward::OnClaimClicked() {
     lastClaimedDay.SetValue(-1);
     Hide();
     if (specialPrizeView) specialPrizeView->Owner().SetActive(true);
-    if (SpeedBoost* boost = SpeedBoost::ins()) boost->isExtendedRewardSelected = true;
+    // Stored at once: the prize waits for the next speed boost whether the player takes it now,
+    // later, or closes the game first.
+    if (SpeedBoost* boost = SpeedBoost::ins()) {
+        boost->isExtendedRewardSelected = true;
+        boost->SaveExtendedBoost();
+    }
 }
 
 void DailyReward::HideSpecialPrize() {

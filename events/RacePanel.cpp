@@ -79,6 +79,7 @@ void RacePanel::OnFirstFrame() {
     }
     SetShown(ClaimButton, false);
     SetShown(ContinueButton, false);
+    ShowOfferButton(!HasRace() && raceOfferKept.GetValue());
     if (AddCoinUpgrade* upgrade = AddCoinUpgrade::ins()) {
         upgrade->OnUpgraded.Add(this, &RacePanel::OnAddCoinUpgraded);
         *_upgrade = upgrade;
@@ -110,6 +111,7 @@ void RacePanel::OnAddCoinUpgraded() {
     for (int i = 0; i < static_cast<int>(data->ShowRaceOnAddCoin.size()); ++i)
         if (data->ShowRaceOnAddCoin[static_cast<std::size_t>(i)] <= level) reached = i;
     if (lastShownRaceIndex.GetValue() < reached) {
+        raceOfferKept.SetValue(true);
         Show();
         lastShownRaceIndex.SetValue(reached);
     }
@@ -118,6 +120,10 @@ void RacePanel::OnAddCoinUpgraded() {
 void RacePanel::Show() {
     GenericUIPanel<RacePanel>::Show();
     SetRaceToRacePanel();
+    ShowOfferButton(false);
+    WriteOfferTexts();
+    // A running race can only be gone back to; there is no offer to put off.
+    SetShown(LaterButton, !HasRace());
     if (HasRace()) {
         StartCountDown();
         return;
@@ -131,7 +137,42 @@ void RacePanel::OnStartClick() {
     else TransitionToIngame();
 }
 
+void RacePanel::OnLaterClick() {
+    if (HasRace()) return;
+    Hide();
+    // The track belongs to the offer while no race runs; it leaves with it.
+    SetShown(race, false);
+    ShowOfferButton(raceOfferKept.GetValue());
+}
+
+void RacePanel::OnOfferClick() {
+    if (HasRace() || !raceOfferKept.GetValue()) {
+        ShowOfferButton(false);
+        return;
+    }
+    Show();
+}
+
+void RacePanel::ShowOfferButton(bool value) { SetShown(OfferButton, value); }
+
+void RacePanel::WriteOfferTexts() {
+    const GameData* data = GameData::Instance();
+    if (TargetText) TargetText->text = "Target: " + FormatGeneral(data ? data->raceTargetAmount : 0.f) + "$";
+    if (!PrizesText) return;
+    std::string prizes;
+    const int places = data ? static_cast<int>(data->racePrizes.size()) : 0;
+    for (int i = 0; i < places && i < static_cast<int>(PlaceNames.size()); ++i) {
+        const auto prize = data->racePrizes[static_cast<std::size_t>(i)];
+        if (!(prize > 0) || !std::isfinite(prize)) continue;
+        if (!prizes.empty()) prizes += "   ";
+        prizes += PlaceNames[static_cast<std::size_t>(i)] + " " + FormatGeneral(prize) + "$";
+    }
+    PrizesText->text = prizes;
+}
+
 void RacePanel::SetRace() {
+    raceOfferKept.SetValue(false);
+    ShowOfferButton(false);
     AttachMoney();
     raceStartDate.SetValue(ToRoundTripText(Context::Current()->clock.UtcNow()));
     StartCountDown();

@@ -23,6 +23,8 @@ const std::vector<Entry>& All() {
         {LastShownRaceIndex, Type::Int, -1},
         {IsRateShowed, Type::Int, 0},
         {LastShownSpecialCoinIndex, Type::Int, -1},
+        {ExtendedSpeedBoostSaved, Type::Int, 0},
+        {RaceOfferKept, Type::Int, 0},
     };
     return all;
 }

@@ -107,6 +107,10 @@ inline constexpr const char* PlayerRaceProgress = "PlayerRaceProgress";
 inline constexpr const char* LastShownRaceIndex = "lastShownRaceIndex";
 inline constexpr const char* IsRateShowed = "IsRateShowed";
 inline constexpr const char* LastShownSpecialCoinIndex = "lastShownSpecialCoinIndex";
+// 1 while the day-seven prize waits: the next speed boost runs its extended time.
+inline constexpr const char* ExtendedSpeedBoostSaved = "ExtendedSpeedBoostSaved";
+// 1 while a race offer put off with "Later" waits to be started.
+inline constexpr const char* RaceOfferKept = "RaceOfferKept";
 
 // Every key with its stored type and its default, in the order tools list them.
 enum class Type { Int, Float, Text };

@@ -28,6 +28,14 @@ SDL_FRect AdOverlay::CloseButton() const {
     return {static_cast<float>(_painter.Width()) - size - margin, margin, size, size};
 }
 
+SDL_FRect AdOverlay::CallToAction(const AdNetwork* ads) const {
+    const auto ad = ads ? ads->OnScreen() : std::nullopt;
+    if (!ad) return {0, 0, 0, 0};
+    const float w = static_cast<float>(_painter.Width()), h = static_cast<float>(_painter.Height());
+    const AdArea& a = ad->callToAction;
+    return {static_cast<float>(a.x) * w, static_cast<float>(a.y) * h, static_cast<float>(a.width) * w, static_cast<float>(a.height) * h};
+}
+
 SDL_FRect AdOverlay::BannerArea(const AdNetwork* ads) const {
     if (!ads) return {0, 0, 0, 0};
     const std::string& id = ads->Config().bannerUnitId;
@@ -50,7 +58,7 @@ bool AdOverlay::Click(AdNetwork* ads, float x, float y) {
     const std::string& bannerId = ads->Config().bannerUnitId;
     if (ads->OnScreen()) {
         if (Inside(CloseButton(), x, y)) ads->CloseOnScreenAd();
-        else ads->ClickOnScreenAd();
+        else ads->TapOnScreenAd(x / static_cast<float>(_painter.Width()), y / static_cast<float>(_painter.Height()));
         return true;
     }
     if (ads->Banner().IsExpanded(bannerId)) {
@@ -145,6 +153,12 @@ void AdOverlay::DrawAd(const OnScreenAd& ad) {
         place.rect = {0, h * 0.08f + 48 * s, w, 30 * s};
         _text.Draw(ad.placement, 20 * s, false, Color{1, 1, 1, 0.7f}, place);
     }
+    const AdArea& cta = ad.callToAction;
+    const SDL_FRect button{static_cast<float>(cta.x) * w, static_cast<float>(cta.y) * h, static_cast<float>(cta.width) * w,
+                           static_cast<float>(cta.height) * h};
+    _painter.RoundedRect(button.x, button.y, button.w, button.h, button.h * 0.5f, {60, 190, 90, 255});
+    place.rect = button;
+    _text.Draw("Play now", 24 * s, true, Color::white(), place);
     place.rect = {0, h * 0.66f, w, 40 * s};
     _text.Draw("Spin more, earn more!", 28 * s, true, Color{1, 0.9f, 0.5f, 1}, place);
 

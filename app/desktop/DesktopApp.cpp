@@ -358,6 +358,7 @@ void DesktopApp::PointerDown(float x, float y) {
 }
 
 void DesktopApp::PointerMove(float x, float y) {
+    if (_review->IsOpen()) _review->Hover(x, y);
     const Vec2 screen{x, static_cast<float>(_height) - y};
     _game->context().input.SetPointer(screen, _pointerToGame);
     if (_pointerToGame) UiSystem::Current().PointerMove(screen);

@@ -83,7 +83,7 @@ const Controls& Control() {
 
 bool Pressable(const std::string& name) {
     Button* b = ControlRegistry::Find(name);
-    return b && b->Owner().ActiveInHierarchy() && b->interactable && b->Enabled();
+    return b && b->IsInteractable();
 }
 
 template <class U>

@@ -502,12 +502,18 @@ TEST(AdOverlay, ClosingBeforeTheEndGivesNoReward) {
     EXPECT_FALSE(overlay.IsCovering(scene.ads.get()));
 }
 
-TEST(AdOverlay, ClosingAfterTheEndRewardsAndATapElsewhereIsAClickOnTheAd) {
+TEST(AdOverlay, ClosingAfterTheEndRewardsAndOnlyATapOnTheCallToActionIsAClick) {
     AdScene scene;
     ASSERT_TRUE(scene.ShowRewarded());
     Surface s(270, 480);
     AdOverlay overlay(s.painter, s.text);
-    EXPECT_TRUE(overlay.Click(scene.ads.get(), 135, 240));
+    const SDL_FRect cta = overlay.CallToAction(scene.ads.get());
+    ASSERT_GT(cta.w, 0);
+    for (SDL_FPoint elsewhere : {SDL_FPoint{135, 200}, SDL_FPoint{20, 460}, SDL_FPoint{cta.x + cta.w / 2, cta.y - 4}}) {
+        EXPECT_TRUE(overlay.Click(scene.ads.get(), elsewhere.x, elsewhere.y)) << "the ad covers the game";
+        EXPECT_EQ(scene.ads->Counters(AdFormat::Rewarded).clicks, 0) << "a tap at " << elsewhere.x << "," << elsewhere.y;
+    }
+    EXPECT_TRUE(overlay.Click(scene.ads.get(), cta.x + cta.w / 2, cta.y + cta.h / 2));
     EXPECT_EQ(scene.ads->Counters(AdFormat::Rewarded).clicks, 1);
     EXPECT_TRUE(scene.ads->OnScreen()) << "a tap on the ad does not end it";
     scene.ads->Update(scene.ads->OnScreen()->duration + 0.1);
@@ -565,6 +571,32 @@ TEST(ReviewPrompt, OpensOnEveryLaunchOfTheReviewFlowAndClosesOnAChoice) {
     EXPECT_FALSE(prompt.IsOpen());
     EXPECT_EQ(prompt.LastRating(), 4);
     EXPECT_FALSE(prompt.Click(four.x, four.y)) << "closed, it takes nothing";
+}
+
+// No star is lit for the player: the dialog opens with all five dark, and the pointer lights the
+// stars up to the one it rests on.
+TEST(ReviewPrompt, OpensWithNoStarLitAndLightsUpToTheHoveredStar) {
+    ReviewService review;
+    Surface s(270, 480);
+    ReviewPrompt prompt(s.painter, s.text);
+    review.LaunchReviewFlow(ReviewInfo{1});
+    prompt.Update(review);
+    ASSERT_TRUE(prompt.IsOpen());
+    const auto lit = [&](int star) {
+        const SDL_FPoint c = Middle(prompt.StarButton(star));
+        const Rgb p = PixelAt(s.Finish(), static_cast<int>(c.x), static_cast<int>(c.y));
+        return p.r > 200 && p.b < 120;  // gold, not the grey of a star not picked
+    };
+    prompt.Draw();
+    EXPECT_EQ(prompt.LitStars(), 0);
+    for (int star = 1; star <= 5; ++star) EXPECT_FALSE(lit(star)) << "star " << star;
+    const SDL_FPoint three = Middle(prompt.StarButton(3));
+    prompt.Hover(three.x, three.y);
+    prompt.Draw();
+    for (int star = 1; star <= 5; ++star) EXPECT_EQ(lit(star), star <= 3) << "star " << star;
+    prompt.Hover(1, 1);
+    prompt.Draw();
+    EXPECT_FALSE(lit(1)) << "the pointer left the stars";
 }
 
 // ----- the log lines -----

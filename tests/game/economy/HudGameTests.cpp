@@ -137,17 +137,23 @@ TEST(HudGame, TheNextStageBadgeAppearsWithTheMarkedCoinPurchase) {
     EXPECT_TRUE(stage->GetChild(0)->Owner().ActiveSelf());
 }
 
-TEST(HudGame, AWatchedAdGrantsAFreeLevel) {
-    TestGame game;
-    ASSERT_TRUE(game.started) << game.startError;
+// The ad service started and a rewarded ad loaded, as the game asks for them; null if that failed.
+AdNetwork* ReadyRewardedAd(TestGame& game) {
     AdNetwork* ads = PlatformServices::Current().ads();
-    ASSERT_NE(ads, nullptr);
+    if (!ads) return nullptr;
     game.Frames(1);
     ads->ManualInit();
     game.Frames(2);
     ads->ManualFill(AdFormat::Rewarded);
     game.Frames(2);
-    ASSERT_TRUE(ads->Rewarded().IsReady(GameManager::RewardedAdUnitId()));
+    return ads->Rewarded().IsReady(GameManager::RewardedAdUnitId()) ? ads : nullptr;
+}
+
+TEST(HudGame, AWatchedAdGrantsAFreeLevel) {
+    TestGame game;
+    ASSERT_TRUE(game.started) << game.startError;
+    AdNetwork* ads = ReadyRewardedAd(game);
+    ASSERT_NE(ads, nullptr);
     Press("SpeedUpgrade.ad");
     EXPECT_TRUE(SpeedUpgrade::ins()->isWaitingForAd);
     game.Frames(2);
@@ -157,6 +163,36 @@ TEST(HudGame, AWatchedAdGrantsAFreeLevel) {
     EXPECT_FALSE(SpeedUpgrade::ins()->isWaitingForAd);
     EXPECT_FLOAT_EQ(MoneyDisplayer::ins()->GetMoney(), 0);
     EXPECT_TRUE(game.log.Contains("Rewarded ad received reward"));
+}
+
+// At the last level neither button grants another: the buy and the ad button hide, and an ad whose
+// reward arrives after the level was bought meanwhile grants nothing.
+TEST(HudGame, TheLastLevelOffersNoFreeLevelAndALateRewardGrantsNone) {
+    TestGame game;
+    ASSERT_TRUE(game.started) << game.startError;
+    const int last = static_cast<int>(SpeedUpgrade::ins()->Costs().size());
+    game.ctx().prefs().SetInt("SpeedUpgrade", last - 1);
+    ASSERT_TRUE(game.Restart()) << game.startError;
+    AdNetwork* ads = ReadyRewardedAd(game);
+    ASSERT_NE(ads, nullptr);
+    Press("SpeedUpgrade.ad");
+    ASSERT_TRUE(SpeedUpgrade::ins()->isWaitingForAd);
+    // While the ad plays, the last level is bought.
+    game.ctx().prefs().SetFloat("MoneyCount", SpeedUpgrade::ins()->GetNextLevelCost());
+    Press("SpeedUpgrade");
+    ASSERT_EQ(Level(game, "SpeedUpgrade"), last);
+    ASSERT_TRUE(ads->ManualReward());
+    game.Frames(3);
+    EXPECT_EQ(Level(game, "SpeedUpgrade"), last) << "no level past the cost list";
+
+    std::string why;
+    EXPECT_FALSE(ControlRegistry::Press("SpeedUpgrade.ad", &why));
+    EXPECT_NE(why.find("hidden"), std::string::npos) << why;
+    EXPECT_FALSE(ControlRegistry::Press("SpeedUpgrade", &why));
+    ASSERT_TRUE(game.Restart()) << game.startError;
+    game.Frames(1);
+    EXPECT_FALSE(ControlRegistry::Find("SpeedUpgrade.ad")->Owner().ActiveInHierarchy()) << "hidden after a restart too";
+    EXPECT_TRUE(ControlRegistry::Find("IncomeUpgrade.ad")->Owner().ActiveInHierarchy());
 }
 
 TEST(HudGame, TheSoundSwitchPressedTwiceLeavesSoundOn) {

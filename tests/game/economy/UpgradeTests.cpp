@@ -310,21 +310,24 @@ TEST_F(UpgradeAds, ASecondWatchWhileWaitingOnlyPlaysThePress) {
     EXPECT_EQ(StoredLevel("IncomeUpgrade"), 1) << "one reward, one level";
 }
 
-TEST_F(UpgradeAds, ARewardAtTheMaximumLevelStillRaisesTheLevel) {
+// The cost list ends at the last level, and so do the grants: no ad is shown for a complete upgrade.
+TEST_F(UpgradeAds, AtTheMaximumLevelNoAdIsShownAndNoLevelGranted) {
     ctx.prefs().SetInt("IncomeUpgrade", 3);
     IncomeUpgrade* u = BuildUpgrade<IncomeUpgrade>("IncomeUpgrade");
     int raised = 0;
     u->OnUpgraded.Add(EventKey::Tagged(this, 1), [&] { ++raised; });
     LoadRewarded();
     u->WatchAd();
-    ASSERT_TRUE(ads->ManualReward());
+    EXPECT_EQ(Shows(), 0);
+    EXPECT_FALSE(u->isWaitingForAd);
+    EXPECT_FALSE(ads->ManualReward());
     ctx.Tick(kDt);
-    EXPECT_EQ(StoredLevel("IncomeUpgrade"), 4);
-    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(StoredLevel("IncomeUpgrade"), 3);
+    EXPECT_EQ(raised, 0);
     EXPECT_EQ(LevelLabel(u), "lv. max");
     MoneyDisplayer::ins()->AddMoney(1000);
     u->OnClick();
-    EXPECT_EQ(StoredLevel("IncomeUpgrade"), 4) << "past the maximum it stays complete";
+    EXPECT_EQ(StoredLevel("IncomeUpgrade"), 3) << "complete, it stays complete";
 }
 
 TEST_F(UpgradeAds, AnyClosedOrFailedAdEndsTheWaitOfEveryUpgradeWithoutALevel) {
