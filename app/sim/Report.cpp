@@ -38,7 +38,7 @@ static bool Notable(const std::string& name) {
 
 void PrintReport(std::ostream& out, const BotOptions& o, const BotResult& r) {
     out << "spiralmill bot: " << ClockText(r.gameSeconds) << " of game time, strategy " << StrategyName(o.strategy)
-        << ", seed " << o.seed << "\n";
+        << ", seed " << o.seed << (o.playerKind.empty() ? "" : ", player " + o.playerKind) << "\n";
     if (!r.started) {
         out << "could not start: " << r.error << "\n";
         return;

@@ -182,12 +182,18 @@ std::optional<VariantAssets> VariantAssets::Make(const std::string& assetsDirect
     if (!data) return std::nullopt;
     VariantAssets out;
     std::error_code ec;
+    fs::remove_all(where, ec);  // left over from a run that was killed
     fs::create_directories(where, ec);
     out._dir = where;
+    bool linked = !ec;
     for (const fs::directory_entry& e : fs::directory_iterator(source, ec))
-        if (e.path().filename() != "Data.json") fs::create_symlink(e.path(), fs::path(where) / e.path().filename(), ec);
+        if (e.path().filename() != "Data.json") {
+            std::error_code link;
+            fs::create_symlink(e.path(), fs::path(where) / e.path().filename(), link);
+            linked = linked && !link;
+        }
     std::ofstream(fs::path(where) / "Data.json") << data->dump(2);
-    if (ec || !fs::exists(fs::path(where) / "Data.json")) {
+    if (!linked || !fs::exists(fs::path(where) / "Data.json")) {
         if (error) *error = "cannot make the variant's assets folder " + where;
         return std::nullopt;
     }

@@ -115,8 +115,8 @@ int RunPlay(BotOptions bot, const PlayerChoice& players, int runs, int jobs, con
     for (auto& t : threads) t.join();
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::fprintf(stderr, "\n");
-    std::cout << "spiralmill bot: " << runs << " players of " << ClockText(bot.hours * 3600) << ", strategy "
-              << (players.population ? "drawn from " + players.population->file : std::string(StrategyName(bot.strategy)))
+    std::cout << "spiralmill bot: " << runs << " players of " << ClockText(bot.hours * 3600) << ", "
+              << (players.population ? "drawn from " + players.population->file : "strategy " + std::string(StrategyName(bot.strategy)))
               << ", " << jobs << " threads, " << static_cast<long>(runs * bot.hours * 3600 / wall)
               << " game seconds per wall second\n";
     PrintSpread(std::cout, results);
