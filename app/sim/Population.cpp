@@ -1,5 +1,6 @@
 #include "app/sim/Population.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -19,7 +20,7 @@ public:
     double In(const HabitRange& r) { return r.low + Unit() * (r.high - r.low); }
     int WholeIn(const HabitRange& r) {
         const int low = static_cast<int>(std::lround(r.low)), high = static_cast<int>(std::lround(r.high));
-        return low + static_cast<int>(std::floor(Unit() * (high - low + 1) - 1e-12));
+        return std::min(high, low + static_cast<int>(std::floor(Unit() * (high - low + 1))));
     }
 
 private:

@@ -2,6 +2,7 @@
 // their shares, `bot` is the fixed bot of old, and a designer's mistake in the file names its field.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -44,6 +45,15 @@ TEST(Population, ASeedIsAlwaysTheSamePlayerAndTheShippedKindsComeInTheirShares) 
         EXPECT_EQ(a.seed, seed);
         ++kinds[a.playerKind];
         distinct.insert(Habits(a));
+        const PlayerKind& k = *p.Find(a.playerKind);
+        auto within = [&](double v, const HabitRange& r, const char* habit) {
+            EXPECT_TRUE(v >= r.low - 1e-9 && v <= r.high + 1e-9) << a.playerKind << " seed " << seed << " " << habit << " " << v;
+        };
+        within(a.tapsPerSecond, k.tapsPerSecond, "taps");
+        within(a.sessionsPerDay, {std::round(k.sessionsPerDay.low), std::round(k.sessionsPerDay.high)}, "sessions a day");
+        within(a.sessionSeconds / 60, {k.sessionMinutes.low - 0.01, k.sessionMinutes.high + 0.01}, "session minutes");
+        within(a.returnHour, {k.returnHour.low - 0.01, k.returnHour.high + 0.01}, "return hour");
+        for (std::size_t i = 0; i < 3; ++i) within(a.adChanceByOffer[i], k.adChance[i], "ad chance");
     }
     EXPECT_EQ(distinct.size(), 400u) << "every seed a player of its own";
     EXPECT_EQ(kinds.count("bot"), 0u) << "the fixed bot has no share: only chosen by name";
