@@ -8,6 +8,13 @@
 #include <cairo-svg.h>
 #include <cairo.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig, which cairo asks for DejaVu, keeps its pattern cache for the life of the process and
+// never frees it; the leak checker of a sanitizer build is told so here, beside the only code that
+// draws text.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 namespace {
 
 std::string Short(double v) {
