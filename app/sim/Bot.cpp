@@ -123,7 +123,7 @@ public:
             ControlRegistry::Press(Control().tap);
             _nextTap = now + 1.0 / std::max(0.1, _o.tapsPerSecond);
         }
-        if (Pressable(Control().dailyClaim)) {
+        if (_o.claimsDailyReward && Pressable(Control().dailyClaim)) {
             Claim(Control().dailyClaim, "daily rewards");
             ++_r.dailyClaims;
             Mark("daily reward " + std::to_string(_r.dailyClaims) + " claimed");
@@ -199,7 +199,7 @@ private:
 
     void Races(double) {
         const Controls& c = Control();
-        if (Pressable(c.raceStart)) {
+        if (_o.startsRaces && Pressable(c.raceStart)) {
             if (!_raceOffered) Mark("race " + std::to_string(++_races) + " offered");
             _raceOffered = true;
             ControlRegistry::Press(c.raceStart);
@@ -216,27 +216,29 @@ private:
         }
     }
 
-    bool TakeOffer() {
+    bool TakeOffer(std::size_t kind) {
         switch (_o.ads) {
             case BotOptions::Ads::Always: return true;
             case BotOptions::Ads::Never: return false;
+            case BotOptions::Ads::PerOffer: return std::uniform_real_distribution<double>(0, 1)(_rng) < _o.adChanceByOffer[kind];
             default: return std::uniform_real_distribution<double>(0, 1)(_rng) < _o.adRate;
         }
     }
 
     void Offers() {
-        for (const Controls::Offer& offer : Control().offers) {
+        for (std::size_t kind = 0; kind < std::size(Control().offers); ++kind) {
+            const Controls::Offer& offer = Control().offers[kind];
             const std::string &boost = offer.boost, &extended = offer.extended, &noThanks = offer.noThanks;
             AdNetwork* ads = PlatformServices::Current().ads();
             const bool ready = ads && ads->Rewarded().IsReady(ads->Config().rewardedUnitId);
             if (Pressable(extended)) {
-                if (ready && TakeOffer()) {
+                if (ready && TakeOffer(kind)) {
                     ControlRegistry::Press(extended);
                     ++_r.adsWatched;
                 } else {
                     ControlRegistry::Press(noThanks);
                 }
-            } else if (Pressable(boost) && ready && TakeOffer()) {
+            } else if (Pressable(boost) && ready && TakeOffer(kind)) {
                 ControlRegistry::Press(boost);
                 ++_r.adsWatched;
             }
@@ -322,6 +324,8 @@ BotResult RunBot(const BotOptions& o) {
     double nextDecision = 0, nextSample = 0, nextProgress = 0;
     int day = game.context().clock.Now().Day();
     double sessionPlayed = 0;
+    int sessionOfDay = 0;
+    DateTime sessionDay = game.context().clock.Now().Date();
     bool restartedMid = false;
     auto reopen = [&]() -> bool {
         session.Detach();
@@ -360,10 +364,15 @@ BotResult RunBot(const BotOptions& o) {
             restartedMid = true;
             if (!reopen()) break;
         } else if (o.sessionSeconds > 0 && sessionPlayed >= o.sessionSeconds) {
-            // Away until the next morning.
+            // Away until the day's next session, or the next morning's first.
             const DateTime now = ctx.clock.Now();
-            const DateTime morning = now.Date().AddDays(1).AddHours(8);
-            ctx.clock.Advance(morning.SecondsSince(now));
+            DateTime back = sessionDay.AddHours(o.returnHour + ++sessionOfDay * o.hoursBetweenSessions);
+            if (sessionOfDay >= std::max(1, o.sessionsPerDay)) {
+                sessionOfDay = 0;
+                sessionDay = now.Date().AddDays(1);
+                back = sessionDay.AddHours(o.returnHour);
+            }
+            ctx.clock.Advance(std::max(0.0, back.SecondsSince(now)));
             day = ctx.clock.Now().Day();
             sessionPlayed = 0;
             restartedMid = false;
