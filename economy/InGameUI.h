@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "foundation/GenericUIPanel.h"
+#include "foundation/Prefs.h"
 
 class Image;
 class SpeedState;
@@ -21,8 +22,10 @@ public:
     bool isReminderShown = true;
 
     // The sound switch: raised after every press; read by every coin before it plays a sound.
+    // Kept in the store, so that a player who turned sound off finds it off after a restart.
     Event<> AudioButtonClick;
     bool IsSoundOn = true;
+    BoolPref SoundPref{PrefKeys::IsSoundOn, true};
     Ref<Image> soundOn;
     Ref<Image> soundOff;
 
@@ -31,6 +34,7 @@ public:
     // The rate a blade speed state gives now: coins, income level and both boosts included.
     static float ComputeIncomeRate(const SpeedState& state);
 
+    void OnCreate() override;
     void OnFirstFrame() override;
     void OnFrame() override;
     void OnDestroyed() override;

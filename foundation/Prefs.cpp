@@ -23,6 +23,7 @@ const std::vector<Entry>& All() {
         {LastShownRaceIndex, Type::Int, -1},
         {IsRateShowed, Type::Int, 0},
         {LastShownSpecialCoinIndex, Type::Int, -1},
+        {IsSoundOn, Type::Int, 1},
     };
     return all;
 }

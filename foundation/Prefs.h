@@ -107,6 +107,7 @@ inline constexpr const char* PlayerRaceProgress = "PlayerRaceProgress";
 inline constexpr const char* LastShownRaceIndex = "lastShownRaceIndex";
 inline constexpr const char* IsRateShowed = "IsRateShowed";
 inline constexpr const char* LastShownSpecialCoinIndex = "lastShownSpecialCoinIndex";
+inline constexpr const char* IsSoundOn = "IsSoundOn";
 
 // Every key with its stored type and its default, in the order tools list them.
 enum class Type { Int, Float, Text };

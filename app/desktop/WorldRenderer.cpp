@@ -109,11 +109,12 @@ void WorldRenderer::DrawRenderer(const Item& item) {
     const Mat4 m = r.GetTransform().LocalToWorldMatrix();
     const Color color = r.materials.empty() ? Color::white() : r.materials[0].color;
     const Color second = r.materials.size() > 1 ? r.materials[1].color : Darker(color, 0.72f);
+    const int rings = r.materials.empty() ? 0 : r.materials[0].rings;
     ++_drawnRenderers;
     if (r.mesh == "track") DrawTrack(m, color, second);
     else if (r.mesh == "blade") DrawBlade(m, color);
-    else if (r.mesh == "coin") DrawCoin(m, color, second, false);
-    else if (r.mesh == "special") DrawCoin(m, color, second, true);
+    else if (r.mesh == "coin") DrawCoin(m, color, second, rings, false);
+    else if (r.mesh == "special") DrawCoin(m, color, second, rings, true);
     else if (r.mesh == "pasta") DrawPasta(r, m, color);
     else if (r.mesh == "notch") DrawNotch(r, m, color);
     else if (r.mesh == "text3d") DrawText3D(r);
@@ -133,13 +134,23 @@ void WorldRenderer::DrawTrack(const Mat4& m, Color color, Color inner) {
 
 void WorldRenderer::DrawBlade(const Mat4& m, Color color) { Box(m, {0, 0, -0.15f}, {1, 0.2f, 0.15f}, color); }
 
-void WorldRenderer::DrawCoin(const Mat4& m, Color color, Color rim, bool special) {
+void WorldRenderer::DrawCoin(const Mat4& m, Color color, Color rim, int rings, bool special) {
     if (special) {
         const float pulse = 0.5f + 0.5f * std::sin(_time * 4.f);
         FlatRing(m, 0.62f + 0.08f * pulse, 0.52f, 0.01f, Color{1.f, 0.85f, 0.25f, 0.35f + 0.4f * pulse}, 40);
     }
     Cylinder(m, 0.5f, 0, 0.15f, 28, rim, color);
-    FlatRing(m, 0.42f, 0.36f, 0.151f, Darker(color, 0.85f), 28);
+    // The kind's rings, evenly from the rim inwards: dark on a light coin, light on a dark one, so that
+    // the count reads whatever the colour.
+    const float luma = 0.2126f * color.r + 0.7152f * color.g + 0.0722f * color.b;
+    const Color engraved = luma > 0.4f ? Darker(color, 0.5f) : Color::Lerp(color, Color::white().WithAlpha(color.a), 0.55f);
+    constexpr float kOuter = 0.44f, kInner = 0.08f;
+    const float pitch = rings > 0 ? (kOuter - kInner) / static_cast<float>(rings) : 0.f;
+    const float width = std::min(0.06f, pitch * 0.5f);
+    for (int i = 0; i < rings; ++i) {
+        const float outer = kOuter - pitch * static_cast<float>(i);
+        FlatRing(m, outer, outer - width, 0.151f, engraved, 28);
+    }
 }
 
 void WorldRenderer::DrawPasta(const Renderer& renderer, const Mat4& m, Color color) {

@@ -25,7 +25,7 @@ class TextCache;
 // in its object's local space, placed, turned and sized by the object's transform:
 //   "track"   a disc of radius 1 in the XZ plane, drawn as a ring round a darker field;
 //   "blade"   a bar from the pivot (the track centre) along +X: x 0..1, 0.2 high, 0.3 wide;
-//   "coin"    a disc of diameter 1, 0.15 thick, resting on y = 0;
+//   "coin"    a disc of diameter 1, 0.15 thick, resting on y = 0, its face engraved with its material's rings;
 //   "special" a coin with a pulsing halo;
 //   "pasta"   a striped tube along X, length 1, shrinking through its animator's "FallAnim";
 //   "notch"   a unit box centred on the pivot, flashing while its animation player plays;
@@ -68,7 +68,7 @@ private:
 
     void DrawTrack(const Mat4& m, Color color, Color inner);
     void DrawBlade(const Mat4& m, Color color);
-    void DrawCoin(const Mat4& m, Color color, Color rim, bool special);
+    void DrawCoin(const Mat4& m, Color color, Color rim, int rings, bool special);
     void DrawPasta(const Renderer& renderer, const Mat4& m, Color color);
     void DrawNotch(const Renderer& renderer, const Mat4& m, Color color);
     void DrawText3D(const Renderer& renderer);

@@ -23,10 +23,11 @@ TEST_F(PrefsFixture, OnAFirstRunEveryKeyReadsAsItsDefault) {
         }
         EXPECT_FALSE(store.HasKey(e.key)) << "reading writes nothing";
     }
-    EXPECT_EQ(PrefKeys::All().size(), 14u);
+    EXPECT_EQ(PrefKeys::All().size(), 15u);
     EXPECT_EQ(std::get<std::string>(PrefKeys::All()[2].defaultValue), "{ \"coinIds\" : [0] }");
     EXPECT_EQ(IntPref(PrefKeys::CollectedDayIndex, -1).GetValue(), -1);
     EXPECT_FALSE(BoolPref(PrefKeys::IsRateShowed, false).GetValue());
+    EXPECT_TRUE(BoolPref(PrefKeys::IsSoundOn, true).GetValue()) << "a first run has sound";
 }
 
 TEST_F(PrefsFixture, IncrementOnAnAbsentKeyStartsFromTheDefault) {
