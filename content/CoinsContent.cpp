@@ -294,7 +294,7 @@ void ContentParts::BuildCoins(BuildContext& b) {
         Collider* collider = piece->AddComponent<Collider>();
         collider->SetSphere(colliderRadius);
         GameObject* inner = scene.CreateTemplate("Inner", &piece->GetTransform());
-        AddRenderer(*inner, "pasta", MaterialOf("pasta." + s.name, s.color));
+        AddRenderer(*inner, "pasta", MaterialOf("pasta." + s.name, s.color, s.rings));
         GameObject* trailObject = scene.CreateTemplate("Trail", &piece->GetTransform());
         ParticleEffect* trailEffect = trailObject->AddComponent<ParticleEffect>();
         trailEffect->looping = true;

@@ -1,5 +1,5 @@
 // tests/game/coins/CoinLooksTests.cpp
-// The coin kinds on the track tell apart at a glance: by hue, by brightness and by their rings.
+// The coin kinds and their pieces on the track tell apart at a glance: by hue, by brightness and by their rings.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -63,6 +63,10 @@ TEST(CoinLooks, EveryKindOnTheTrackDiffersByHueBrightnessAndRings) {
         ASSERT_NE(handler, nullptr);
         ASSERT_FALSE(handler->boostedMaterials.empty());
         EXPECT_EQ(handler->boostedMaterials.front().rings, looks.back().material.rings) << "the boost keeps the mark";
+        ASSERT_TRUE(coin->pastaPrefab);
+        const Renderer* piece = coin->pastaPrefab->GetComponentInChildren<Renderer>(true);
+        ASSERT_NE(piece, nullptr);
+        EXPECT_EQ(piece->materials.front().rings, looks.back().material.rings) << "its pieces carry the same mark";
     }
     for (std::size_t i = 0; i < looks.size(); ++i)
         for (std::size_t j = i + 1; j < looks.size(); ++j) {
