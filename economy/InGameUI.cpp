@@ -20,7 +20,7 @@
 void InGameUI::OnCreate() {
     GenericUIPanel<InGameUI>::OnCreate();
     // Before any coin exists: every coin reads the flag before its first sound.
-    IsSoundOn = SoundPref.GetValue();
+    IsSoundOn = SoundPref.GetValue() != 0;
 }
 
 void InGameUI::OnFirstFrame() {
@@ -101,7 +101,7 @@ void InGameUI::HideReminder() {
 
 void InGameUI::OnAudioButtonClick() {
     IsSoundOn = !IsSoundOn;
-    SoundPref.SetValue(IsSoundOn);
+    SoundPref.SetValue(IsSoundOn ? 1 : 0);
     ShowSoundImages();
     if (AudioButtonClick.HasSubscribers()) AudioButtonClick.Invoke();
 }

@@ -22,10 +22,11 @@ public:
     bool isReminderShown = true;
 
     // The sound switch: raised after every press; read by every coin before it plays a sound.
-    // Kept in the store, so that a player who turned sound off finds it off after a restart.
+    // Kept in the store (1 or 0), so that a player who turned sound off finds it off after a restart;
+    // only a stored 0 means off, so a damaged value leaves sound on.
     Event<> AudioButtonClick;
     bool IsSoundOn = true;
-    BoolPref SoundPref{PrefKeys::IsSoundOn, true};
+    IntPref SoundPref{PrefKeys::IsSoundOn, 1};
     Ref<Image> soundOn;
     Ref<Image> soundOff;
 

@@ -27,7 +27,7 @@ TEST_F(PrefsFixture, OnAFirstRunEveryKeyReadsAsItsDefault) {
     EXPECT_EQ(std::get<std::string>(PrefKeys::All()[2].defaultValue), "{ \"coinIds\" : [0] }");
     EXPECT_EQ(IntPref(PrefKeys::CollectedDayIndex, -1).GetValue(), -1);
     EXPECT_FALSE(BoolPref(PrefKeys::IsRateShowed, false).GetValue());
-    EXPECT_TRUE(BoolPref(PrefKeys::IsSoundOn, true).GetValue()) << "a first run has sound";
+    EXPECT_EQ(IntPref(PrefKeys::IsSoundOn, 1).GetValue(), 1) << "a first run has sound";
 }
 
 TEST_F(PrefsFixture, IncrementOnAnAbsentKeyStartsFromTheDefault) {
