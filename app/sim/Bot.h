@@ -57,7 +57,7 @@ struct BotSample {
     // (made and idle).
     long residentKb = 0, heapKb = 0;
     int sceneObjects = 0, tweens = 0, routines = 0, texts = 0, idleTexts = 0;
-    // What those counts follow in a healthy game: the notches switched on (coins and texts are above).
+    // The notches switched on: with the coins, what pays, and so what puts texts in flight.
     int notches = 0;
 };
 

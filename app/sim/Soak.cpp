@@ -45,18 +45,17 @@ std::vector<int> Series(const std::vector<BotSample>& samples, Read read) {
 std::vector<double> Held(const std::vector<BotSample>& samples, const SoakShare& share) {
     std::vector<double> held;
     held.reserve(samples.size());
-    int coins = 0, notches = 0, inPlay = 0, made = 0;
+    int coins = 0, inPlay = 0, made = 0;
     for (const BotSample& s : samples) {
         if (share.pooled) {
             coins = std::max(coins, s.coins);
-            notches = std::max(notches, s.notches);
             inPlay = std::max(inPlay, TextsInPlay(s));
             made = std::max(made, s.texts);
         } else {
-            coins = s.coins, notches = s.notches, inPlay = TextsInPlay(s), made = s.texts;
+            coins = s.coins, inPlay = TextsInPlay(s), made = s.texts;
         }
-        held.push_back(share.perCoin * coins + share.perNotch * notches + share.perTextInPlay * inPlay +
-                       share.perTextMade * made + share.perTween * s.tweens);
+        held.push_back(share.perCoin * coins + share.perTextInPlay * inPlay + share.perTextMade * made +
+                       share.perTween * s.tweens);
     }
     return held;
 }

@@ -9,10 +9,11 @@
 
 #include "app/sim/Bot.h"
 
-// What one thing in play may bring of a count that the soak watches: a coin on the track, a notch
-// switched on, a floating text in play (taken from its pool) and a text made (in play or idle).
+// What one thing in play may bring of a count that the soak watches: a coin on the track, a floating
+// text in play (taken from its pool), a text made (in play or idle), a live tween. Notches are built
+// with the level and bring nothing of their own once switched on but the texts they pay with.
 struct SoakShare {
-    double perCoin = 0, perNotch = 0, perTextInPlay = 0, perTextMade = 0, perTween = 0;
+    double perCoin = 0, perTextInPlay = 0, perTextMade = 0, perTween = 0;
     // Pools keep what the busiest moment so far needed: held by the peaks so far, not by the sample.
     bool pooled = false;
 };
@@ -38,15 +39,15 @@ struct SoakLimits {
     double countFraction = 0.10;
     int countSlack = 16;
     // A coin is itself, its two sounds and its pooled pieces; a text is one object.
-    SoakShare sceneObjects{.perCoin = 10, .perNotch = 1, .perTextMade = 1, .pooled = true};
+    SoakShare sceneObjects{.perCoin = 10, .perTextMade = 1, .pooled = true};
     // A merge moves and spins each piece it takes. A text fades all its life, rises for most of it and
     // punches at its start: two on average.
     SoakShare tweens{.perCoin = 2, .perTextInPlay = 2};
     SoakShare routines{.perCoin = 1};
     // The pool of texts grows to the most texts in play at once, and no further.
     SoakShare texts{.perTextInPlay = 1, .pooled = true};
-    // Every text in play rises and fades until it goes back to its pool: two live tweens each. More
-    // texts in play than that are stuck, never pooled again.
+    // Every text in play fades until it goes back to its pool and rises for most of that time: about two
+    // live tweens each. Texts in play that outgrow their tweens are stuck, never pooled again.
     SoakShare textsInPlay{.perTween = 0.5};
 };
 
