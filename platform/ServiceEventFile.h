@@ -24,7 +24,7 @@ public:
     static constexpr int kOldFilesKept = 2;
 
     // Unread records kept at most; past it the oldest half is dropped, so a game nobody reads from
-    // stays bounded (the file keeps everything). A record of ad revenue takes about a kilobyte, and a
+    // stays bounded (the files keep more). A record of ad revenue takes about a kilobyte, and a
     // player earns about two hundred an hour: the bound is reached within a few hours and a long
     // session then holds about a megabyte, while a reader (the driver, a test) takes far fewer at a time.
     static constexpr std::size_t kMaxUnread = 1000;
