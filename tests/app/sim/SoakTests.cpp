@@ -123,10 +123,18 @@ BotOptions TwoHoursInOneSession() {
     return o;
 }
 
+// Only the counts: memory is the soak script's to judge, with the sanitizer's quarantine kept small so
+// that resident memory measures the game; a test binary runs with the default one.
+SoakLimits CountsOnly() {
+    SoakLimits limits;
+    limits.memoryFraction = 1e6;
+    return limits;
+}
+
 TEST(SoakGame, TwoHoursOfTheRealGamePassAndFailWithALeakInjected) {
     const BotResult clean = RunBot(TwoHoursInOneSession());
     ASSERT_TRUE(clean.started) << clean.error;
-    const SoakVerdict passed = JudgeSoak(clean);
+    const SoakVerdict passed = JudgeSoak(clean, CountsOnly());
     EXPECT_TRUE(passed.Passed()) << (passed.problems.empty() ? "" : passed.problems.front());
 
     // Every game minute an object joins the scene with an endless tween: a leak of both.
@@ -135,7 +143,7 @@ TEST(SoakGame, TwoHoursOfTheRealGamePassAndFailWithALeakInjected) {
         GameObject* stray = Context::Current()->scene().CreateObject("Stray");
         Tween::Scale(stray->GetTransform(), 1.1f, 1.0f).SetLoops(-1, LoopType::Yoyo);
     };
-    const SoakVerdict failed = JudgeSoak(RunBot(leaking));
+    const SoakVerdict failed = JudgeSoak(RunBot(leaking), CountsOnly());
     ASSERT_FALSE(failed.Passed());
     const auto names = [&](const char* what) {
         for (const std::string& p : failed.problems)
