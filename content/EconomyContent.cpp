@@ -16,6 +16,7 @@
 #include "economy/MoneyDisplayer.h"
 #include "economy/NextStage.h"
 #include "economy/ProgressBar.h"
+#include "economy/StageProgress.h"
 #include "economy/SpeedUpgrade.h"
 #include "engine/Context.h"
 #include "engine/Curve.h"
@@ -394,6 +395,7 @@ void BuildStageProgress(BuildContext& b, const HudLayout& hud) {
     bar->fillImage = fill;
     bar->currentLevelText = MakeLabel(scene, "ProgressBar.current", at, current, true);
     bar->nextLevelText = MakeLabel(scene, "ProgressBar.next", at, next, true);
+    barRoot->AddComponent<StageProgress>();  // after the bar's own fields, which it drives
 
     // The next-stage badge sits above the merge card; its children follow the add-coin level.
     GameObject* stage = MakeStretched(scene, "NextStage", b.canvas);

@@ -218,7 +218,7 @@ void BuildBoost(BuildContext& b, const std::string& name, const BoostSettings& s
 }
 
 Material Boosted(const Material& regular, const Colors& colors) {
-    Material m;
+    Material m = regular;  // the kind's mark stays while the colour glows
     m.name = regular.name + ".boosted";
     const float w = colors.boostedBlend;
     auto mix = [w](float a, float c) { return a + (c - a) * w; };

@@ -17,6 +17,12 @@
 #include "game/SpeedManager.h"
 #include "game/TapToStart.h"
 
+void InGameUI::OnCreate() {
+    GenericUIPanel<InGameUI>::OnCreate();
+    // Before any coin exists: every coin reads the flag before its first sound.
+    IsSoundOn = SoundPref.GetValue() != 0;
+}
+
 void InGameUI::OnFirstFrame() {
     TapToStart::OnTapToStart.Add(this, &InGameUI::OnTap);
     InputManager::OnMouseDown.Add(this, &InGameUI::OnTap);
@@ -95,6 +101,7 @@ void InGameUI::HideReminder() {
 
 void InGameUI::OnAudioButtonClick() {
     IsSoundOn = !IsSoundOn;
+    SoundPref.SetValue(IsSoundOn ? 1 : 0);
     ShowSoundImages();
     if (AudioButtonClick.HasSubscribers()) AudioButtonClick.Invoke();
 }

@@ -25,6 +25,7 @@ const std::vector<Entry>& All() {
         {LastShownSpecialCoinIndex, Type::Int, -1},
         {ExtendedSpeedBoostSaved, Type::Int, 0},
         {RaceOfferKept, Type::Int, 0},
+        {IsSoundOn, Type::Int, 1},
     };
     return all;
 }

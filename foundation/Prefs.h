@@ -111,6 +111,7 @@ inline constexpr const char* LastShownSpecialCoinIndex = "lastShownSpecialCoinIn
 inline constexpr const char* ExtendedSpeedBoostSaved = "ExtendedSpeedBoostSaved";
 // 1 while a race offer put off with "Later" waits to be started.
 inline constexpr const char* RaceOfferKept = "RaceOfferKept";
+inline constexpr const char* IsSoundOn = "IsSoundOn";
 
 // Every key with its stored type and its default, in the order tools list them.
 enum class Type { Int, Float, Text };

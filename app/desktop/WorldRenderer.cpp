@@ -27,6 +27,12 @@ constexpr int kMaxParticlesPerEffect = 64;
 
 Color Darker(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
 
+// A kind's rings: dark on a light colour, light on a dark one, so that their count reads whatever the colour.
+Color Engraved(Color c) {
+    const float luma = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+    return luma > 0.4f ? Darker(c, 0.5f) : Color::Lerp(c, Color::white().WithAlpha(c.a), 0.55f);
+}
+
 // The mesh's middle in local space: what its depth is measured at.
 Vec3 LocalCentre(const std::string& mesh) {
     if (mesh == "blade") return {0.5f, 0.1f, 0};
@@ -109,12 +115,13 @@ void WorldRenderer::DrawRenderer(const Item& item) {
     const Mat4 m = r.GetTransform().LocalToWorldMatrix();
     const Color color = r.materials.empty() ? Color::white() : r.materials[0].color;
     const Color second = r.materials.size() > 1 ? r.materials[1].color : Darker(color, 0.72f);
+    const int rings = r.materials.empty() ? 0 : r.materials[0].rings;
     ++_drawnRenderers;
     if (r.mesh == "track") DrawTrack(m, color, second);
     else if (r.mesh == "blade") DrawBlade(m, color);
-    else if (r.mesh == "coin") DrawCoin(m, color, second, false);
-    else if (r.mesh == "special") DrawCoin(m, color, second, true);
-    else if (r.mesh == "pasta") DrawPasta(r, m, color);
+    else if (r.mesh == "coin") DrawCoin(m, color, second, rings, false);
+    else if (r.mesh == "special") DrawCoin(m, color, second, rings, true);
+    else if (r.mesh == "pasta") DrawPasta(r, m, color, rings);
     else if (r.mesh == "notch") DrawNotch(r, m, color);
     else if (r.mesh == "text3d") DrawText3D(r);
     else DrawUnknown(r, m, color);
@@ -133,16 +140,24 @@ void WorldRenderer::DrawTrack(const Mat4& m, Color color, Color inner) {
 
 void WorldRenderer::DrawBlade(const Mat4& m, Color color) { Box(m, {0, 0, -0.15f}, {1, 0.2f, 0.15f}, color); }
 
-void WorldRenderer::DrawCoin(const Mat4& m, Color color, Color rim, bool special) {
+void WorldRenderer::DrawCoin(const Mat4& m, Color color, Color rim, int rings, bool special) {
     if (special) {
         const float pulse = 0.5f + 0.5f * std::sin(_time * 4.f);
         FlatRing(m, 0.62f + 0.08f * pulse, 0.52f, 0.01f, Color{1.f, 0.85f, 0.25f, 0.35f + 0.4f * pulse}, 40);
     }
     Cylinder(m, 0.5f, 0, 0.15f, 28, rim, color);
-    FlatRing(m, 0.42f, 0.36f, 0.151f, Darker(color, 0.85f), 28);
+    // The kind's rings, evenly from the rim inwards.
+    const Color engraved = Engraved(color);
+    constexpr float kOuter = 0.44f, kInner = 0.08f;
+    const float pitch = rings > 0 ? (kOuter - kInner) / static_cast<float>(rings) : 0.f;
+    const float width = std::min(0.06f, pitch * 0.5f);
+    for (int i = 0; i < rings; ++i) {
+        const float outer = kOuter - pitch * static_cast<float>(i);
+        FlatRing(m, outer, outer - width, 0.151f, engraved, 28);
+    }
 }
 
-void WorldRenderer::DrawPasta(const Renderer& renderer, const Mat4& m, Color color) {
+void WorldRenderer::DrawPasta(const Renderer& renderer, const Mat4& m, Color color, int rings) {
     // The fall clip sinks the piece into the track before the hit and raises the next one after it.
     float size = 1;
     if (const Animator* animator = renderer.Owner().GetComponentInParent<Animator>();
@@ -153,6 +168,13 @@ void WorldRenderer::DrawPasta(const Renderer& renderer, const Mat4& m, Color col
     }
     const Mat4 scaled = m * Mat4::Scale({size, size, size});
     Tube(scaled, 0.18f, 0.5f, color);
+    // The kind's rings as bands round the tube, evenly along it.
+    const Color band = Engraved(color);
+    for (int i = 0; i < rings; ++i) {
+        const float x = -0.4f + 0.8f * (static_cast<float>(i) + 0.5f) / static_cast<float>(rings);
+        const float half = std::min(0.03f, 0.2f / static_cast<float>(rings));
+        Band(scaled, 0.19f, x - half, x + half, band);
+    }
 }
 
 void WorldRenderer::DrawNotch(const Renderer& renderer, const Mat4& m, Color color) {
@@ -297,6 +319,19 @@ void WorldRenderer::Cylinder(const Mat4& m, float radius, float y0, float y1, in
             const Vec3 tri[3] = {centre, ring[i], ring[(i + 1) % sides]};
             Face(tri, 3, outward, cap);
         }
+    }
+}
+
+void WorldRenderer::Band(const Mat4& m, float radius, float x0, float x1, Color color) {
+    constexpr int kSides = 8;
+    const Vec3 centre = m.MultiplyPoint3x4({(x0 + x1) * 0.5f, 0, 0});
+    for (int s = 0; s < kSides; ++s) {
+        const float a = kTwoPi * static_cast<float>(s) / kSides, b = kTwoPi * static_cast<float>(s + 1) / kSides;
+        const Vec3 quad[4] = {m.MultiplyPoint3x4({x0, radius * std::cos(a), radius * std::sin(a)}),
+                              m.MultiplyPoint3x4({x1, radius * std::cos(a), radius * std::sin(a)}),
+                              m.MultiplyPoint3x4({x1, radius * std::cos(b), radius * std::sin(b)}),
+                              m.MultiplyPoint3x4({x0, radius * std::cos(b), radius * std::sin(b)})};
+        Face(quad, 4, (quad[0] + quad[1] + quad[2] + quad[3]) * 0.25f - centre, color);
     }
 }
 

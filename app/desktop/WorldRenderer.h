@@ -25,9 +25,10 @@ class TextCache;
 // in its object's local space, placed, turned and sized by the object's transform:
 //   "track"   a disc of radius 1 in the XZ plane, drawn as a ring round a darker field;
 //   "blade"   a bar from the pivot (the track centre) along +X: x 0..1, 0.2 high, 0.3 wide;
-//   "coin"    a disc of diameter 1, 0.15 thick, resting on y = 0;
+//   "coin"    a disc of diameter 1, 0.15 thick, resting on y = 0, its face engraved with its material's rings;
 //   "special" a coin with a pulsing halo;
-//   "pasta"   a striped tube along X, length 1, shrinking through its animator's "FallAnim";
+//   "pasta"   a striped tube along X, length 1, shrinking through its animator's "FallAnim", banded
+//             with its material's rings;
 //   "notch"   a unit box centred on the pivot, flashing while its animation player plays;
 //   "text3d"  the object's Text, facing the camera, 0.02 world units per font unit.
 // Everything is shaded by one fixed light and painted far to near, the track first, texts last.
@@ -68,8 +69,8 @@ private:
 
     void DrawTrack(const Mat4& m, Color color, Color inner);
     void DrawBlade(const Mat4& m, Color color);
-    void DrawCoin(const Mat4& m, Color color, Color rim, bool special);
-    void DrawPasta(const Renderer& renderer, const Mat4& m, Color color);
+    void DrawCoin(const Mat4& m, Color color, Color rim, int rings, bool special);
+    void DrawPasta(const Renderer& renderer, const Mat4& m, Color color, int rings);
     void DrawNotch(const Renderer& renderer, const Mat4& m, Color color);
     void DrawText3D(const Renderer& renderer);
     void DrawUnknown(const Renderer& renderer, const Mat4& m, Color color);
@@ -80,6 +81,8 @@ private:
     void Cylinder(const Mat4& m, float radius, float y0, float y1, int sides, Color side, Color cap);
     // Closed, about local X, with a darker helix of quads for its groove.
     void Tube(const Mat4& m, float radius, float halfLength, Color color);
+    // An open ring of quads about local X, from x0 to x1.
+    void Band(const Mat4& m, float radius, float x0, float x1, Color color);
     // A flat disc in the local XZ plane, seen from either side.
     void FlatDisc(const Mat4& m, float radius, float y, Color color, int segments);
     void FlatRing(const Mat4& m, float outer, float inner, float y, Color color, int segments);

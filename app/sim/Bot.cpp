@@ -19,6 +19,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include "coins/Coin.h"
 #include "coins/CoinManager.h"
 #include "coins/Hovering3DText.h"
+#include "coins/NotchManager.h"
 #include "content/ControlRegistry.h"
 #include "content/Game.h"
 #include "economy/AddCoinUpgrade.h"
@@ -161,6 +162,9 @@ public:
             s.sceneObjects = static_cast<int>(ctx->scene().ObjectCount());
             s.routines = ctx->routines().Count();
             s.tweens = TweenService::Current().ActiveCount();
+            if (const NotchManager* notches = ctx->scene().FindFirstActive<NotchManager>())
+                s.notches = static_cast<int>(std::count_if(notches->notches.begin(), notches->notches.end(),
+                                                           [](const Ref<Notch>& n) { return n && n->Owner().ActiveInHierarchy(); }));
         }
         if (GameData* data = GameData::Instance(); data && data->defaultHoveringTextData.HasPool()) {
             const ObjectPool<Hovering3DText>& pool = data->defaultHoveringTextData.pool();

@@ -68,6 +68,8 @@ struct BotSample {
     // (made and idle).
     long residentKb = 0, heapKb = 0;
     int sceneObjects = 0, tweens = 0, routines = 0, texts = 0, idleTexts = 0;
+    // The notches switched on: with the coins, what pays, and so what puts texts in flight.
+    int notches = 0;
 };
 
 struct BotResult {

@@ -92,12 +92,12 @@ bool WriteCsv(const BotResult& r, const std::string& path, std::string* error) {
     }
     // New columns go at the end: readers of the older table keep working.
     f << "minute,money,income_per_sec,add_coin_level,income_level,speed_level,merge_level,coins,income_boost,speed_boost,"
-         "ledger_gap,resident_kb,heap_kb,scene_objects,tweens,routines,texts,idle_texts\n";
+         "ledger_gap,resident_kb,heap_kb,scene_objects,tweens,routines,texts,idle_texts,notches\n";
     for (const BotSample& s : r.samples)
         f << s.time / 60 << ',' << s.money << ',' << s.incomeRate << ',' << s.addCoinLevel << ',' << s.incomeLevel << ','
           << s.speedLevel << ',' << s.mergeLevel << ',' << s.coins << ',' << s.incomeBoost << ',' << s.speedBoost << ','
           << s.money - (r.startMoney + s.credits - s.debits) << ',' << s.residentKb << ',' << s.heapKb << ',' << s.sceneObjects << ','
-          << s.tweens << ',' << s.routines << ',' << s.texts << ',' << s.idleTexts << '\n';
+          << s.tweens << ',' << s.routines << ',' << s.texts << ',' << s.idleTexts << ',' << s.notches << '\n';
     return static_cast<bool>(f);
 }
 

@@ -23,11 +23,13 @@ TEST_F(PrefsFixture, OnAFirstRunEveryKeyReadsAsItsDefault) {
         }
         EXPECT_FALSE(store.HasKey(e.key)) << "reading writes nothing";
     }
-    // The fourteen keys the game started with, then the day-seven prize and the race offer kept for later.
-    EXPECT_EQ(PrefKeys::All().size(), 16u);
+    // The fourteen keys the game started with, then the day-seven prize and the race offer kept for
+    // later, and the sound switch.
+    EXPECT_EQ(PrefKeys::All().size(), 17u);
     EXPECT_EQ(std::get<std::string>(PrefKeys::All()[2].defaultValue), "{ \"coinIds\" : [0] }");
     EXPECT_EQ(IntPref(PrefKeys::CollectedDayIndex, -1).GetValue(), -1);
     EXPECT_FALSE(BoolPref(PrefKeys::IsRateShowed, false).GetValue());
+    EXPECT_EQ(IntPref(PrefKeys::IsSoundOn, 1).GetValue(), 1) << "a first run has sound";
 }
 
 TEST_F(PrefsFixture, IncrementOnAnAbsentKeyStartsFromTheDefault) {

@@ -95,6 +95,7 @@ const AssetCase kCases[] = {
     {"CoinsStagesOne", "Coins.json", "/coinStages", "[{\"name\": \"Copper\", \"moneyMultiplier\": 1, \"color\": [1, 1, 1, 1]}]", "field \"coinStages\" needs at least two kinds"},
     {"CoinsStageMultiplierMissing", "Coins.json", "/coinStages/0/moneyMultiplier", kRemoved, "field \"coinStages[0].moneyMultiplier\" is missing"},
     {"CoinsStageNotAnObject", "Coins.json", "/coinStages/1", "7", "field \"coinStages[1]\" expected an object"},
+    {"CoinsStageRingsNegative", "Coins.json", "/coinStages/2/rings", "-1", "field \"coinStages[2].rings\" must be from 0 to 8"},
     {"CoinsColliderRadiusNegative", "Coins.json", "/pasta/colliderRadius", "-0.35", "field \"pasta.colliderRadius\" must be above 0"},
     {"CoinsTrailLifetimeText", "Coins.json", "/pasta/trail/startLifetime", "\"long\"", "field \"pasta.trail.startLifetime\" expected a number, found a text"},
     {"CoinsTrailEmissionHuge", "Coins.json", "/pasta/trail/emissionRate", "1e30", "field \"pasta.trail.emissionRate\" must be 10000 or fewer"},

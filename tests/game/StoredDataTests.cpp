@@ -184,6 +184,12 @@ const StoredCase kCases[] = {
     {"RaceOfferKeptFloat", "RaceOfferKept", 1.0f, kNotAWholeNumber},
     {"RaceOfferKeptTwo", "RaceOfferKept", 2, kAccepted},
     {"RaceOfferKeptIntMax", "RaceOfferKept", kIntMax, kAccepted},
+    // IsSoundOn: only a stored 0 turns sound off; any other number leaves it on.
+    {"IsSoundOnGarbage", "IsSoundOn", kGarbage, kNotAWholeNumber},
+    {"IsSoundOnFloat", "IsSoundOn", 0.0f, kNotAWholeNumber},
+    {"IsSoundOnText", "IsSoundOn", std::string("off"), kNotAWholeNumber},
+    {"IsSoundOnTwo", "IsSoundOn", 2, kAccepted},
+    {"IsSoundOnIntMin", "IsSoundOn", kIntMin, kAccepted},
 };
 
 void PrintTo(const StoredCase& c, std::ostream* out) { *out << c.name; }

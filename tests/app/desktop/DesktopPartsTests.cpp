@@ -375,6 +375,30 @@ TEST(WorldRenderer, PaintsNearerThingsOverFartherOnes) {
     EXPECT_LT(seen.r, 40);
 }
 
+TEST(WorldRenderer, EngravesACoinWithTheRingsOfItsMaterial) {
+    for (int rings : {0, 1, 2, 4, 7}) {
+        WorldScene world;
+        Renderer* coin = world.Add("coin", {0, 0, 0}, Color{0.9f, 0.4f, 0.25f, 1}, 8);
+        coin->materials[0].rings = rings;
+        coin->GetTransform().SetRotation(Quat::FromToRotation(Vec3::up(), {0, 0, -1}));  // its face towards the camera
+        Surface s;
+        WorldRenderer(s.painter, s.text).Draw(world.ctx.scene(), *world.camera);
+        SDL_Surface* p = s.Finish();
+        const SDL_Point c = Project(*world.camera, {0, 0, 0}, 200);
+        // Along the row from the middle to the rim: the face is bright, each ring a darker band.
+        int bands = 0;
+        bool inBand = false;
+        for (int x = c.x; x < 200; ++x) {
+            const Rgb seen = PixelAt(p, x, c.y);
+            if (seen.r < 50) break;  // past the rim
+            const bool band = seen.r < 128;
+            if (band && !inBand) ++bands;
+            inBand = band;
+        }
+        EXPECT_EQ(bands, rings);
+    }
+}
+
 TEST(WorldRenderer, SkipsInactiveAndDisabledRenderersAndThingsBehindTheCamera) {
     WorldScene world;
     world.Add("coin", {0, 0, 0}, Color::red())->SetEnabled(false);

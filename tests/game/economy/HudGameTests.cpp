@@ -1,6 +1,9 @@
 // The economy in the whole game: the HUD built from the assets, its controls pressed by name, the wallet and the ads.
 #include <gtest/gtest.h>
 
+#include "coins/Coin.h"
+#include "economy/ProgressBar.h"
+#include "engine/render/AudioSource.h"
 #include "foundation/Formats.h"
 
 #include <algorithm>
@@ -135,6 +138,79 @@ TEST(HudGame, TheNextStageBadgeAppearsWithTheMarkedCoinPurchase) {
         Press("AddCoinUpgrade");
     }
     EXPECT_TRUE(stage->GetChild(0)->Owner().ActiveSelf());
+}
+
+TEST(HudGame, TheSoundSwitchKeepsItsStateOverARestart) {
+    TestGame game;
+    ASSERT_TRUE(game.started) << game.startError;
+    game.Frames(1);
+    auto movesPlaying = [] {
+        int playing = 0;
+        for (const Ref<Coin>& c : CoinManager::ins()->currentCoins)
+            if (c && c->moveAudio && c->moveAudio->IsPlaying()) ++playing;
+        return playing;
+    };
+    Press("Sound");
+    ASSERT_FALSE(InGameUI::ins()->IsSoundOn);
+    ASSERT_TRUE(game.Restart()) << game.startError;
+    game.Frames(1);
+    InGameUI* ui = InGameUI::ins();
+    EXPECT_FALSE(ui->IsSoundOn) << "turned off before the restart";
+    EXPECT_FALSE(ui->soundOn->Owner().ActiveSelf());
+    EXPECT_TRUE(ui->soundOff->Owner().ActiveSelf());
+    Press("TapToStart");
+    game.Advance(3);
+    EXPECT_EQ(movesPlaying(), 0) << "no coin starts its sound while the switch is off";
+
+    Press("Sound");
+    ASSERT_TRUE(game.Restart()) << game.startError;
+    game.Frames(1);
+    EXPECT_TRUE(InGameUI::ins()->IsSoundOn);
+    EXPECT_TRUE(InGameUI::ins()->soundOn->Owner().ActiveSelf());
+    Press("TapToStart");
+    game.Advance(3);
+    EXPECT_GT(movesPlaying(), 0) << "back on, the coins play again";
+}
+
+TEST(HudGame, TheStageBarFillsTowardsEachMarkAndCountsTheStages) {
+    TestGame game;
+    ASSERT_TRUE(game.started) << game.startError;
+    game.ctx().prefs().SetFloat("MoneyCount", 1e7f);
+    game.Frames(2);
+    const int mark = GameData::Instance()->ShowNextStageCoinUpgrade;
+    ASSERT_GT(mark, 1);
+    ProgressBar* bar = ProgressBar::ins();
+    ASSERT_NE(bar, nullptr);
+    auto expectStage = [&](int level, const std::string& when) {
+        EXPECT_TRUE(bar->Owner().ActiveInHierarchy()) << when;
+        EXPECT_FLOAT_EQ(bar->fillImage->FillAmount(), static_cast<float>(level % mark) / static_cast<float>(mark)) << when;
+        EXPECT_EQ(bar->currentLevelText->text, std::to_string(level / mark + 1)) << when;
+        EXPECT_EQ(bar->nextLevelText->text, std::to_string(level / mark + 2)) << when;
+    };
+    expectStage(0, "a fresh start");
+    for (int level = 1; level <= 2 * mark + 1; ++level) {
+        Press("AddCoinUpgrade");
+        ASSERT_EQ(Level(game, "AddCoinUpgrade"), level);
+        expectStage(level, "bought up to level " + std::to_string(level));
+    }
+    ASSERT_TRUE(game.Restart()) << game.startError;
+    game.Frames(1);
+    bar = ProgressBar::ins();
+    expectStage(2 * mark + 1, "after a restart");
+}
+
+TEST(HudGame, WithoutAStageMarkTheStageBarIsHidden) {
+    TempAssets assets;
+    assets.Edit("Data.json", [](nlohmann::json& data) { data["ShowNextStageCoinUpgrade"] = 0; });
+    GameOptions o = TestGame::Defaults();
+    o.assetsDirectory = assets.Dir();
+    TestGame game(o);
+    ASSERT_TRUE(game.started) << game.startError;
+    game.Frames(2);
+    const Transform* canvas = &Canvas::Main()->GetTransform();
+    const ProgressBar* bar = canvas->Owner().GetComponentInChildren<ProgressBar>(true);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->Owner().ActiveInHierarchy());
 }
 
 // The ad service started and a rewarded ad loaded, as the game asks for them; null if that failed.
