@@ -29,7 +29,7 @@ public:
     // Index into ShowRaceOnAddCoin of the last mark whose race was offered.
     IntPref lastShownRaceIndex{"lastShownRaceIndex", -1};
     // Money earned since the race started; mirrors "PlayerRaceProgress".
-    NotCopied<float> playerRaceProgress;
+    NotCopied<double> playerRaceProgress;
     NotCopied<RoutineHandle> raceCountDownCooutine;
 
     Ref<Text> CountDownText;
@@ -76,7 +76,7 @@ private:
     void ClearStoredRace();
     // The shown half: the finish panel closes and the track leaves unless a new race needs it.
     void CloseFinish();
-    void OnMoneyChanged(float prev, float after);
+    void OnMoneyChanged(double prev, double after);
     Routine RaceCountDownRoutine();
     void UpdatePositions(float position);
     void TransitionToIngame();
@@ -93,7 +93,7 @@ private:
     float PlayerFraction() const;
     void WriteProgressText();
     // racePrizes[place], or 0 (reported) when the list does not reach it or holds a negative prize.
-    float PrizeFor(int place) const;
+    double PrizeFor(int place) const;
 
     NotCopied<bool> _moneyAttached;
     NotCopied<Ref<AddCoinUpgrade>> _upgrade;  // the upgrade whose OnUpgraded is joined
