@@ -50,7 +50,7 @@ using UiBuild::MakeStretched;
 
 struct Stage {
     std::string name;
-    float moneyMultiplier = 0;
+    double moneyMultiplier = 0;
     Color color;
     int rings = 0;
 };

@@ -45,7 +45,8 @@ using UiBuild::RectOf;
 
 struct BoostSettings {
     bool hasExtended = false;
-    float boostDuration = 0, extendedBoostDuration = 0, extendedShowPopupTimer = 0, cooldownDuration = 0, boostAmount = 1;
+    float boostDuration = 0, extendedBoostDuration = 0, extendedShowPopupTimer = 0, cooldownDuration = 0;
+    double boostAmount = 1;
     Box offer;
     Box countdown;  // placed within the offer's place, which it takes over while the boost runs
     std::string popupTitle, popupAccept;
@@ -58,7 +59,7 @@ struct PopupLayout {
 
 struct SpecialCoinSettings {
     int id = 0;
-    float moneyMultiplier = 0;
+    double moneyMultiplier = 0;
     Color color;
     float pieceColliderRadius = 0;
     Vec3 idleStartPosition;
@@ -73,7 +74,8 @@ struct Colors {
 
 // ---- Reading the asset -------------------------------------------------------------------------
 
-bool ReadNonNegative(JsonFields& f, const char* name, float& out) {
+template <class T>
+bool ReadNonNegative(JsonFields& f, const char* name, T& out) {
     if (!f.Required(name, out)) return false;
     if (out < 0) return f.Fail(name, "must not be negative");
     return true;

@@ -80,7 +80,7 @@ json Prefs(Context& ctx) {
         auto value = store.Get(e.key);
         if (!value) out[e.key] = nullptr;
         else if (auto* i = std::get_if<std::int32_t>(&*value)) out[e.key] = *i;
-        else if (auto* f = std::get_if<float>(&*value)) out[e.key] = Number(*f);
+        else if (auto* d = std::get_if<double>(&*value)) out[e.key] = Number(*d);
         else out[e.key] = std::get<std::string>(*value);
     }
     return out;
@@ -90,7 +90,7 @@ json Build(Context& ctx) {
     json state;
     state["time"] = ctx.time.gameTime;
     state["frame"] = ctx.time.frame;
-    state["money"] = Number(ctx.prefs().GetFloat(PrefKeys::MoneyCount).value_or(0.0f));
+    state["money"] = Number(ctx.prefs().GetFloat(PrefKeys::MoneyCount).value_or(0.0));
     state["prefs"] = Prefs(ctx);
     state["ads"] = Ads(ctx);
 

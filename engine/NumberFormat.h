@@ -55,6 +55,10 @@ struct NumberPattern {
     }
 };
 
+// FormatNumber's text added to the end of `out`, for labels of double values (money) rewritten often:
+// they keep their storage.
+void AppendNumber(std::string& out, const NumberPattern& pattern, double value, const Locale& locale);
+
 // FormatNumber for 32-bit game values: the first rounding keeps 7 significant digits, so 7.45f with
 // "0.0" gives "7.5" although the float lies just below 7.45.
 std::string FormatFloat(std::string_view pattern, float value, const Locale& locale);
@@ -72,6 +76,8 @@ std::string FormatGeneral(double value, int significantDigits, const Locale& loc
 // separator, whatever the player's locale. Empty text, junk, a comma, or a magnitude beyond the float
 // range give nullopt; a magnitude too small for a float gives zero of the same sign.
 std::optional<float> ParseInvariantFloat(std::string_view text);
+// The same in double precision (prices past 2^24 keep every unit): nullopt beyond the double range.
+std::optional<double> ParseInvariantDouble(std::string_view text);
 
 // Splits at every separator, keeping empty fields: "a,,b" -> {"a", "", "b"}, "" -> {""}.
 // The views point into text.

@@ -31,7 +31,7 @@ public:
     Event<> OnBoostChanged;
 
     bool IsBoosted() const { return *_isBoosted; }
-    float BoostAmount() const { return boostAmount; }
+    double BoostAmount() const { return boostAmount; }
 
     // The requested or running boost is the extended one.
     bool isExtendedRewardSelected = false;
@@ -42,7 +42,7 @@ public:
     float boostDuration = 0;
     float extendedShowPopupTimer = 0;
     float cooldownDuration = 0;
-    float boostAmount = 1;
+    double boostAmount = 1;   // multiplies money (income boost) or the blade's speed
 
     // Scene references.
     Ref<RectTransform> activeImage;       // the offer button

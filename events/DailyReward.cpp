@@ -145,7 +145,7 @@ void DailyReward::OnClaimClicked() {
     if (k < kLastCellIndex) {
         if (day) day->SetClaimed(true);
         if (claimButton) claimButton->interactable = false;
-        const float amount = static_cast<float>(RewardFor(k));
+        const double amount = RewardFor(k);
         if (MoneyDisplayer* wallet = MoneyDisplayer::ins())
             wallet->AddMoney(amount, day ? day->ActiveView.get() : nullptr, 1.0f);
         Extensions::InvokeAfterSeconds(*this, kHideDelaySeconds, [this] { Hide(); });

@@ -72,7 +72,7 @@ void RacePanel::OnFirstFrame() {
     // would stick to every later gain and rank the player last for good.
     if (!(std::isfinite(*playerRaceProgress) && *playerRaceProgress >= 0)) {
         Log::Error("RacePanel: \"PlayerRaceProgress\" holds " +
-                   FormatGeneral(static_cast<double>(*playerRaceProgress), 7, Locale::Invariant()) +
+                   FormatGeneral(*playerRaceProgress, 7, Locale::Invariant()) +
                    ", not an amount earned; the race goes on from 0");
         *playerRaceProgress = 0;
         playerRaceProgressPref.SetValue(0);
@@ -198,7 +198,7 @@ void RacePanel::SetRaceToRacePanel() {
     SetShown(PlayerProgressUI, false);
 }
 
-void RacePanel::OnMoneyChanged(float prev, float after) {
+void RacePanel::OnMoneyChanged(double prev, double after) {
     // Spending never lowers the progress.
     if (!(after > prev)) return;
     *playerRaceProgress += after - prev;
@@ -212,9 +212,9 @@ void RacePanel::WriteProgressText() {
 
 float RacePanel::PlayerFraction() const {
     const GameData* data = GameData::Instance();
-    const float targetAmount = data ? data->raceTargetAmount : 0.f;
+    const double targetAmount = data ? data->raceTargetAmount : 0.0;
     if (!(targetAmount > 0)) return 1.f;  // no target to run toward: the player stands at the finish
-    return *playerRaceProgress / targetAmount;
+    return static_cast<float>(*playerRaceProgress / targetAmount);
 }
 
 void RacePanel::UpdatePositions(float position) {
@@ -254,7 +254,7 @@ Routine RacePanel::RaceCountDownRoutine() {
         co_return;
     }
     const GameData* data = GameData::Instance();
-    const float targetAmount = data ? data->raceTargetAmount : 0.f;
+    const double targetAmount = data ? data->raceTargetAmount : 0.0;
     for (;;) {
         if (remaining <= 1.0) break;
         // The start text can only change through this panel; should it vanish, the race is simply gone.
@@ -265,14 +265,14 @@ Routine RacePanel::RaceCountDownRoutine() {
         }
         UpdatePositions(fraction);
         if (CountDownText) CountDownText->text = FormatHoursMinutes(remaining);
-        Log::Info(FormatGeneral(static_cast<double>(*playerRaceProgress), 7, Locale::Invariant()));
+        Log::Info(FormatGeneral(*playerRaceProgress, 7, Locale::Invariant()));
         if (*playerRaceProgress >= targetAmount) break;
         co_await WaitSeconds(1.0f);
     }
     ShowFinal(fraction);
 }
 
-float RacePanel::PrizeFor(int place) const {
+double RacePanel::PrizeFor(int place) const {
     const GameData* data = GameData::Instance();
     const int size = data ? static_cast<int>(data->racePrizes.size()) : 0;
     if (place < 0 || place >= size) {
@@ -280,10 +280,10 @@ float RacePanel::PrizeFor(int place) const {
                    std::to_string(place + 1) + "; that place wins nothing");
         return 0;
     }
-    const float prize = data->racePrizes[static_cast<std::size_t>(place)];
+    const double prize = data->racePrizes[static_cast<std::size_t>(place)];
     if (!(prize >= 0) || !std::isfinite(prize)) {
         Log::Error("RacePanel: racePrizes[" + std::to_string(place) + "] is " +
-                   FormatGeneral(static_cast<double>(prize), 7, Locale::Invariant()) +
+                   FormatGeneral(prize, 7, Locale::Invariant()) +
                    ", not a prize of 0 or more; that place wins nothing");
         return 0;
     }
@@ -296,7 +296,7 @@ void RacePanel::ShowFinal(float pos) {
     SetShown(PlayerProgressUI, false);
     SetShown(FinishPanel, true);
 
-    const float prize = PrizeFor(*finalPlayerIndex);
+    const double prize = PrizeFor(*finalPlayerIndex);
     const bool wins = prize > 0;
     // Exactly one of the two controls, whatever an earlier race left shown.
     SetShown(ClaimButton, wins);
@@ -319,7 +319,7 @@ void RacePanel::ShowFinal(float pos) {
 }
 
 void RacePanel::OnClaimClicked() {
-    const float prize = PrizeFor(*finalPlayerIndex);
+    const double prize = PrizeFor(*finalPlayerIndex);
     if (ClaimButton) ClaimButton->interactable = false;
     // The race is closed in the store at the moment it pays, so a game closed within the delay
     // cannot offer the same prize again at its next start; only the panel waits for the money to fly.

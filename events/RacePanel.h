@@ -32,7 +32,7 @@ public:
     // 1 while the race last offered is neither started nor replaced by the next mark's offer.
     BoolPref raceOfferKept{PrefKeys::RaceOfferKept, false};
     // Money earned since the race started; mirrors "PlayerRaceProgress".
-    NotCopied<float> playerRaceProgress;
+    NotCopied<double> playerRaceProgress;
     NotCopied<RoutineHandle> raceCountDownCooutine;
 
     Ref<Text> CountDownText;
@@ -91,7 +91,7 @@ private:
     void ClearStoredRace();
     // The shown half: the finish panel closes and the track leaves unless a new race needs it.
     void CloseFinish();
-    void OnMoneyChanged(float prev, float after);
+    void OnMoneyChanged(double prev, double after);
     Routine RaceCountDownRoutine();
     void UpdatePositions(float position);
     void TransitionToIngame();
@@ -110,7 +110,7 @@ private:
     float PlayerFraction() const;
     void WriteProgressText();
     // racePrizes[place], or 0 (reported) when the list does not reach it or holds a negative prize.
-    float PrizeFor(int place) const;
+    double PrizeFor(int place) const;
 
     NotCopied<bool> _moneyAttached;
     NotCopied<Ref<AddCoinUpgrade>> _upgrade;  // the upgrade whose OnUpgraded is joined

@@ -14,5 +14,11 @@ inline std::string Format(std::string_view pattern, float value) { return Format
 inline void AppendFormat(std::string& out, const NumberPattern& pattern, float value) {
     AppendFloat(out, pattern, value, Context::Current()->locale);
 }
+// The same for amounts of money, held in double precision: every digit of the whole part shows, so a
+// payment of 1 on a total of 40000000 shows on the counter.
+inline std::string Format(std::string_view pattern, double value) { return FormatNumber(pattern, value, Context::Current()->locale); }
+inline void AppendFormat(std::string& out, const NumberPattern& pattern, double value) {
+    AppendNumber(out, pattern, value, Context::Current()->locale);
+}
 // The general format with up to seven significant digits (prices).
-inline std::string FormatGeneral(float value) { return FormatGeneral(static_cast<double>(value), 7, Context::Current()->locale); }
+inline std::string FormatGeneral(double value) { return FormatGeneral(value, 7, Context::Current()->locale); }

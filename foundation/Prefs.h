@@ -38,18 +38,20 @@ private:
     mutable PreferenceStore::KeyMemo _memo;
 };
 
+// A real-number key, in double precision: the money it holds grows far past what a float can count
+// in steps of 1.
 class FloatPref {
 public:
-    FloatPref(std::string name, float defaultValue) : _name(std::move(name)), _defaultValue(defaultValue) {}
-    float GetValue() const { return detail::Store().GetFloat(_name, _memo).value_or(_defaultValue); }
-    void SetValue(float value) const { detail::Store().SetFloat(_name, value); }
-    void IncrementValue(float value) const { SetValue(GetValue() + value); }
-    operator float() const { return GetValue(); }
+    FloatPref(std::string name, double defaultValue) : _name(std::move(name)), _defaultValue(defaultValue) {}
+    double GetValue() const { return detail::Store().GetFloat(_name, _memo).value_or(_defaultValue); }
+    void SetValue(double value) const { detail::Store().SetFloat(_name, value); }
+    void IncrementValue(double value) const { SetValue(GetValue() + value); }
+    operator double() const { return GetValue(); }
     const std::string& Name() const { return _name; }
 
 private:
     std::string _name;
-    float _defaultValue;
+    double _defaultValue;
     mutable PreferenceStore::KeyMemo _memo;
 };
 

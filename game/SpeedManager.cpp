@@ -62,7 +62,7 @@ float SpeedManager::CurrentCyclesPerSecond() const {
     }
     const float t = std::clamp(Speed, 0.0f, 1.0f);
     float speed = low + (high - low) * t;
-    if (SpeedBoost* boost = SpeedBoost::ins(); boost && boost->IsBoosted()) speed *= boost->BoostAmount();
+    if (SpeedBoost* boost = SpeedBoost::ins(); boost && boost->IsBoosted()) speed *= static_cast<float>(boost->BoostAmount());
     return speed;
 }
 

@@ -99,8 +99,8 @@ public:
     Session(const BotOptions& o, BotResult& r) : _o(o), _r(r), _rng(o.seed * 2654435761u + 17) {}
 
     void Attach() {
-        MoneyDisplayer::OnMoneyChanged.Add(EventKey::Tagged(this, 1), [this](float prev, float now) {
-            const double d = static_cast<double>(now) - prev;
+        MoneyDisplayer::OnMoneyChanged.Add(EventKey::Tagged(this, 1), [this](double prev, double now) {
+            const double d = now - prev;
             if (d > 0) _r.gains += d;
             else _r.purchases -= d;
         });
@@ -185,7 +185,7 @@ private:
             if (!coin || std::find(_watched.begin(), _watched.end(), c) != _watched.end()) continue;
             _watched.push_back(c);
             coin->OnPastaCollected.Add(EventKey::Tagged(this, 5), [this](BaseCoin* hit) {
-                float amount = hit->moneyMultiplier;
+                double amount = hit->moneyMultiplier;
                 if (amount <= 0) return;
                 if (IncomeBoost* b = IncomeBoost::ins(); b && b->IsBoosted()) amount *= b->BoostAmount();
                 _r.moneyBySource["blade hits"] += amount;
@@ -254,7 +254,7 @@ private:
         if (!wallet) return;
         struct Option {
             const std::string* control;
-            float cost;
+            double cost;
             int rank;
         };
         Option options[3];
@@ -262,7 +262,7 @@ private:
         auto add = [&](const std::string& control, auto* upgrade, int rank) {
             if (!upgrade || !Pressable(control)) return;
             if (upgrade->GetLevelPersistent().GetValue() >= upgrade->maxLevel) return;
-            const float cost = upgrade->GetNextLevelCost();
+            const double cost = upgrade->GetNextLevelCost();
             if (std::isfinite(cost) && cost <= wallet->GetMoney()) options[count++] = {&control, cost, rank};
         };
         const bool coinsFirst = _o.strategy == BotOptions::Strategy::CoinsFirst;

@@ -21,10 +21,10 @@ struct SoakShare {
 // How far a soak may stray before it fails.
 struct SoakLimits {
     // The books are kept in doubles from the wallet's own before-and-after values, so they should
-    // match the 32-bit wallet almost exactly. Allowed: eight float steps of the wallet (2^-20 of it; a
-    // float holds 24 significant bits), plus double rounding over millions of additions, which stays far
+    // match the wallet, a double too, almost exactly. Allowed: eight steps of the wallet (2^-50 of it; a
+    // double holds 53 significant bits), plus double rounding over millions of additions, which stays far
     // below a part in 10^10 of all the money that went through. A missed or doubled payment is larger.
-    double ledgerOfWallet = 1.0 / (1 << 20);
+    double ledgerOfWallet = 1.0 / (1LL << 50);
     double ledgerOfTurnover = 1e-10;
     double ledgerFloor = 1e-6;
     // The first quarter of the run is warm-up. The last quarter's peak may pass the second quarter's by

@@ -206,6 +206,26 @@ TEST(ParseInvariantFloat, RejectsEverythingElse) {
     for (const char* text : cases) EXPECT_FALSE(ParseInvariantFloat(text).has_value()) << '"' << text << '"';
 }
 
+TEST(ParseInvariantDouble, ReadsWhatTheFloatReaderReadsAndEveryUnitPastIt) {
+    struct Case {
+        const char* text;
+        double expected;
+    };
+    const Case cases[] = {
+        {"1.5", 1.5},           {" 2.5 ", 2.5},       {"-4", -4.0},     {".5", 0.5},
+        {"0.1", 0.1},           {"49143699", 49143699.0},               {"245123124780", 245123124780.0},
+        {"1e39", 1e39},         {"-1e300", -1e300},   {"1e-400", 0.0},
+    };
+    for (const Case& c : cases) {
+        const std::optional<double> parsed = ParseInvariantDouble(c.text);
+        ASSERT_TRUE(parsed.has_value()) << c.text;
+        EXPECT_EQ(*parsed, c.expected) << c.text;
+    }
+    EXPECT_TRUE(std::signbit(*ParseInvariantDouble("-0")));
+    for (const char* text : {"", "abc", "1,5", "1e400", "-1e400", "1e", "inf", "nan", "0x10", "1 2"})
+        EXPECT_FALSE(ParseInvariantDouble(text).has_value()) << '"' << text << '"';
+}
+
 TEST(SplitKeepEmpty, KeepsEveryFieldIncludingEmptyOnes) {
     using Fields = std::vector<std::string_view>;
     EXPECT_EQ(SplitKeepEmpty("a,,b", ','), (Fields{"a", "", "b"}));

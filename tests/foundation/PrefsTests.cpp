@@ -18,7 +18,7 @@ TEST_F(PrefsFixture, OnAFirstRunEveryKeyReadsAsItsDefault) {
         SCOPED_TRACE(e.key);
         switch (e.type) {
             case PrefKeys::Type::Int: EXPECT_EQ(IntPref(e.key, std::get<int>(e.defaultValue)).GetValue(), std::get<int>(e.defaultValue)); break;
-            case PrefKeys::Type::Float: EXPECT_EQ(FloatPref(e.key, std::get<float>(e.defaultValue)).GetValue(), std::get<float>(e.defaultValue)); break;
+            case PrefKeys::Type::Float: EXPECT_EQ(FloatPref(e.key, std::get<double>(e.defaultValue)).GetValue(), std::get<double>(e.defaultValue)); break;
             case PrefKeys::Type::Text: EXPECT_FALSE(StringPref(e.key).HasText() && e.key != std::string(PrefKeys::CurrentCoins)); break;
         }
         EXPECT_FALSE(store.HasKey(e.key)) << "reading writes nothing";
@@ -40,6 +40,16 @@ TEST_F(PrefsFixture, IncrementOnAnAbsentKeyStartsFromTheDefault) {
     money.IncrementValue(2.5f);
     money.IncrementValue(-1.0f);
     EXPECT_FLOAT_EQ(money, 1.5f);
+}
+
+TEST_F(PrefsFixture, ARealKeyCountsSingleUnitsFarPastWhatAFloatHolds) {
+    FloatPref money("MoneyCount", 0);
+    money.SetValue(40000000);
+    for (int i = 0; i < 3; ++i) money.IncrementValue(1);
+    EXPECT_EQ(money.GetValue(), 40000003.0);
+    money.SetValue(245123124780.0);
+    money.IncrementValue(0.5);
+    EXPECT_EQ(store.GetFloat("MoneyCount"), 245123124780.5);
 }
 
 TEST_F(PrefsFixture, IncrementStopsAtTheIntLimitsInsteadOfWrapping) {

@@ -40,7 +40,6 @@ const AssetCase kCases[] = {
     {"DataNotchAmountBeyondInt", "Data.json", "/NotchAmount", "4294967296", "field \"NotchAmount\" is out of range"},
     {"DataCostIncreaseNaNText", "Data.json", "/CostIncreasePerLevel", "\"NaN\"", "field \"CostIncreasePerLevel\" expected a number, found a text"},
     {"DataCostIncreaseNegative", "Data.json", "/CostIncreasePerLevel", "-5", "field \"CostIncreasePerLevel\" must not be negative"},
-    {"DataCostIncreaseBeyondFloat", "Data.json", "/CostIncreasePerLevel", "1e39", "field \"CostIncreasePerLevel\" is out of range"},
     {"DataAddCoinCostEmpty", "Data.json", "/AddCoinUpgradeCost", "\"\"", "field \"AddCoinUpgradeCost\" needs at least two prices"},
     {"DataIncomeCostOneEntry", "Data.json", "/IncomeUpgradeCost", "\"100\"", "field \"IncomeUpgradeCost\" needs at least two prices"},
     {"DataSpeedCostNotANumber", "Data.json", "/SpeedUpgradeCost", "\"60,abc,900\"", "field \"SpeedUpgradeCost\" has \"abc\", which is not a price"},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -59,6 +60,12 @@ TEST(Soak, FailsOnWhatAGameMustNotDo) {
     };
     const Case cases[] = {
         {"a payment the books never saw", [](BotSample& s, int m) { if (m >= 70) s.money += 5; }, "books say"},
+        {"a payment of 1 lost from billions",
+         [](BotSample& s, int m) {
+             s.credits += 3e9;
+             s.money = 100 + s.credits - s.debits - (m >= 70 ? 1 : 0);
+         },
+         "books say"},
         {"memory growing a megabyte a minute", [](BotSample& s, int m) { s.residentKb += 1024L * m; }, "resident memory"},
         {"records kept, a hundred kilobytes a minute", [](BotSample& s, int m) { s.heapKb += 100L * m; }, "heap in use"},
         {"scene objects piling up", [](BotSample& s, int m) { s.sceneObjects += 5 * m; }, "scene objects"},
@@ -79,11 +86,11 @@ TEST(Soak, FailsOnWhatAGameMustNotDo) {
     }
 }
 
-TEST(Soak, ToleratesFloatRoundingOfALargeWalletAndGrowthDuringWarmUp) {
+TEST(Soak, ToleratesDoubleRoundingOfALargeWalletAndGrowthDuringWarmUp) {
     const SoakVerdict v = JudgeSoak(SettledRun([](BotSample& s, int m) {
-        s.credits += 3e8;
+        s.credits += 3e8 + 0.1 * m;
         s.money = 100 + s.credits - s.debits;
-        s.money = static_cast<float>(s.money);      // the wallet keeps 24 bits: off by up to 16 here
+        s.money = std::nextafter(std::nextafter(s.money, 0.0), 0.0);  // the wallet's last bits rounded the other way
         if (m < 25) s.sceneObjects = 100 + 20 * m;  // the first coins arrive during warm-up
     }));
     EXPECT_TRUE(v.Passed()) << (v.problems.empty() ? "" : v.problems.front());

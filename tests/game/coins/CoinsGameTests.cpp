@@ -32,8 +32,8 @@ struct Ledger {
     double purchases = 0;
     int paymentCount = 0;
     Ledger() {
-        MoneyDisplayer::OnMoneyChanged.Add(EventKey::Tagged(this, 0), [this](float previous, float current) {
-            const double change = static_cast<double>(current) - static_cast<double>(previous);
+        MoneyDisplayer::OnMoneyChanged.Add(EventKey::Tagged(this, 0), [this](double previous, double current) {
+            const double change = current - previous;
             if (change > 0) {
                 payments += change;
                 ++paymentCount;
@@ -148,9 +148,9 @@ TEST(CoinsGame, TenMinutesOfPlayKeepTheWalletEqualToPaymentsMinusPurchases) {
         game.Advance(1, kDt);
         ControlRegistry::Press("tap");
         for (const char* name : upgrades) {
-            const float before = MoneyDisplayer::ins()->GetMoney();
+            const double before = MoneyDisplayer::ins()->GetMoney();
             if (ControlRegistry::Press(name)) {
-                bought += static_cast<double>(before) - static_cast<double>(MoneyDisplayer::ins()->GetMoney());
+                bought += before - MoneyDisplayer::ins()->GetMoney();
                 ++purchases;
             }
         }
@@ -169,7 +169,7 @@ TEST(CoinsGame, ARestartOnTheSameStoreBringsBackTheRosterAndTheMoney) {
     GameOptions options = TestGame::Defaults();
     options.storePath = (dir / "prefs.db").string();
     std::vector<int> ids;
-    float money = 0;
+    double money = 0;
     {
         TestGame game(options);
         ASSERT_TRUE(game.started) << game.startError;

@@ -76,7 +76,7 @@ TEST(HudGame, BuyButtonsSpendTheWalletAndRaiseTheLevels) {
     IncomeUpgrade* income = IncomeUpgrade::ins();
     SpeedUpgrade* speed = SpeedUpgrade::ins();
     // Prices come from the shipped tuning; the scenario needs only their order.
-    const float i0 = income->Costs().at(0), i1 = income->Costs().at(1), s0 = speed->Costs().at(0);
+    const double i0 = income->Costs().at(0), i1 = income->Costs().at(1), s0 = speed->Costs().at(0);
     ASSERT_GT(i1, s0) << "the second income level must be out of reach after buying both first levels";
     game.ctx().prefs().SetFloat("MoneyCount", i0 + s0);
     game.Frames(1);
@@ -95,7 +95,7 @@ TEST(HudGame, BuyButtonsSpendTheWalletAndRaiseTheLevels) {
     EXPECT_EQ(Level(game, "SpeedUpgrade"), 1);
     EXPECT_FLOAT_EQ(MoneyDisplayer::ins()->GetMoney(), 0);
     game.Advance(1);
-    EXPECT_EQ(MoneyDisplayer::ins()->_moneyText->text, Format("0.0", 0)) << "the counter settles on the total";
+    EXPECT_EQ(MoneyDisplayer::ins()->_moneyText->text, Format("0.0", 0.0)) << "the counter settles on the total";
 }
 
 TEST(HudGame, AddCoinIsOfferedUpToFortyEightCoinsAndAMergeBringsItBack) {

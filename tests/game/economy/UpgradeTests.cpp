@@ -118,10 +118,10 @@ TEST_F(Upgrades, ACostTextWithTooFewOrBadEntriesLeavesTheUpgradeUnconfiguredAndI
 
 TEST_F(Upgrades, DecimalCostsUseThePointWhateverTheLocale) {
     ctx.locale = Locale::FromName("de_DE");
-    Data().IncomeUpgradeCost = "1.5, 2.5";
+    Data().IncomeUpgradeCost = "1.5, 2.5, 49143699";
     IncomeUpgrade* u = BuildUpgrade<IncomeUpgrade>("IncomeUpgrade");
     ASSERT_TRUE(u->IsConfigured());
-    EXPECT_EQ(u->Costs(), (std::vector<float>{1.5f, 2.5f}));
+    EXPECT_EQ(u->Costs(), (std::vector<double>{1.5, 2.5, 49143699})) << "a price past 2^24 is read to the unit";
     EXPECT_EQ(PriceLabel(u), "1,5$") << "shown with the player's separator";
 }
 
@@ -187,7 +187,7 @@ TEST_F(Upgrades, APurchaseTakesTheMoneyFirstThenStoresTheLevelThenAnnouncesIt) {
     SetMoney(50);
     IncomeUpgrade* u = BuildUpgrade<IncomeUpgrade>("IncomeUpgrade");
     std::vector<std::string> seen;
-    MoneyDisplayer::OnMoneyChanged.Add(EventKey::Tagged(this, 2), [&](float, float current) {
+    MoneyDisplayer::OnMoneyChanged.Add(EventKey::Tagged(this, 2), [&](double, double current) {
         seen.push_back("money " + std::to_string(static_cast<int>(current)) + " at level " +
                        std::to_string(StoredLevel("IncomeUpgrade")));
     });

@@ -280,7 +280,7 @@ TEST_F(RaceEvent, TheFinishFollowsThePrizeOfThePlayersPlace) {
                                                       : "You haven\u2019t won any prizes!\r\nBetter luck in the next race.");
         EXPECT_EQ(Racing().RacePrizeText->text, c.prizeLine);
 
-        const float before = Wallet().GetMoney();
+        const double before = Wallet().GetMoney();
         Settle();
         ASSERT_TRUE(Press(wins ? "RacePanel.claim" : "RacePanel.continue")) << lastPressRefusal;
         EXPECT_FLOAT_EQ(Wallet().GetMoney() - before, c.prize);
@@ -357,7 +357,7 @@ TEST_F(RaceEvent, AClaimIsNotOfferedAgainWhenTheGameClosesDuringItsDelay) {
     RunOut();
     Settle();
     ASSERT_TRUE(Press("RacePanel.claim"));
-    const float paid = Wallet().GetMoney();
+    const double paid = Wallet().GetMoney();
     ASSERT_TRUE(Restart());
     Frame();
     Game(2);
