@@ -49,6 +49,9 @@ GameObject* MakeRect(Scene& scene, const std::string& name, Transform* parent, c
 // A template rect covering its parent.
 GameObject* MakeStretched(Scene& scene, const std::string& name, Transform* parent);
 Image* AddImage(GameObject* object, Color color, bool hit = false);
+// Every label of the content fits its rect: it shrinks down to half its size, then ends in an ellipsis.
+void FitToBox(Text& label);
+// A label made to fit (FitToBox).
 Text* AddText(GameObject* object, const std::string& text, int fontSize, bool bold = false, Color color = Color::white());
 
 }  // namespace UiBuild

@@ -108,7 +108,7 @@ public:
         if (!IsConfigured()) return;
         if (level < maxLevel) {
             const float cost = GetNextLevelCost();
-            SetTexts(PriceText, FormatGeneral(cost) + "$");
+            SetTexts(PriceText, FormatPrice(cost) + "$");
             SetActive(disableImage, cost > Money() && isShown);
         } else {
             SetTexts(LevelText, "lv. max");
