@@ -58,6 +58,7 @@ void CutLine(std::string& line, const FontFace& face, float maxWidthEms) {
         line += kEllipsis;
         if (face.Width(line) <= maxWidthEms) return;
         line.resize(line.size() - kEllipsis.size());
+        if (line.empty()) break;
         std::size_t cut = line.size() - 1;
         while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
         line.resize(cut);
@@ -122,15 +123,16 @@ void LayOutText(std::string_view text, const TextLayoutRequest& r, TextLayout& o
     const float maxWidthEms = (r.boxWidth + kSlack) / out.fontSize;
     const bool dropped = out.lines.size() > keep;
     if (dropped) out.lines.resize(keep);
+    out.cut = dropped;
     for (std::size_t i = 0; i < out.lines.size(); ++i) {
         std::string& line = out.lines[i];
         const bool last = i + 1 == out.lines.size();
         // After dropped lines the last kept one ends in the ellipsis even when it fits.
         if (face.Width(line) > maxWidthEms || (last && dropped)) {
             CutLine(line, face, maxWidthEms);
+            out.cut = true;
         }
     }
-    out.cut = true;
     Measure(face, out.lines.size(), out);
     out.fits = Inside(out, r);
 }

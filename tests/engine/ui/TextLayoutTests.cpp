@@ -84,6 +84,26 @@ TEST(TextLayout, WithoutBestFitATextKeepsItsSizeAndSpills) {
     EXPECT_GT(spilled.width, 220.f);
 }
 
+TEST(TextLayout, BoxesTooSmallForAnythingReportThatItDoesNotFit) {
+    struct Case {
+        const char* text;
+        float boxWidth, boxHeight;
+        bool fits, cut;
+    };
+    const Case cases[] = {
+        {"", 0, 0, true, false},            // nothing to draw
+        {"      ", 1, 1, false, true},      // only spaces, no room even for the ellipsis
+        {"Claim", 400, 5, false, false},    // wide enough, too low: nothing to cut
+        {"Claim", 0, 100, false, true},     // a rect squashed to nothing
+        {"\xE2\x80", 400, 100, true, false},  // a broken character still measures
+    };
+    for (const Case& c : cases) {
+        const TextLayout fitted = Lay(c.text, {c.boxWidth, c.boxHeight, 40, true, 20, true, true});
+        EXPECT_EQ(fitted.fits, c.fits) << "'" << c.text << "' in " << c.boxWidth << "x" << c.boxHeight;
+        EXPECT_EQ(fitted.cut, c.cut) << "'" << c.text << "' in " << c.boxWidth << "x" << c.boxHeight;
+    }
+}
+
 TEST(TextLayout, LinesBreakAtSpacesAndAtLineFeedsAndAWordLongerThanALineKeepsItsOwn) {
     const TextLayout wrapped = Lay("Day seven!\r\nYour next speed boost runs extra long.", {820, 320, 56, false, 28, true, true});
     ASSERT_GE(wrapped.lines.size(), 3u);
