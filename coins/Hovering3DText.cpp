@@ -107,7 +107,7 @@ void Hovering3DText::WriteAmount(std::string& out, double amount) {
     static constexpr NumberPattern kAmountPattern = NumberPattern::Parse("0.##");
     out.clear();
     if (amount > 0) out += '+';
-    AppendFormat(out, kAmountPattern, amount);
+    AppendAmount(out, kAmountPattern, amount);
 }
 
 Hovering3DText* Hovering3DText::Create(HoveringTextData& hoveringType, double amount, Vec3 position) {

@@ -431,5 +431,6 @@ void ContentParts::BuildCoins(BuildContext& b) {
     Text* labelText = label->AddComponent<Text>();
     labelText->text = tapLabel;
     labelText->fontSize = tapFontSize;
+    UiBuild::FitToBox(*labelText);
     ControlRegistry::Register("TapToStart", startButton);
 }

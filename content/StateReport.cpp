@@ -16,6 +16,8 @@
 #include "economy/MoneyDisplayer.h"
 #include "economy/SpeedUpgrade.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextOverflow.h"
+#include "engine/ui/UiSystem.h"
 #include "events/DailyReward.h"
 #include "events/IncomeBoost.h"
 #include "events/RacePanel.h"
@@ -58,6 +60,21 @@ json BoostState(B* b) {
     return {{"offered", Shown(b->activeImage)}, {"boosted", b->IsBoosted()},
             {"countdown", Shown(b->countdownUI) ? TextOf(b->countdownText) : json(nullptr)},
             {"extendedOffered", Shown(b->extendedRewardUI)}};
+}
+
+// Every drawn text not shown whole: its path, its text, what is drawn of it and the sizes involved.
+json Overflow() {
+    json out = json::array();
+    for (const TextOverflow& o : FindTextOverflows(UiSystem::Current())) {
+        const TextLayout& layout = o.text->Layout();
+        const Vec2 box = o.text->Rect()->Size();
+        std::string drawn;
+        for (const std::string& line : layout.lines) drawn += (drawn.empty() ? "" : "\n") + line;
+        out.push_back({{"name", o.path}, {"text", o.text->text}, {"drawn", drawn}, {"fontSize", Number(layout.fontSize)},
+                       {"cut", layout.cut}, {"box", {Number(box.x), Number(box.y)}},
+                       {"size", {Number(layout.width), Number(layout.height)}}});
+    }
+    return out;
 }
 
 json Ads(Context& ctx) {
@@ -147,6 +164,7 @@ json Build(Context& ctx) {
     if (MoneyDisplayer* w = MoneyDisplayer::ins()) texts["money"] = TextOf(w->_moneyText);
     state["panels"] = panels;
     state["texts"] = texts;
+    state["overflow"] = Overflow();
 
     json events = json::array();
     for (json& e : PlatformServices::Current().serviceEvents.TakeRecords()) events.push_back(std::move(e));

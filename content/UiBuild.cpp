@@ -1,6 +1,7 @@
 // content/UiBuild.cpp
 #include "content/UiBuild.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/ui/CanvasGroup.h"
@@ -124,12 +125,18 @@ Image* AddImage(GameObject* object, Color color, bool hit) {
     return image;
 }
 
+void FitToBox(Text& label) {
+    label.bestFit = true;
+    label.minFontSize = std::max(1, (label.fontSize + 1) / 2);
+}
+
 Text* AddText(GameObject* object, const std::string& text, int fontSize, bool bold, Color color) {
     Text* label = object->AddComponent<Text>();
     label->text = text;
     label->fontSize = fontSize;
     label->bold = bold;
     label->color = color;
+    FitToBox(*label);
     return label;
 }
 

@@ -53,6 +53,9 @@ void KeepAbove(RectTransform* rect, float bottom);
 // Every panel that appears in play: its buttons take no press for a moment after it shows (PressGuard).
 void GuardPresses(GameObject* panel);
 Image* AddImage(GameObject* object, Color color, bool hit = false);
+// Every label of the content fits its rect: it shrinks down to half its size, then ends in an ellipsis.
+void FitToBox(Text& label);
+// A label made to fit (FitToBox).
 Text* AddText(GameObject* object, const std::string& text, int fontSize, bool bold = false, Color color = Color::white());
 
 }  // namespace UiBuild

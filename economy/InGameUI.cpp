@@ -81,7 +81,7 @@ void InGameUI::ShowRate(float rate) {
     if (rate == *_shownRate && separator == *_shownSeparator) return;
     *_shownRate = rate;
     *_shownSeparator = separator;
-    moneyText->text = Format("0.##", rate) + "$/sec";
+    moneyText->text = FormatAmount("0.##", rate) + "$/sec";
 }
 
 void InGameUI::OnTap() {

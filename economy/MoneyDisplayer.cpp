@@ -152,7 +152,7 @@ void MoneyDisplayer::WriteCounter(double value) {
     static constexpr NumberPattern kCounterPattern = NumberPattern::Parse("0.0");
     if (Text* counter = _moneyText.get()) {
         counter->text.clear();
-        AppendFormat(counter->text, kCounterPattern, value);
+        AppendAmount(counter->text, kCounterPattern, value);
     }
 }
 

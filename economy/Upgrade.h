@@ -110,7 +110,7 @@ public:
         if (!IsConfigured()) return;
         if (level < maxLevel) {
             const double cost = GetNextLevelCost();
-            SetTexts(PriceText, FormatGeneral(cost) + "$");
+            SetTexts(PriceText, FormatPrice(cost) + "$");
             SetActive(disableImage, cost > Money() && isShown);
         } else {
             SetTexts(LevelText, "lv. max");

@@ -313,6 +313,38 @@ std::string FormatGeneral(double value, int significantDigits, const Locale& loc
     return FormatDecimalGeneral(d, digits, locale.decimalSeparator);
 }
 
+void AppendShortNotation(std::string& out, double value, const Locale& locale) {
+    if (AppendNonFinite(out, value)) return;
+    Decimal d = ToDecimal(value, 15);
+    RoundSignificant(d, 3);
+    if (IsZero(d)) d.exponent = 6;
+    // Groups of three powers of ten from the million: 0 is "M", 1 "B", 2 "T", 3 "aa", 4 "ab" ...
+    const int group = std::max(0, d.exponent - 6) / 3;
+    const int integerDigits = d.exponent - 6 - group * 3 + 1;  // 1..3, or fewer below a million
+    if (d.negative && !IsZero(d)) out += '-';
+    const auto digit = [&](int i) { return i >= 0 && i < d.count ? d.digits[i] : '0'; };
+    if (integerDigits <= 0) {
+        out += '0';
+        out += locale.decimalSeparator;
+        out.append(static_cast<std::size_t>(-integerDigits), '0');
+        for (int i = 0; i < 3; ++i) out += digit(i);
+    } else {
+        for (int i = 0; i < integerDigits; ++i) out += digit(i);
+        if (integerDigits < 3) {
+            out += locale.decimalSeparator;
+            for (int i = integerDigits; i < 3; ++i) out += digit(i);
+        }
+    }
+    static constexpr const char* kNamed[] = {"M", "B", "T"};
+    if (group < 3) {
+        out += kNamed[group];
+    } else {
+        const int letters = group - 3;  // a double reaches "dt" at most, far inside "zz"
+        out += static_cast<char>('a' + letters / 26 % 26);
+        out += static_cast<char>('a' + letters % 26);
+    }
+}
+
 namespace {
 
 template <class Real>

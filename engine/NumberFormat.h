@@ -71,6 +71,15 @@ void AppendFloat(std::string& out, const NumberPattern& pattern, float value, co
 // below -4: "1.234568E+07", "1E-05" (at least two exponent digits).
 std::string FormatGeneral(double value, int significantDigits, const Locale& locale);
 
+// Amounts from this magnitude on are written in short notation.
+inline constexpr double kShortNotationFrom = 1e6;
+// Short notation for large amounts: three significant digits, the locale's decimal separator, then
+// the thousands' suffix: "1.23M", "45.6B", "789T", then two letters from "aa" (10^15), "ab" (10^18) on.
+// Rounding half away from zero may carry into the next suffix (999.96M is "1.00B"). Below a million
+// the value is written against "M" all the same ("0.500M"), so callers switch at kShortNotationFrom.
+// Non-finite values print as FormatNumber prints them.
+void AppendShortNotation(std::string& out, double value, const Locale& locale);
+
 // Parses a number written in data files: optional spaces/tabs around, optional sign, digits with an
 // optional "." fraction (".5" and "5." are accepted), optional exponent. The point is the only
 // separator, whatever the player's locale. Empty text, junk, a comma, or a magnitude beyond the float

@@ -207,7 +207,7 @@ void RacePanel::OnMoneyChanged(double prev, double after) {
 }
 
 void RacePanel::WriteProgressText() {
-    if (PlayerProgressText) PlayerProgressText->text = Format("0.0", *playerRaceProgress) + "$";
+    if (PlayerProgressText) PlayerProgressText->text = FormatAmount("0.0", *playerRaceProgress) + "$";
 }
 
 float RacePanel::PlayerFraction() const {
@@ -307,7 +307,7 @@ void RacePanel::ShowFinal(float pos) {
     // The message and the prize line follow what this place is paid, as the controls do.
     if (FinalPanelText) FinalPanelText->text = wins ? WinText : NoPrizeText;
     if (RacePrizeText) {
-        RacePrizeText->text = wins ? "+" + FormatGeneral(prize) + "$" : std::string();
+        RacePrizeText->text = wins ? "+" + FormatPrice(prize) + "$" : std::string();
         RacePrizeText->Owner().SetActive(wins);
     }
     // The track comes back to its panel spot with the final standings, above the finish message.

@@ -154,7 +154,12 @@ void TextCache::Draw(std::string_view text, float pixelSize, bool bold, Color co
     const std::uint32_t rgb = (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
     Entry* e = Find(text, size, bold, rgb, wrapWidth, Column(placement.alignment));
     if (!e) return;
-    const float w = static_cast<float>(e->width) * scale, h = static_cast<float>(e->height) * scale;
+    float w = static_cast<float>(e->width) * scale, h = static_cast<float>(e->height) * scale;
+    if (placement.shrinkToRect && w > 0 && h > 0) {
+        const float shrink = std::min({1.f, placement.rect.w / w, placement.rect.h / h});
+        w *= shrink;
+        h *= shrink;
+    }
     const SDL_FPoint at = Align(placement.rect, w, h, placement.alignment);
     const SDL_FRect dst{at.x, at.y, w, h};
     SDL_SetTextureAlphaMod(e->texture, c.a);

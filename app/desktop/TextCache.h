@@ -22,6 +22,8 @@ struct TextPlacement {
     float angleDegrees = 0;
     TextAlignment alignment = TextAlignment::Center;
     bool wrap = false;  // wrap at the rectangle's width
+    // Scale the drawn block down to the rectangle should the font's hinting make it larger.
+    bool shrinkToRect = false;
 };
 
 // Owned by the front end, beside its renderer (the textures belong to that renderer). A texture is made

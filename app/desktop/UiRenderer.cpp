@@ -143,6 +143,16 @@ void UiRenderer::DrawText(const Text& text, const Frame& frame, float unitsWide,
     place.rect = {centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
     place.angleDegrees = std::atan2(frame.along.y, frame.along.x) * 180.f / kPi;
     place.alignment = text.alignment;
-    place.wrap = text.wordWrap;
-    _text.Draw(text.text, static_cast<float>(text.fontSize) * scale, text.bold, color, place);
+    // The lines, size and ellipsis the engine resolved for the rect, so the window shows what was
+    // measured; the font's hinting may still make a line a pixel wider, which the cache absorbs.
+    const TextLayout& layout = text.Layout();
+    if (layout.lines.empty()) return;
+    _joined.clear();
+    for (const std::string& line : layout.lines) {
+        if (!_joined.empty()) _joined += '\n';
+        _joined += line;
+    }
+    place.wrap = false;
+    place.shrinkToRect = layout.fits;
+    _text.Draw(_joined, layout.fontSize * scale, text.bold, color, place);
 }

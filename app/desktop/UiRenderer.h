@@ -2,6 +2,7 @@
 // Draws the game's screen UI: every drawable graphic back to front, images as filled shapes, texts.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include <SDL.h>
@@ -43,5 +44,6 @@ private:
     Painter& _painter;
     TextCache& _text;
     std::vector<Graphic*> _order;
+    std::string _joined;  // a text's resolved lines as one block, keeping its storage
     int _drawn = 0;
 };

@@ -178,6 +178,31 @@ TEST(NumberFormat, GeneralFormatUsesTheLocaleSeparatorInBothNotations) {
     EXPECT_EQ(FormatGeneral(12345678, 7, German), "1,234568E+07");
 }
 
+TEST(NumberFormat, ShortNotationKeepsThreeDigitsAndNamesTheThousandsFromTheMillionOn) {
+    struct Case {
+        double value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1e6, "1.00M"},           {1234567.0, "1.23M"},     {123456800.0, "123M"},    {45.6e9, "45.6B"},
+        {789e12, "789T"},         {1e15, "1.00aa"},         {1e18, "1.00ab"},         {2.5e21, "2.50ac"},
+        {1e30, "1.00af"},         {839666173.0, "840M"},    {999.5e6, "1.00B"},       {999.4e6, "999M"},
+        {1.005e6, "1.01M"},       {-2.5e6, "-2.50M"},       {1e92, "100az"},          {1e93, "1.00ba"},
+        {1.7e308, "170dt"},
+    };
+    for (const Case& c : cases) {
+        std::string out = "<";
+        AppendShortNotation(out, c.value, Invariant);
+        EXPECT_EQ(out, std::string("<") + c.expected) << c.value;
+    }
+    std::string german;
+    AppendShortNotation(german, 45.6e9, German);
+    EXPECT_EQ(german, "45,6B");
+    std::string infinite;
+    AppendShortNotation(infinite, INFINITY, Invariant);
+    EXPECT_EQ(infinite, "Infinity");
+}
+
 TEST(ParseInvariantFloat, AcceptsPointDecimalsWithOptionalSignBlanksAndExponent) {
     struct Case {
         const char* text;

@@ -2,6 +2,7 @@
 // The desktop front end's parts on their own: command line, store set-up, drawing, sound, ads, dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FontMetrics.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
@@ -250,6 +252,22 @@ TEST(TextCache, ReusesTheTextureOfATextDrawnAgainAndStaysWithinItsCapacity) {
     // The oldest was dropped, so it is made again.
     s.text.Draw("Hello", 20, false, Color::white(), place);
     EXPECT_EQ(s.text.TexturesMade(), 8u);
+}
+
+TEST(TextCache, TheEnginesFontModelMeasuresWhatTheFontDraws) {
+    Surface s;
+    if (!s.text.HasFont()) GTEST_SKIP() << "no DejaVu font on this machine";
+    // The labels' own kinds of text, at the sizes the HUD draws them; hinting moves glyphs by parts
+    // of a pixel, which the window absorbs when it draws (a fitted text is scaled to its rect).
+    const char* texts[] = {"123456.7", "1.23M", "45.6B", "1.00aa", "1800000$", "x2 Income", "(ad)",
+                           "Free (ad)", "lv. max", "Tap to speed up!", "AVAWAY To", "Sound off", "\xE2\x80\xA6"};
+    for (bool bold : {false, true})
+        for (float size : {20.f, 36.f, 76.f})
+            for (const char* t : texts) {
+                const float model = FontFace::For(bold).Width(t) * size;
+                const float drawn = s.text.Measure(t, size, bold).x;
+                EXPECT_NEAR(drawn, model, std::max(2.f, model * 0.04f)) << t << " at " << size << (bold ? " bold" : "");
+            }
 }
 
 TEST(TextCache, WithoutAFontTextsAreDrawnAsBoxes) {

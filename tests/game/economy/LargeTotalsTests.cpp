@@ -12,7 +12,6 @@
 #include "engine/PreferenceStore.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Text.h"
-#include "foundation/Formats.h"
 #include "tests/support/TestGame.h"
 
 namespace {
@@ -36,7 +35,7 @@ struct WalletChanges {
     WalletChanges& operator=(const WalletChanges&) = delete;
 };
 
-TEST(LargeTotals, EveryPaymentOnFortyMillionWithAllNotchesOnCountsAndShowsOnTheCounter) {
+TEST(LargeTotals, EveryPaymentOnFortyMillionWithAllNotchesOnCountsAndTheCounterShowsTheTotalShort) {
     TestGame game;
     ASSERT_TRUE(game.started) << game.startError;
     game.ctx().prefs().SetFloat("MoneyCount", 4e7);
@@ -57,19 +56,19 @@ TEST(LargeTotals, EveryPaymentOnFortyMillionWithAllNotchesOnCountsAndShowsOnTheC
     EXPECT_EQ(game.ctx().prefs().GetFloat("MoneyCount"), money);
 
     Tween::Complete(MoneyDisplayer::ins()->ActiveTween());
-    EXPECT_EQ(MoneyDisplayer::ins()->_moneyText->text, Format("0.0", money)) << "the counter shows the grown total";
-    EXPECT_NE(MoneyDisplayer::ins()->_moneyText->text, Format("0.0", 4e7));
+    EXPECT_EQ(MoneyDisplayer::ins()->_moneyText->text, "40.0M") << "from a million the counter writes the total short";
 }
 
 TEST(LargeTotals, AddCoinPricesPastTwoToTheTwentyFourAreShownAndChargedToTheUnit) {
     struct Case {
         int level;
         double price;   // from the shipped tuning
+        const char* label;
     };
     const Case cases[] = {
-        {38, 49143699},                                  // inside the cost list; a float holds 49143700
-        {59, 245123124780},                              // its last entry
-        {61, 245123124780 + 2 * 122561562390.0},         // past the list: the last entry plus two steps
+        {38, 49143699, "49.1M$"},                           // inside the cost list; a float holds 49143700
+        {59, 245123124780, "245B$"},                        // its last entry
+        {61, 245123124780 + 2 * 122561562390.0, "490B$"},   // past the list: the last entry plus two steps
     };
     TestGame game;
     ASSERT_TRUE(game.started) << game.startError;
@@ -81,7 +80,7 @@ TEST(LargeTotals, AddCoinPricesPastTwoToTheTwentyFourAreShownAndChargedToTheUnit
         game.ctx().prefs().SetFloat("MoneyCount", c.price + 3);
         addCoin->UpdateButton();
         EXPECT_EQ(addCoin->GetNextLevelCost(), c.price) << "level " << c.level;
-        EXPECT_EQ(addCoin->PriceText.at(0)->text, FormatGeneral(c.price) + "$") << "level " << c.level;
+        EXPECT_EQ(addCoin->PriceText.at(0)->text, c.label) << "level " << c.level;
         EXPECT_FALSE(addCoin->disableImage->Owner().ActiveSelf()) << "affordable at level " << c.level;
         ASSERT_TRUE(Press("AddCoinUpgrade"));
         EXPECT_EQ(game.ctx().prefs().GetInt("AddCoinUpgrade"), c.level + 1);

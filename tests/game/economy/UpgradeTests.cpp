@@ -125,14 +125,17 @@ TEST_F(Upgrades, DecimalCostsUseThePointWhateverTheLocale) {
     EXPECT_EQ(PriceLabel(u), "1,5$") << "shown with the player's separator";
 }
 
-TEST_F(Upgrades, PricesUseTheGeneralFormat) {
+TEST_F(Upgrades, PricesUseTheGeneralFormatBelowAMillionAndShortNotationFromThere) {
     struct Case {
         const char* costs;
         const char* locale;
         const char* shown;
     };
-    const Case cases[] = {{"12345678,1", "C", "1.234568E+07$"}, {"0.125,1", "C", "0.125$"},
-                          {"0.125,1", "fr_FR", "0,125$"}, {"1000000,1", "C", "1000000$"}};
+    // From a million on, short notation keeps the price inside its button.
+    const Case cases[] = {{"12345678,1", "C", "12.3M$"},   {"0.125,1", "C", "0.125$"},
+                          {"0.125,1", "fr_FR", "0,125$"}, {"999999,1", "C", "999999$"},
+                          {"1000000,1", "C", "1.00M$"},   {"839666173,1", "fr_FR", "840M$"},
+                          {"45600000000,1", "de_DE", "45,6B$"}};
     for (const Case& c : cases) {
         ctx.locale = Locale::FromName(c.locale);
         Data().IncomeUpgradeCost = c.costs;
