@@ -67,7 +67,6 @@ constexpr Color kClaimed{0.1f, 0.5f, 0.2f, 0.85f};
 constexpr Color kTrack{0.3f, 0.32f, 0.4f, 1};
 constexpr Color kMarker{0.85f, 0.3f, 0.3f, 1};
 constexpr Color kYou{0.3f, 0.75f, 1, 1};
-constexpr Color kLabel = Color::white();
 
 // A rectangle placed from the centre of its parent, with optional text.
 struct Box {

@@ -134,7 +134,10 @@ std::optional<TuningVariant> LoadVariantFile(const std::string& path, std::strin
 
 std::optional<nlohmann::json> ApplyVariant(const nlohmann::json& shipped, const TuningVariant& variant, std::string* error) {
     nlohmann::json data = shipped;
-    for (const auto& [path, value] : variant.changes.items()) {
+    for (const auto& change : variant.changes.items()) {
+        // Named copies, not a structured binding: the lambda below captures them.
+        const std::string& path = change.key();
+        const nlohmann::json& value = change.value();
         nlohmann::json* field = Field(data, path);
         auto fail = [&](const std::string& what) {
             if (error) *error = "variant \"" + variant.name + "\": " + path + " " + what;
