@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "coins/SpiralPath.h"
 #include "economy/InGameUI.h"
 #include "engine/Context.h"
 #include "engine/ContextLocal.h"
@@ -206,18 +207,8 @@ void Coin::MoveToBladePosition(float c) {
 
     const float u = PhaseRemap(c, 1 - d * (1 - p), d * p, 1, 0);
     const float t = PositionMap.Evaluate(u);
-    const float theta = t * spiralCoeffecient * 2 * kPi;
-    const float k = std::clamp(t, 0.0f, 1.0f);
-    const float h = std::clamp(YPositionMap.Evaluate(t), 0.0f, 1.0f);
-    const float cosTheta = std::cos(theta);
-    const float sinTheta = std::sin(theta);
-    auto lerp = [](float from, float to, float w) { return from + (to - from) * w; };
-
-    if (Transform* risen = RisedObject.get(); risen && !_isMerging) {
-        risen->SetLocalPosition(Vec3{lerp(EndPosition.x * cosTheta, StartPosition.x * cosTheta, k),
-                                     lerp(EndPosition.y, StartPosition.y, h),
-                                     lerp(EndPosition.z * sinTheta, StartPosition.z * sinTheta, k)});
-    }
+    if (Transform* risen = RisedObject.get(); risen && !_isMerging)
+        risen->SetLocalPosition(SpiralPoint(t, spiralCoeffecient, YPositionMap.Evaluate(t), StartPosition, EndPosition));
     if (Transform* turned = RotatedObject.get(); turned && !_isMerging) {
         const Vec3 world = turned->Position();
         const Quat look = Quat::LookRotation(Vec3{-world.x, world.y - EndPosition.y, -world.z}, Vec3::up());

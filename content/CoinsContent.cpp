@@ -10,6 +10,7 @@
 #include "coins/Hovering3DText.h"
 #include "coins/Notch.h"
 #include "coins/NotchManager.h"
+#include "coins/SpiralPath.h"
 #include "content/BuildContext.h"
 #include "content/UiBuild.h"
 #include "content/ControlRegistry.h"
@@ -123,15 +124,10 @@ ParticleEffect* MakeBurst(Scene& scene, const std::string& name, const EffectSet
     return effect;
 }
 
-// A point of the pieces' travel at spiral progress t, in the coins' space (the level's origin).
+// A point of the pieces' travel at spiral progress t, in the coins' space (the level's origin): the very
+// spiral the coins move their pieces along.
 Vec3 PathPoint(const PathSettings& path, float t) {
-    const float theta = t * path.spiralTurns * 2 * kPi;
-    const float k = std::clamp(t, 0.0f, 1.0f);
-    const float h = std::clamp(path.yPositionMap.Evaluate(t), 0.0f, 1.0f);
-    auto lerp = [](float a, float b, float w) { return a + (b - a) * w; };
-    return {lerp(path.endPosition.x * std::cos(theta), path.startPosition.x * std::cos(theta), k),
-            lerp(path.endPosition.y, path.startPosition.y, h),
-            lerp(path.endPosition.z * std::sin(theta), path.startPosition.z * std::sin(theta), k)};
+    return SpiralPoint(t, path.spiralTurns, path.yPositionMap.Evaluate(t), path.startPosition, path.endPosition);
 }
 
 }  // namespace
