@@ -14,13 +14,10 @@
 #include "app/desktop/AdOverlay.h"
 #include "app/desktop/AudioSynth.h"
 #include "app/desktop/DesktopOptions.h"
-#include "app/desktop/Painter.h"
 #include "app/desktop/RecentLog.h"
 #include "app/desktop/ReviewPrompt.h"
 #include "app/desktop/StoreSetup.h"
-#include "app/desktop/TextCache.h"
-#include "app/desktop/UiRenderer.h"
-#include "app/desktop/WorldRenderer.h"
+#include "app/render/GameRenderer.h"
 #include "engine/Context.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Resources.h"
@@ -35,37 +32,12 @@
 #include "platform/AdConfig.h"
 #include "platform/AdNetwork.h"
 #include "platform/ReviewService.h"
+#include "tests/app/desktop/GlSurface.h"
 #include "tests/app/desktop/Pictures.h"
 
 using namespace pictures;
 
 namespace {
-
-// A software-rendered picture with the drawing helpers on it, as the headless front end has.
-struct Surface {
-    explicit Surface(int w = 200, int h = 200)
-        : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)),
-          renderer(SDL_CreateSoftwareRenderer(surface)),
-          painter(renderer),
-          text(renderer, painter, 4) {
-        painter.SetSize(w, h);
-        painter.Clear({0, 0, 0, 255});
-        text.LoadFonts(TextCache::DefaultRegularFont(), TextCache::DefaultBoldFont());
-    }
-    ~Surface() {
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
-    }
-    SDL_Surface* Finish() {
-        painter.Flush();
-        SDL_RenderFlush(renderer);
-        return surface;
-    }
-    SDL_Surface* surface;
-    SDL_Renderer* renderer;
-    Painter painter;
-    TextCache text;
-};
 
 // A scratch folder of its own, removed afterwards.
 struct TempDir {
@@ -220,28 +192,46 @@ TEST(StoreSetup, PresetValuesTakeTheTypeOfTheirKey) {
 
 // ----- text -----
 
-TEST(TextCache, ReusesTheTextureOfATextDrawnAgainAndStaysWithinItsCapacity) {
-    Surface s;
-    if (!s.text.HasFont()) GTEST_SKIP() << "no DejaVu font on this machine";
+TEST(GlyphAtlas, IsUploadedOnceHoweverMuchTextIsDrawnAcrossFrames) {
+    GlSurface s;
+    if (!s.renderer->Atlas().HasFont()) GTEST_SKIP() << "no DejaVu font on this machine";
     TextPlacement place;
-    place.rect = {0, 0, 200, 50};
-    for (int i = 0; i < 3; ++i) s.text.Draw("Hello", 20, false, Color::white(), place);
-    EXPECT_EQ(s.text.TexturesMade(), 1u);
-    // A fade reuses it too: opacity is applied when drawing.
-    s.text.Draw("Hello", 20, false, Color{1, 1, 1, 0.3f}, place);
-    EXPECT_EQ(s.text.TexturesMade(), 1u);
-    for (const char* t : {"a", "b", "c", "d", "e", "f"}) s.text.Draw(t, 20, false, Color::white(), place);
-    EXPECT_EQ(s.text.Size(), s.text.Capacity());
-    // The oldest was dropped, so it is made again.
-    s.text.Draw("Hello", 20, false, Color::white(), place);
-    EXPECT_EQ(s.text.TexturesMade(), 8u);
+    place.width = 200;
+    place.height = 50;
+    for (int frame = 0; frame < 3; ++frame) {
+        s.renderer->BeginFrame(Color::black());
+        for (const char* t : {"Hello", "+10", "1.5K$/sec", "Sound on", "\u00d7 2"}) s.renderer->Text().Draw(t, 20.f + frame * 7, true, Color::white(), place);
+        s.renderer->EndFrame();
+    }
+    EXPECT_EQ(s.renderer->Atlas().Uploads(), 1);
+    EXPECT_GT(BrightShare(s.Finish(), {0, 0, 200, 50}, 200), 0.01) << "the letters are drawn";
 }
 
-TEST(TextCache, WithoutAFontTextsAreDrawnAsBoxes) {
-    Surface s;
-    TextCache boxes(s.renderer, s.painter);  // no fonts loaded
+TEST(TextDrawer, WrapsBetweenWordsAndKeepsAWordWiderThanTheLineWhole) {
+    GlSurface s;
+    if (!s.renderer->Atlas().HasFont()) GTEST_SKIP() << "no DejaVu font on this machine";
+    TextDrawer& text = s.renderer->Text();
+    const float word = text.Measure("Speed", 20).x;
     TextPlacement place;
-    place.rect = {0, 0, 200, 60};
+    place.width = word * 1.5f;
+    place.height = 200;
+    place.alignment = TextAlignment::TopLeft;
+    place.wrap = true;
+    text.Draw("Speed Speed", 20, true, Color::white(), place);
+    SDL_Surface* p = s.Finish();
+    const int line = static_cast<int>(text.LineHeight(20));
+    EXPECT_GT(BrightShare(p, {0, 0, 200, line}, 150), 0.01) << "the first line";
+    EXPECT_GT(BrightShare(p, {0, line, 200, line}, 150), 0.01) << "the second word wrapped below";
+    EXPECT_EQ(BrightShare(p, {static_cast<int>(word) + 4, 0, 200, 2 * line}, 150), 0.0) << "nothing past the first word's end";
+}
+
+TEST(TextDrawer, WithoutAFontTextsAreDrawnAsBoxes) {
+    GlSurface s;
+    GlyphAtlas none;  // no font loaded
+    TextDrawer boxes(none, s.renderer->Screen());
+    TextPlacement place;
+    place.width = 200;
+    place.height = 60;
     boxes.Draw("ABC", 30, false, Color::white(), place);
     SDL_Surface* p = s.Finish();
     EXPECT_FALSE(boxes.HasFont());
@@ -272,38 +262,38 @@ struct UiScene {
 bool Red(Rgb c) { return c.r > 200 && c.g < 40 && c.b < 40; }
 }  // namespace
 
-TEST(UiRenderer, AHorizontalFillPaintsFromTheLeft) {
+TEST(UiDrawer, AHorizontalFillPaintsFromTheLeft) {
     UiScene ui;
     ui.image->fillMethod = ImageFill::Horizontal;
     ui.image->SetFillAmount(0.5f);
-    Surface s;
-    UiRenderer(s.painter, s.text).Draw(UiSystem::Current());
+    GlSurface s;
+    s.renderer->DrawUi(UiSystem::Current());
     SDL_Surface* p = s.Finish();
     EXPECT_TRUE(Red(PixelAt(p, 50, 100)));
     EXPECT_FALSE(Red(PixelAt(p, 150, 100)));
 }
 
-TEST(UiRenderer, ARadialFillSweepsClockwiseFromTheTop) {
+TEST(UiDrawer, ARadialFillSweepsClockwiseFromTheTop) {
     UiScene ui;
     ui.image->fillMethod = ImageFill::Radial;
     ui.image->SetFillAmount(0.25f);
-    Surface s;
-    UiRenderer(s.painter, s.text).Draw(UiSystem::Current());
+    GlSurface s;
+    s.renderer->DrawUi(UiSystem::Current());
     SDL_Surface* p = s.Finish();
     EXPECT_TRUE(Red(PixelAt(p, 150, 50))) << "top right";
     EXPECT_FALSE(Red(PixelAt(p, 50, 50))) << "top left";
     EXPECT_FALSE(Red(PixelAt(p, 150, 150))) << "bottom right";
 }
 
-TEST(UiRenderer, AFadedGroupOrAnEmptyFillDrawsNothing) {
+TEST(UiDrawer, AFadedGroupOrAnEmptyFillDrawsNothing) {
     UiScene ui;
     ui.image->fillMethod = ImageFill::Vertical;
     ui.image->SetFillAmount(0);
-    Surface s;
-    UiRenderer renderer(s.painter, s.text);
-    renderer.Draw(UiSystem::Current());
-    EXPECT_EQ(WholeVariance(s.Finish()), 0.0);
-    EXPECT_FALSE(Red(PixelAt(s.surface, 100, 190)));
+    GlSurface s;
+    s.renderer->DrawUi(UiSystem::Current());
+    SDL_Surface* p = s.Finish();
+    EXPECT_EQ(WholeVariance(p), 0.0);
+    EXPECT_FALSE(Red(PixelAt(p, 100, 190)));
 }
 
 // ----- world -----
@@ -333,15 +323,14 @@ struct WorldScene {
 };
 }  // namespace
 
-TEST(WorldRenderer, DrawsAThingWhereTheCameraProjectsIt) {
+TEST(WorldDrawer, DrawsAThingWhereTheCameraProjectsIt) {
     WorldScene world;
     const Vec3 at{2.5f, 1.5f, 0};
-    world.Add("notch", at, Color::green());
-    Surface s;
-    WorldRenderer renderer(s.painter, s.text);
-    renderer.Draw(world.ctx.scene(), *world.camera);
+    world.Add("crate", at, Color::green());
+    GlSurface s;
+    s.renderer->DrawWorld(world.ctx.scene(), *world.camera, 0);
     SDL_Surface* p = s.Finish();
-    EXPECT_EQ(renderer.DrawnRenderers(), 1);
+    EXPECT_EQ(s.renderer->Stats().renderers, 1);
     const SDL_Point c = Project(*world.camera, at, 200);
     const Rgb seen = PixelAt(p, c.x, c.y);
     EXPECT_GT(seen.g, 100) << "at " << c.x << "," << c.y;
@@ -349,27 +338,27 @@ TEST(WorldRenderer, DrawsAThingWhereTheCameraProjectsIt) {
     EXPECT_EQ(PixelAt(p, 5, 195).Distance({0, 0, 0}), 0) << "nothing drawn far from it";
 }
 
-TEST(WorldRenderer, PaintsNearerThingsOverFartherOnes) {
+TEST(WorldDrawer, PaintsNearerThingsOverFartherOnes) {
     WorldScene world;
-    world.Add("notch", {0, 0, 0}, Color::green());  // added first, nearer
-    world.Add("notch", {0, 0, 5}, Color::red(), 3);
-    Surface s;
-    WorldRenderer(s.painter, s.text).Draw(world.ctx.scene(), *world.camera);
+    world.Add("crate", {0, 0, 0}, Color::green());  // added first, nearer
+    world.Add("crate", {0, 0, 5}, Color::red(), 3);
+    GlSurface s;
+    s.renderer->DrawWorld(world.ctx.scene(), *world.camera, 0);
     const Rgb seen = PixelAt(s.Finish(), 100, 100);
     EXPECT_GT(seen.g, 100);
     EXPECT_LT(seen.r, 40);
 }
 
-TEST(WorldRenderer, SkipsInactiveAndDisabledRenderersAndThingsBehindTheCamera) {
+TEST(WorldDrawer, SkipsInactiveAndDisabledRenderersAndThingsBehindTheCamera) {
     WorldScene world;
     world.Add("coin", {0, 0, 0}, Color::red())->SetEnabled(false);
     world.Add("coin", {0, 0, 0}, Color::red())->Owner().SetActive(false);
     world.Add("coin", {0, 0, -20}, Color::red());
-    Surface s;
-    WorldRenderer renderer(s.painter, s.text);
-    renderer.Draw(world.ctx.scene(), *world.camera);
-    EXPECT_EQ(renderer.DrawnRenderers(), 0);
-    EXPECT_EQ(WholeVariance(s.Finish()), 0.0);
+    GlSurface s;
+    s.renderer->DrawWorld(world.ctx.scene(), *world.camera, 0);
+    SDL_Surface* p = s.Finish();
+    EXPECT_EQ(s.renderer->Stats().renderers, 0);
+    EXPECT_EQ(WholeVariance(p), 0.0);
 }
 
 // ----- sound -----
@@ -475,8 +464,8 @@ SDL_FPoint Middle(const SDL_FRect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
 TEST(AdOverlay, ClosingBeforeTheEndGivesNoReward) {
     AdScene scene;
     ASSERT_TRUE(scene.ShowRewarded());
-    Surface s(270, 480);
-    AdOverlay overlay(s.painter, s.text);
+    GlSurface s(270, 480);
+    AdOverlay overlay(s.renderer->Screen(), s.renderer->Text());
     EXPECT_TRUE(overlay.IsCovering(scene.ads.get()));
     scene.ads->Update(1.0);
     const SDL_FPoint close = Middle(overlay.CloseButton());
@@ -490,8 +479,8 @@ TEST(AdOverlay, ClosingBeforeTheEndGivesNoReward) {
 TEST(AdOverlay, ClosingAfterTheEndRewardsAndATapElsewhereIsAClickOnTheAd) {
     AdScene scene;
     ASSERT_TRUE(scene.ShowRewarded());
-    Surface s(270, 480);
-    AdOverlay overlay(s.painter, s.text);
+    GlSurface s(270, 480);
+    AdOverlay overlay(s.renderer->Screen(), s.renderer->Text());
     EXPECT_TRUE(overlay.Click(scene.ads.get(), 135, 240));
     EXPECT_EQ(scene.ads->Counters(AdFormat::Rewarded).clicks, 1);
     EXPECT_TRUE(scene.ads->OnScreen()) << "a tap on the ad does not end it";
@@ -511,8 +500,8 @@ TEST(AdOverlay, AVisibleBannerIsAStripInItsColourThatTakesTaps) {
     scene.ads->Banner().SetBackgroundColor(id, 0, 0, 1, 1);
     scene.ads->Banner().Show(id);
     scene.ads->Update(0);
-    Surface s(270, 480);
-    AdOverlay overlay(s.painter, s.text);
+    GlSurface s(270, 480);
+    AdOverlay overlay(s.renderer->Screen(), s.renderer->Text());
     const SDL_FRect area = overlay.BannerArea(scene.ads.get());
     ASSERT_GT(area.h, 0);
     EXPECT_NEAR(area.y + area.h, 480, 0.5);
@@ -528,8 +517,8 @@ TEST(AdOverlay, AVisibleBannerIsAStripInItsColourThatTakesTaps) {
 
 TEST(ReviewPrompt, OpensOnEveryLaunchOfTheReviewFlowAndClosesOnAChoice) {
     ReviewService review;
-    Surface s(270, 480);
-    ReviewPrompt prompt(s.painter, s.text);
+    GlSurface s(270, 480);
+    ReviewPrompt prompt(s.renderer->Screen(), s.renderer->Text());
     prompt.Update(review);
     EXPECT_FALSE(prompt.IsOpen());
     review.LaunchReviewFlow(ReviewInfo{1});
