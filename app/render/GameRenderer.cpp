@@ -62,7 +62,7 @@ void GameRenderer::DrawWorldTexts() {
         style.color = t.text->color;
         style.bold = true;
         style.outline = Color{0.18f, 0.08f, 0.02f, 0.92f};
-        style.outlineWidth = 0.1f;
+        style.outlineWidth = 0.08f;
         style.shadow = Color{0.05f, 0.02f, 0.0f, 0.45f};
         style.shadowOffset = 0.08f;
         TextPlacement place;

@@ -238,9 +238,14 @@ MeshData MakePasta(float radius, int lobes, float turns, int rings, int sides) {
 
 MeshData MakeGate(float post, float lintel) {
     MeshData mesh;
-    Box(mesh, {-0.5f, -0.5f, -0.5f}, {-0.5f + post, 0.5f - lintel, 0.5f}, 0);
-    Box(mesh, {0.5f - post, -0.5f, -0.5f}, {0.5f, 0.5f - lintel, 0.5f}, 0);
-    Box(mesh, {-0.58f, 0.5f - lintel, -0.55f}, {0.58f, 0.5f, 0.55f}, 1);
+    // Thin in depth, so a piece is seen passing through rather than into a block.
+    const float depth = post * 0.8f;
+    Box(mesh, {-0.45f, -0.5f, -depth}, {-0.45f + post, 0.5f - lintel, depth}, 0);
+    Box(mesh, {0.45f - post, -0.5f, -depth}, {0.45f, 0.5f - lintel, depth}, 0);
+    Box(mesh, {-0.55f, 0.5f - lintel, -depth * 1.2f}, {0.55f, 0.5f, depth * 1.2f}, 1);
+    // A foot under each post, so it stands.
+    Box(mesh, {-0.5f, -0.5f, -depth * 1.6f}, {-0.4f + post, -0.5f + lintel * 0.5f, depth * 1.6f}, 1);
+    Box(mesh, {0.4f - post, -0.5f, -depth * 1.6f}, {0.5f, -0.5f + lintel * 0.5f, depth * 1.6f}, 1);
     return mesh;
 }
 

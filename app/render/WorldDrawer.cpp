@@ -20,6 +20,8 @@ namespace {
 
 constexpr float kTwoPi = 6.2831853f;
 constexpr int kMaxParticlesPerEffect = 64;
+// The largest a floating amount grows on screen, as a share of the screen's height.
+constexpr float kLargestTextShare = 0.03f;
 // Towards the key light: above, from the left and in front, so faces towards the viewer are lit.
 const Vec3 kLight = Vec3{-0.35f, 1.f, -0.55f}.Normalized();
 
@@ -64,7 +66,7 @@ bool WorldDrawer::Init(const std::string& assetsDir) {
     for (int rings = 0; rings < 5; ++rings) _coin[rings] = std::make_unique<GpuMesh>(MeshBuilder::MakeCoin(0.5f, 0.15f, 0.07f, rings, 48));
     _gem = std::make_unique<GpuMesh>(MeshBuilder::MakeGem(0.45f, 0.5f, 10));
     _pasta = std::make_unique<GpuMesh>(MeshBuilder::MakePasta(0.2f, 3, 1.25f, 28, 14));
-    _gate = std::make_unique<GpuMesh>(MeshBuilder::MakeGate(0.22f, 0.2f));
+    _gate = std::make_unique<GpuMesh>(MeshBuilder::MakeGate(0.11f, 0.13f));
     _box = std::make_unique<GpuMesh>(MeshBuilder::MakeBox());
     _shadows = std::make_unique<GpuMesh>(MeshBuilder::MakeQuad());
     _particles = std::make_unique<GpuMesh>(MeshBuilder::MakeQuad());
@@ -301,7 +303,10 @@ void WorldDrawer::AddText(const Renderer& renderer) {
     if (!Project(t.Position(), at, depth)) return;
     const float fov = (_pose.fieldOfView > 0.f && _pose.fieldOfView < 180.f) ? _pose.fieldOfView : 60.f;
     const float pixelsPerUnit = _height / (2.f * std::tan(fov * kDeg2Rad * 0.5f) * depth);
-    const float pixels = static_cast<float>(text->fontSize) * 0.02f * std::fabs(t.LossyScale().y) * pixelsPerUnit;
+    // Near the camera the world size would fill the screen; past a phone's comfortable reading size
+    // the amounts only cover each other, so they stop growing there.
+    const float pixels = std::min(static_cast<float>(text->fontSize) * 0.02f * std::fabs(t.LossyScale().y) * pixelsPerUnit,
+                                  _height * kLargestTextShare);
     if (pixels < 2.f) return;
     ++_drawnRenderers;
     _texts.push_back({text, at, depth, pixels});
