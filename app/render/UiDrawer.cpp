@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "app/render/Batch2D.h"
+#include "app/render/Icons.h"
 #include "app/render/TextDrawer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -24,10 +26,21 @@ Color Desaturated(Color c, float t) {
     return {c.r + (l - c.r) * t, c.g + (l - c.g) * t, c.b + (l - c.b) * t, c.a};
 }
 
-// The button this graphic is the face of, if any.
+bool EndsWith(const std::string& s, const char* end) {
+    const std::size_t n = std::char_traits<char>::length(end);
+    return s.size() >= n && s.compare(s.size() - n, n, end) == 0;
+}
+
+// The label on a button, if it has one.
+const Text* LabelOf(const Graphic& g) {
+    const Text* t = g.Owner().GetComponentInChildren<Text>();
+    return t && t->Enabled() ? t : nullptr;
+}
+
+// The button this graphic is the face of, if any: the button's target, or an image beside it.
 const Button* ButtonOf(const Graphic& g) {
     const Button* b = g.Owner().GetComponent<Button>();
-    return b && b->TargetGraphic() == &g ? b : nullptr;
+    return b && (b->TargetGraphic() == &g || dynamic_cast<const Image*>(&g)) ? b : nullptr;
 }
 
 }  // namespace
@@ -105,10 +118,11 @@ void UiDrawer::DrawImage(const Image& image, const Frame& frame, Color color) {
             face.a = image.color.a * CanvasGroup::AlphaAt(image.Owner());
         }
         DrawButtonFace(frame, face, button->IsPressed() && !disabled, disabled);
+        DrawButtonIcon(image, frame, face);
         return;
     }
     const float shortSide = std::min(w, h);
-    const bool badge = std::fabs(w - h) < 0.2f * std::max(w, h) && shortSide < screenW * 0.14f;
+    const bool badge = std::fabs(w - h) < 0.1f * std::max(w, h) && shortSide < std::min(screenW, screenH) * 0.2f;
     if (badge) {
         // A round token: a darker rim and a lighter middle, like a coin seen from the front.
         const float r = shortSide * 0.5f;
@@ -116,6 +130,10 @@ void UiDrawer::DrawImage(const Image& image, const Frame& frame, Color color) {
         _batch.Disc(frame.centre, r, Scaled(color, 0.78f));
         _batch.Disc(frame.centre, r * 0.84f, color);
         _batch.Disc({frame.centre.x - r * 0.25f, frame.centre.y - r * 0.3f}, r * 0.32f, Color{1, 1, 1, 0.22f * color.a}, r * 0.3f);
+        // The sound switch's two faces carry a speaker above their label.
+        const std::string& name = image.Owner().name;
+        if (name == "Sound.on" || name == "Sound.off")
+            Icons::Speaker(_batch, frame.At(0.5f, 0.74f), shortSide * 0.3f, Color{1, 1, 1, 0.95f * color.a}, name == "Sound.on");
         return;
     }
     // A panel: rounded, lifted off the game by a soft shadow, with a light edge.
@@ -153,6 +171,23 @@ void UiDrawer::DrawButtonFace(const Frame& frame, Color color, bool pressed, boo
         _batch.RoundedBox({face.centre.x + up.x, face.centre.y + up.y}, frame.axisX, frame.axisY,
                           {face.half.x * 0.9f, face.half.y * 0.42f}, radius * 0.8f, Color{1, 1, 1, 0.16f * color.a}, shortSide * 0.08f);
     }
+}
+
+void UiDrawer::DrawButtonIcon(const Image& image, const Frame& frame, Color face) {
+    // The UI tree names no icons: they follow from the control. Buttons that play an ad carry a play
+    // sign in their left end.
+    const std::string& name = image.Owner().name;
+    const Text* label = LabelOf(image);
+    const float h = frame.half.y * 2, w = frame.half.x * 2;
+    const bool ad = EndsWith(name, ".ad") || (label && label->text.find("(ad)") != std::string::npos);
+    const RectTransform* rect = image.Rect();
+    if (!ad || !label || !rect || !(rect->Width() > 0.f) || !(w > h * 1.4f)) return;
+    // Only where the label leaves room at the left, so the sign never runs into a letter.
+    const float pixels = static_cast<float>(label->fontSize) * w / rect->Width();
+    const float room = (w - _text.Measure(label->text, pixels).x) * 0.5f;
+    const float size = std::min(h * 0.34f, room * 0.6f);
+    if (size < h * 0.2f) return;
+    Icons::Play(_batch, frame.At(room * 0.5f / w, 0.5f), size, Scaled(face, 0.75f).WithAlpha(face.a));
 }
 
 void UiDrawer::FillRadial(const Frame& frame, float amount, Color color) {

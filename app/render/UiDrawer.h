@@ -35,6 +35,7 @@ private:
     };
     void DrawImage(const Image& image, const Frame& frame, Color color);
     void DrawButtonFace(const Frame& frame, Color color, bool pressed, bool disabled);
+    void DrawButtonIcon(const Image& image, const Frame& frame, Color face);
     void DrawText(const Text& text, const Frame& frame, float unitsWide, float unitsHigh, Color color);
     void FillRadial(const Frame& frame, float amount, Color color);
 
