@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <SDL.h>
+#include <time.h>
 
 #include "app/render/GameRenderer.h"
 #include "content/ControlRegistry.h"
@@ -88,6 +89,13 @@ struct FullRoster {
     int frame = 0;
 };
 
+// This thread's own CPU time, so a busy machine's waits do not count as the renderer's work.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 double Percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -101,8 +109,8 @@ void DrawFrame(GameRenderer& renderer, FullRoster& play) {
     renderer.EndFrame();
 }
 
-// CPU time to prepare and submit a frame: from the first GL call to the last, the GPU's own work
-// (here the software rasteriser's) finished outside the clock.
+// CPU time (this thread's) to prepare and submit a frame, from the first GL call to the last; the
+// GPU's own work (here the software rasteriser's threads) is finished outside the clock.
 void BM_RenderFullRosterSubmit(benchmark::State& state) {
     const int w = 1080, h = 1920;
     GlWindow window(w, h);
@@ -123,28 +131,31 @@ void BM_RenderFullRosterSubmit(benchmark::State& state) {
         DrawFrame(renderer, play);
         glFinish();
     }
-    std::vector<double> ms;
+    std::vector<double> ms, prepare;
     ms.reserve(100000);
+    prepare.reserve(100000);
     long long allocations = 0;
     for (auto _ : state) {
         play.Step();
         const long long before = Allocations();
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         DrawFrame(renderer, play);
-        const auto end = std::chrono::steady_clock::now();
+        const double seconds = ThreadSeconds() - start;
         allocations += Allocations() - before;
-        const double seconds = std::chrono::duration<double>(end - start).count();
         state.SetIterationTime(seconds);
         ms.push_back(seconds * 1000.0);
+        prepare.push_back(renderer.Stats().prepareSeconds * 1000.0);
         glFinish();
     }
     state.counters["p50_ms"] = Percentile(ms, 0.5);
     state.counters["p99_ms"] = Percentile(ms, 0.99);
+    state.counters["prepare_p50_ms"] = Percentile(prepare, 0.5);
+    state.counters["prepare_p99_ms"] = Percentile(prepare, 0.99);
     state.counters["draw_calls"] = renderer.Stats().drawCalls;
     state.counters["renderers"] = renderer.Stats().renderers;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(std::max<std::size_t>(ms.size(), 1));
 }
-BENCHMARK(BM_RenderFullRosterSubmit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(120);
+BENCHMARK(BM_RenderFullRosterSubmit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 
 // The whole frame, game step and pixels included, as frames per second on this machine's rasteriser.
 void BM_RenderFullRosterWholeFrame(benchmark::State& state) {
@@ -162,15 +173,18 @@ void BM_RenderFullRosterWholeFrame(benchmark::State& state) {
     GameRenderer renderer;
     renderer.Init(Resources::DefaultDirectory());
     renderer.SetSize(w, h);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         play.Step();
         DrawFrame(renderer, play);
         SDL_GL_SwapWindow(window.window);
         glFinish();
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["fps"] = wall > 0 ? static_cast<double>(state.iterations()) / wall : 0;
 }
-BENCHMARK(BM_RenderFullRosterWholeFrame)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond)->Iterations(15);
+// Slow on a software rasteriser: --benchmark_filter=Submit leaves it out.
+BENCHMARK(BM_RenderFullRosterWholeFrame)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -2,11 +2,16 @@
 #include "app/render/GameRenderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "engine/ui/Text.h"
 
 namespace {
+double Since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // The backdrop: a warm light above falling to a cool shade below, like a lit table top.
 const Color kBackdropTop = Batch2D::Rgba(255, 222, 186);
 const Color kBackdropMiddle = Batch2D::Rgba(246, 186, 170);
@@ -52,7 +57,10 @@ void GameRenderer::DrawWorld(Scene& scene, const Camera& camera, float time) {
     _world.Draw(scene, camera, _width, _height, time);
     _stats.renderers = _world.DrawnRenderers();
     _stats.particleEffects = _world.DrawnParticleEffects();
+    _stats.prepareSeconds += _world.CollectSeconds();
+    const auto start = std::chrono::steady_clock::now();
     DrawWorldTexts();
+    _stats.prepareSeconds += Since(start);
 }
 
 void GameRenderer::DrawWorldTexts() {
@@ -76,8 +84,10 @@ void GameRenderer::DrawWorldTexts() {
 }
 
 void GameRenderer::DrawUi(UiSystem& ui) {
+    const auto start = std::chrono::steady_clock::now();
     _ui.Draw(ui);
     _stats.uiGraphics = _ui.DrawnGraphics();
+    _stats.prepareSeconds += Since(start);
 }
 
 void GameRenderer::EndFrame() {

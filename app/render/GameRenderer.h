@@ -22,6 +22,9 @@ struct RenderStats {
     int renderers = 0;
     int particleEffects = 0;
     int uiGraphics = 0;
+    // The CPU time spent deciding what to draw (walking the scene and the UI, filling instance and
+    // vertex lists), apart from handing it to GL: on a software rasteriser GL's own share is most.
+    double prepareSeconds = 0;
 };
 
 // Owned by a front end for the life of its GL ES 3.0 context (made current before Init, and still

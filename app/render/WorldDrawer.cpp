@@ -2,6 +2,7 @@
 #include "app/render/WorldDrawer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -82,6 +83,7 @@ bool WorldDrawer::Project(Vec3 world, Vec2& out, float& depth) const {
 }
 
 void WorldDrawer::Draw(Scene& scene, const Camera& camera, int width, int height, float time) {
+    const auto started = std::chrono::steady_clock::now();
     _drawnRenderers = 0;
     _drawnEffects = 0;
     _texts.clear();
@@ -106,6 +108,7 @@ void WorldDrawer::Draw(Scene& scene, const Camera& camera, int width, int height
     if (_hasGround)
         for (const Caster& c : _casters) CastShadow(c);
     std::sort(_texts.begin(), _texts.end(), [](const WorldText& a, const WorldText& b) { return a.depth > b.depth; });
+    _collectSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     if (!_lit.IsValid()) return;
     glEnable(GL_DEPTH_TEST);

@@ -46,6 +46,8 @@ public:
 
     int DrawnRenderers() const { return _drawnRenderers; }
     int DrawnParticleEffects() const { return _drawnEffects; }
+    // How long the last Draw took to walk the scene and fill its instance lists, before any GL call.
+    double CollectSeconds() const { return _collectSeconds; }
     // Far to near, as the screen pass draws them.
     const std::vector<WorldText>& Texts() const { return _texts; }
 
@@ -82,4 +84,5 @@ private:
     std::vector<std::string> _reportedKinds;
     int _drawnRenderers = 0;
     int _drawnEffects = 0;
+    double _collectSeconds = 0;
 };
