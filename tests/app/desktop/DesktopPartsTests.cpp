@@ -17,6 +17,7 @@
 #include "app/desktop/RecentLog.h"
 #include "app/desktop/ReviewPrompt.h"
 #include "app/desktop/StoreSetup.h"
+#include "app/render/CoinLooks.h"
 #include "app/render/GameRenderer.h"
 #include "engine/Context.h"
 #include "engine/PreferenceStore.h"
@@ -297,6 +298,25 @@ TEST(UiDrawer, AFadedGroupOrAnEmptyFillDrawsNothing) {
 }
 
 // ----- world -----
+
+TEST(CoinLooks, EveryStageOfTheContentLooksRicherThanTheOneBefore) {
+    std::string why;
+    const auto coins = Resources(Resources::DefaultDirectory()).LoadJson("Coins", &why);
+    ASSERT_TRUE(coins.has_value()) << why;
+    CoinLook previous;
+    previous.rings = 0;
+    int stages = 0;
+    for (const auto& stage : (*coins)["coinStages"]) {
+        const std::string name = stage["name"].get<std::string>();
+        const CoinLook look = CoinLooks::For("coin." + name);
+        EXPECT_GE(look.rings, previous.rings) << name << ": fewer rings than the stage before";
+        EXPECT_FALSE(previous.gem && !look.gem) << name << ": a metal coin after a gem";
+        EXPECT_GT(look.rings + (look.gem ? 1 : 0) + look.glow, 0.f) << name;
+        previous = look;
+        ++stages;
+    }
+    EXPECT_GT(stages, 1);
+}
 
 namespace {
 // A camera 10 units behind the origin looking along +Z, over a 200 x 200 picture.
