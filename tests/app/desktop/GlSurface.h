@@ -6,10 +6,25 @@
 #include <cstring>
 #include <vector>
 
+#include <dlfcn.h>
+#include <stdlib.h>
+
 #include <SDL.h>
 
 #include "app/render/GameRenderer.h"
 #include "engine/Resources.h"
+
+// SDL unloads the GL ES stack when video shuts down; what Mesa keeps for the process's life is then
+// reported as leaked from an unknown module, beyond any suppression by name. Held open for good by
+// the test binary, those frames keep their names and LeakSuppressions.cpp can name them.
+inline const bool kGlLibrariesKept = [] {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    for (const char* name : {"libEGL.so.1", "libEGL_mesa.so.0", "libGLESv2.so.2", "libGLdispatch.so.0", "libglapi.so.0", "libgbm.so.1",
+                             "libLLVM-15.so.1", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+        dlopen(name, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+    return true;
+}();
 
 // One per test: made on SDL's offscreen driver (the test environment names it), cleared to black.
 // Finish ends the frame and returns the picture, top row first, owned by this.
