@@ -12,6 +12,9 @@
 #include "engine/ObjectPool.h"
 #include "engine/Scene.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 // ---- Counting allocator: every form of the global operator new and delete -------------------
 
@@ -169,6 +172,34 @@ void BM_PoolTakeRelease(benchmark::State& state) {
     pool.Clear();
 }
 BENCHMARK(BM_PoolTakeRelease);
+
+// A counter label rewritten every frame and laid out again for drawing, as the money counter is
+// while it counts: best fit on a line too long for its rect, so each layout shrinks it.
+void BM_CounterTextLayout(benchmark::State& state) {
+    Context ctx{ContextOptions::Quiet()};
+    ContextScope scope{ctx};
+    GameObject* canvas = ctx.scene().CreateObject<RectTransform>("Canvas");
+    canvas->AddComponent<Canvas>()->SetPixelSize(1080, 1920);
+    GameObject* label = ctx.scene().CreateObject<RectTransform>("Counter", &canvas->GetTransform());
+    static_cast<RectTransform&>(label->GetTransform()).SetSizeDelta({300, 110});
+    Text* text = label->AddComponent<Text>();
+    text->fontSize = 76;
+    text->bestFit = true;
+    text->minFontSize = 38;
+    text->wordWrap = false;
+    const char* values[] = {"999123.4", "999567.8"};
+    int i = 0;
+    text->text = values[0];
+    text->Layout();
+    const long long before = Allocations();
+    for (auto _ : state) {
+        text->text = values[++i & 1];
+        benchmark::DoNotOptimize(text->Layout().fontSize);
+    }
+    state.counters["allocs_per_layout"] =
+        static_cast<double>(Allocations() - before) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+BENCHMARK(BM_CounterTextLayout);
 
 }  // namespace
 

@@ -83,7 +83,7 @@ void BaseCoin::Move(float bladePosition, SpeedState* speedState) {
 }
 
 void BaseCoin::OnBladeHit() {
-    float amount = moneyMultiplier;
+    double amount = moneyMultiplier;
     if (amount > 0) {
         if (IncomeBoost* boost = IncomeBoost::ins(); boost && boost->IsBoosted()) amount *= boost->BoostAmount();
         if (MoneyDisplayer* wallet = MoneyDisplayer::ins()) wallet->AddMoney(amount);

@@ -20,7 +20,7 @@ public:
 
     float bladeOffset = 0;
     float pastaThickness = 0;  // kept on the template; nothing reads it
-    float moneyMultiplier = 0;
+    double moneyMultiplier = 0;  // money per hit, in the wallet's precision
     float cost = 0;            // kept on the template; nothing reads it
     bool startSpawning = false;
     bool isSpawned = false;

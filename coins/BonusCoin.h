@@ -22,7 +22,7 @@ public:
     Vec3 savedEndPosition{};
     Vec3 savedStartPosition{};
     float savedSpiralCoefficient = 0;
-    float savedMoneyMultiplier = 0;
+    double savedMoneyMultiplier = 0;
     float savedAnimationDuration = 0;
 
     void MoveToBladePosition(float calculatedBladePosition) override;

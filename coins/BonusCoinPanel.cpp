@@ -1,6 +1,8 @@
 // coins/BonusCoinPanel.cpp
 #include "coins/BonusCoinPanel.h"
 
+#include <algorithm>
+
 #include "coins/CoinManager.h"
 #include "coins/BonusCoin.h"
 #include "economy/AddCoinUpgrade.h"
@@ -111,7 +113,19 @@ void SpecialCoinPanel::Hide() {
 }
 
 void SpecialCoinPanel::SetPosition(Vec3 worldPosition) {
-    if (activeImage) activeImage->SetAnchoredPosition(GetScreenPosition(worldPosition));
+    if (activeImage) activeImage->SetAnchoredPosition(KeptInside(GetScreenPosition(worldPosition)));
+}
+
+Vec2 SpecialCoinPanel::KeptInside(Vec2 position) const {
+    RectTransform* rect = rectTransform.get();
+    RectTransform* button = activeImage.get();
+    if (!rect || !button) return position;
+    // The button follows the piece round the track, which swings past the screen's edges: the button
+    // stops at them, centred on the piece's path whenever that fits.
+    const Vec2 area = rect->Size(), size = button->Size(), pivot = button->Pivot();
+    const auto keep = [](float v, float low, float high) { return high < low ? (low + high) * 0.5f : std::clamp(v, low, high); };
+    return Vec2{keep(position.x, size.x * pivot.x, area.x - size.x * (1 - pivot.x)),
+                keep(position.y, bottomInset + size.y * pivot.y, area.y - size.y * (1 - pivot.y))};
 }
 
 Vec2 SpecialCoinPanel::GetScreenPosition(Vec3 worldPosition) const {

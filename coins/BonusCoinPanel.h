@@ -21,6 +21,9 @@ public:
     Ref<Camera> cam;                 // the main camera, taken on creation
     Ref<RectTransform> rectTransform;  // the panel's own rectangle, taken on creation
     Ref<SpecialCoin> currentCoin;    // the idle or active special coin, or none
+    // The band along the panel's bottom edge the offer keeps clear of (the upgrade row and the
+    // banner), in the panel's units.
+    float bottomInset = 0;
 
     virtual void Show();
     virtual void Hide();
@@ -36,6 +39,8 @@ protected:
 
 private:
     Vec2 GetScreenPosition(Vec3 worldPosition) const;
+    // `position` moved just enough that the whole offer button lies inside the panel, above bottomInset.
+    Vec2 KeptInside(Vec2 position) const;
     void OnCoinBoostChanged();
     void OnAddCoinUpgrade();
 

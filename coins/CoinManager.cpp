@@ -225,6 +225,9 @@ void CoinManager::CompleteMerge() {
 // ----- saving -----
 
 void CoinManager::Save(CoinManager* /*_*/) {
+    // Only the live roster writes. During a reload's frame the old level's roster still hears the
+    // new roster's changes; its list (short of any coins a merge took out) must not overwrite them.
+    if (Owner().IsDestroyPendingInHierarchy()) return;
     SaveData data;
     data.coinIds.reserve(currentCoins.size());
     for (const Ref<Coin>& coin : currentCoins)

@@ -25,7 +25,8 @@ struct CoinData {
 };
 
 // The scene's one roster, inside the level beside the SpeedManager; lives as long as the level. Loads
-// the saved kinds on creation and writes them under "CurrentCoins" after every change.
+// the saved kinds on creation and writes them under "CurrentCoins" after every change, until its
+// level is on its way out (a reload): a merge cut short then leaves the coins it took in the store.
 class CoinManager : public MonoSingleton<CoinManager> {
 public:
     static constexpr float kOffsetStep = 0.02f;     // between consecutive coins on the cycle

@@ -97,20 +97,20 @@ ObjectPool<Hovering3DText>& HoveringTextData::pool() {
     return *_pool;
 }
 
-std::string Hovering3DText::FormatAmount(float amount) {
+std::string Hovering3DText::FormatAmount(double amount) {
     std::string text;
     WriteAmount(text, amount);
     return text;
 }
 
-void Hovering3DText::WriteAmount(std::string& out, float amount) {
+void Hovering3DText::WriteAmount(std::string& out, double amount) {
     static constexpr NumberPattern kAmountPattern = NumberPattern::Parse("0.##");
     out.clear();
     if (amount > 0) out += '+';
-    AppendFormat(out, kAmountPattern, amount);
+    AppendAmount(out, kAmountPattern, amount);
 }
 
-Hovering3DText* Hovering3DText::Create(HoveringTextData& hoveringType, float amount, Vec3 position) {
+Hovering3DText* Hovering3DText::Create(HoveringTextData& hoveringType, double amount, Vec3 position) {
     if (!TemplateText()) {
         if (!*g_warnedNoTemplate) {
             *g_warnedNoTemplate = true;
@@ -135,7 +135,7 @@ Hovering3DText* Hovering3DText::Create(HoveringTextData& hoveringType, float amo
     return text;
 }
 
-void Hovering3DText::Initialize(float amount, Hovering3DText* self) {
+void Hovering3DText::Initialize(double amount, Hovering3DText* self) {
     Text* shown = _visibleText.get();
     Transform& t = shown ? shown->GetTransform() : GetTransform();
     // The only tweens ever started on a text and its transform are its own three, so stopping them

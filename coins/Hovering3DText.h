@@ -24,14 +24,14 @@ public:
 
     // Shows one text for `amount` at `position`, facing the main camera. None when the record has no
     // template (logged once).
-    static Hovering3DText* Create(HoveringTextData& hoveringType, float amount, Vec3 position);
+    static Hovering3DText* Create(HoveringTextData& hoveringType, double amount, Vec3 position);
     // Starts the animation; `self` is released to the pool when the fade completes.
-    void Initialize(float amount, Hovering3DText* self);
+    void Initialize(double amount, Hovering3DText* self);
 
     // The shown text: "+" and the amount as "0.##" when positive, the amount alone otherwise.
-    static std::string FormatAmount(float amount);
+    static std::string FormatAmount(double amount);
     // The same text written over `out`, which keeps its storage.
-    static void WriteAmount(std::string& out, float amount);
+    static void WriteAmount(std::string& out, double amount);
 
     Text* visibleText() const { return _visibleText.get(); }
     void SetVisibleText(Text* text) { _visibleText = Ref<Text>(text); }

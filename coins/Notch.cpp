@@ -14,9 +14,9 @@ namespace {
 constexpr Vec3 kTextLift{0, 1.5f, 0};
 }
 
-float Notch::PaymentFor(float moneyMultiplier) {
+double Notch::PaymentFor(double moneyMultiplier) {
     const GameData* data = GameData::Instance();
-    float amount = moneyMultiplier * static_cast<float>(data ? data->NotchAmount : 0);
+    double amount = moneyMultiplier * (data ? data->NotchAmount : 0);
     if (IncomeBoost* boost = IncomeBoost::ins(); boost && boost->IsBoosted()) amount *= boost->BoostAmount();
     return amount;
 }
@@ -27,7 +27,7 @@ void Notch::OnTriggerEnter(Collider& other) {
     // Pieces are children of their coin, so the nearest coin above the collider is the piece's.
     Coin* coin = other.Owner().GetComponentInParent<Coin>();
     if (!coin) return;
-    const float amount = PaymentFor(coin->moneyMultiplier);
+    const double amount = PaymentFor(coin->moneyMultiplier);
     // Unlike a blade hit, a notch shows and pays whatever the amount.
     if (GameData* data = GameData::Instance())
         Hovering3DText::Create(data->defaultHoveringTextData, amount, GetTransform().Position() + kTextLift);

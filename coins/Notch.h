@@ -15,7 +15,7 @@ public:
     Ref<AnimationPlayer> anim;
 
     // What one passing piece of a coin with this multiplier pays now (NotchAmount, income boost).
-    static float PaymentFor(float moneyMultiplier);
+    static double PaymentFor(double moneyMultiplier);
 
     void OnFirstFrame() override;
     void OnTriggerEnter(Collider& other) override;

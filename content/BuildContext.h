@@ -21,6 +21,10 @@ struct BuildContext {
     Transform* canvas = nullptr;       // the HUD canvas inside the fixed scene (a RectTransform)
     std::vector<GameObject*> levels;   // level template roots, in play order
     std::map<std::string, Ref<GameObject>> templates;  // other templates by name
+    // The height from the canvas's bottom edge that the banner strip and the upgrade row take, in
+    // canvas units: popups and offers built after the HUD keep their controls and dim layers above it,
+    // so that nothing that appears in play takes a press meant for the shop.
+    float upgradeRowTop = 0;
 
     std::string error;
     bool Fail(std::string message) {

@@ -50,8 +50,9 @@ using UiBuild::MakeStretched;
 
 struct Stage {
     std::string name;
-    float moneyMultiplier = 0;
+    double moneyMultiplier = 0;
     Color color;
+    int rings = 0;
 };
 
 struct PathSettings {
@@ -80,6 +81,8 @@ bool ReadPositive(JsonFields& f, const char* name, float& out) {
 constexpr float kMaxEmissionRate = 10000;
 // Notch templates are built for every level up front.
 constexpr int kMaxNotches = 1000;
+// More rings than this no longer read apart on a coin's face.
+constexpr int kMaxRings = 8;
 
 bool ReadEffect(JsonFields& parent, const char* name, EffectSettings& out) {
     const nlohmann::json* json = parent.Child(name);
@@ -93,10 +96,11 @@ bool ReadEffect(JsonFields& parent, const char* name, EffectSettings& out) {
     return parent.Ok();
 }
 
-Material MaterialOf(const std::string& name, Color color) {
+Material MaterialOf(const std::string& name, Color color, int rings = 0) {
     Material m;
     m.name = name;
     m.color = color;
+    m.rings = rings;
     return m;
 }
 
@@ -181,6 +185,8 @@ void ContentParts::BuildCoins(BuildContext& b) {
                 sf.Required("name", s.name);
                 sf.Required("moneyMultiplier", s.moneyMultiplier);
                 ReadColor(sf, "color", s.color);
+                if (sf.Required("rings", s.rings) && (s.rings < 0 || s.rings > kMaxRings))
+                    sf.Fail("rings", "must be from 0 to " + std::to_string(kMaxRings));
                 f.Adopt(sf);
                 stages.push_back(s);
             }
@@ -288,7 +294,7 @@ void ContentParts::BuildCoins(BuildContext& b) {
         Collider* collider = piece->AddComponent<Collider>();
         collider->SetSphere(colliderRadius);
         GameObject* inner = scene.CreateTemplate("Inner", &piece->GetTransform());
-        AddRenderer(*inner, "pasta", MaterialOf("pasta." + s.name, s.color));
+        AddRenderer(*inner, "pasta", MaterialOf("pasta." + s.name, s.color, s.rings));
         GameObject* trailObject = scene.CreateTemplate("Trail", &piece->GetTransform());
         ParticleEffect* trailEffect = trailObject->AddComponent<ParticleEffect>();
         trailEffect->looping = true;
@@ -301,7 +307,7 @@ void ContentParts::BuildCoins(BuildContext& b) {
 
         GameObject* coinObject = scene.CreateTemplate("Coin." + s.name);
         Coin* coin = coinObject->AddComponent<Coin>();
-        AddRenderer(*coinObject, "coin", MaterialOf("coin." + s.name, s.color));
+        AddRenderer(*coinObject, "coin", MaterialOf("coin." + s.name, s.color, s.rings));
         GameObject* moveObject = scene.CreateTemplate("MoveAudio", &coinObject->GetTransform());
         AudioSource* move = moveObject->AddComponent<AudioSource>();
         move->clip = moveClip;
@@ -425,5 +431,6 @@ void ContentParts::BuildCoins(BuildContext& b) {
     Text* labelText = label->AddComponent<Text>();
     labelText->text = tapLabel;
     labelText->fontSize = tapFontSize;
+    UiBuild::FitToBox(*labelText);
     ControlRegistry::Register("TapToStart", startButton);
 }

@@ -55,7 +55,8 @@ bool Press(const std::string& name, std::string* why) {
         if (why) *why = "\"" + name + "\" is hidden";
         return false;
     }
-    if (!button->interactable || !button->Enabled()) {
+    // As the pointer finds it: a canvas group above (a panel just shown, say) can refuse presses too.
+    if (!button->IsInteractable()) {
         if (why) *why = "\"" + name + "\" is not interactable";
         return false;
     }

@@ -16,6 +16,7 @@
 #include "economy/MoneyDisplayer.h"
 #include "economy/NextStage.h"
 #include "economy/ProgressBar.h"
+#include "economy/StageProgress.h"
 #include "economy/SpeedUpgrade.h"
 #include "engine/Context.h"
 #include "engine/Curve.h"
@@ -324,6 +325,7 @@ U* BuildUpgradeCard(BuildContext& b, Transform* bar, int index, const UpgradeBar
     upgrade->activeImage = RectOf(active);
     upgrade->disableImage = RectOf(disable);
     upgrade->BuyButton = RectOf(&buy->Owner());
+    upgrade->AdButton = RectOf(&ad->Owner());
     upgrade->LevelText.emplace_back(level);
     upgrade->PriceText.emplace_back(price);
     return upgrade;
@@ -393,6 +395,7 @@ void BuildStageProgress(BuildContext& b, const HudLayout& hud) {
     bar->fillImage = fill;
     bar->currentLevelText = MakeLabel(scene, "ProgressBar.current", at, current, true);
     bar->nextLevelText = MakeLabel(scene, "ProgressBar.next", at, next, true);
+    barRoot->AddComponent<StageProgress>();  // after the bar's own fields, which it drives
 
     // The next-stage badge sits above the merge card; its children follow the add-coin level.
     GameObject* stage = MakeStretched(scene, "NextStage", b.canvas);
@@ -412,6 +415,7 @@ void ContentParts::BuildEconomy(BuildContext& b) {
         return;
     }
     BuildUpgradeBar(b, hud.bar);
+    b.upgradeRowTop = hud.bar.bannerHeight + hud.bar.height;
     BuildInGameUI(b, hud);
     BuildStageProgress(b, hud);
     // Last, so that the counter draws over the HUD and the flying money over every panel.

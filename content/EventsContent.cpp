@@ -45,7 +45,8 @@ using UiBuild::RectOf;
 
 struct BoostSettings {
     bool hasExtended = false;
-    float boostDuration = 0, extendedBoostDuration = 0, extendedShowPopupTimer = 0, cooldownDuration = 0, boostAmount = 1;
+    float boostDuration = 0, extendedBoostDuration = 0, extendedShowPopupTimer = 0, cooldownDuration = 0;
+    double boostAmount = 1;
     Box offer;
     Box countdown;  // placed within the offer's place, which it takes over while the boost runs
     std::string popupTitle, popupAccept;
@@ -58,7 +59,7 @@ struct PopupLayout {
 
 struct SpecialCoinSettings {
     int id = 0;
-    float moneyMultiplier = 0;
+    double moneyMultiplier = 0;
     Color color;
     float pieceColliderRadius = 0;
     Vec3 idleStartPosition;
@@ -73,7 +74,8 @@ struct Colors {
 
 // ---- Reading the asset -------------------------------------------------------------------------
 
-bool ReadNonNegative(JsonFields& f, const char* name, float& out) {
+template <class T>
+bool ReadNonNegative(JsonFields& f, const char* name, T& out) {
     if (!f.Required(name, out)) return false;
     if (out < 0) return f.Fail(name, "must not be negative");
     return true;
@@ -193,10 +195,13 @@ void BuildBoost(BuildContext& b, const std::string& name, const BoostSettings& s
     countdown = &boost->countdownText->GetTransform().Parent()->Owner();
     boost->countdownUI = RectOf(countdown);
 
-    // The popup covers the screen and blocks the controls below it while it is up.
+    // The popup covers the screen above the upgrade row and blocks the controls below it while it is
+    // up; it shows during play, uncalled for, so the shop stays within reach.
     GameObject* dim = MakeStretched(scene, name + ".popup", b.canvas);
+    UiBuild::KeepAbove(RectOf(dim), b.upgradeRowTop);
     dim->SetActive(false);
     AddImage(dim, popup.dim, true);
+    UiBuild::GuardPresses(dim);
     GameObject* card = MakeRect(scene, name + ".card", &dim->GetTransform(), popup.card);
     AddImage(card, popup.cardColor, true);
     Transform* at = &card->GetTransform();
@@ -215,7 +220,7 @@ void BuildBoost(BuildContext& b, const std::string& name, const BoostSettings& s
 }
 
 Material Boosted(const Material& regular, const Colors& colors) {
-    Material m;
+    Material m = regular;  // the kind's mark stays while the colour glows
     m.name = regular.name + ".boosted";
     const float w = colors.boostedBlend;
     auto mix = [w](float a, float c) { return a + (c - a) * w; };
@@ -309,6 +314,7 @@ void BuildSpecialCoinPanel(BuildContext& b, const BoostSettings& s, SpecialCoin*
     panel->cooldownDuration = s.cooldownDuration;
     panel->boostAmount = s.boostAmount;
     panel->specialCoinPrefab = Ref<Coin>(coin);
+    panel->bottomInset = b.upgradeRowTop;
 
     // Placed from the panel's bottom-left corner, centred on the point it follows.
     Box offerBox = s.offer;

@@ -128,6 +128,7 @@ struct DailyLayout {
 
 struct RaceLayout {
     Box panel, title, countDown, start, track, progress;
+    Box timeLeft, target, prizes, later, offer;
     Box finishPanel, finishMessage, finishPrize, placeIcon, finishClaim, finishContinue;
     Vec2 markerSize{50, 50}, youSize{80, 40}, inGameTrack;
     float youHeight = 60;
@@ -176,6 +177,11 @@ bool ReadRace(JsonFields& root, RaceLayout& r) {
     ReadBox(f, "title", r.title, true);
     ReadBox(f, "countDown", r.countDown, false);
     ReadBox(f, "start", r.start, true);
+    ReadBox(f, "later", r.later, true);
+    ReadBox(f, "timeLeft", r.timeLeft, true);
+    ReadBox(f, "target", r.target, false);
+    ReadBox(f, "prizes", r.prizes, false);
+    ReadBox(f, "offer", r.offer, true);
     ReadBox(f, "progress", r.progress, false);
     if (const nlohmann::json* track = f.Child("track")) {
         JsonFields t(*track, root.File(), f.PathOf("track"));
@@ -250,6 +256,7 @@ void BuildDaily(BuildContext& b, const DailyLayout& d) {
     // The panel's visible root: a dim layer that keeps taps from reaching the game, and the frame.
     GameObject* target = MakeStretched(scene, "DailyReward.panel", &root->GetTransform());
     AddImage(target, kDim, true);
+    UiBuild::GuardPresses(target);
     panel->target = &target->GetTransform();
     GameObject* frame = MakeRect(scene, "DailyReward.frame", &target->GetTransform(), d.panel.position, d.panel.size);
     AddImage(frame, kFrame);
@@ -293,6 +300,7 @@ void BuildDaily(BuildContext& b, const DailyLayout& d) {
     // Outside the panel's root, so it stays up when the panel hides after the seventh claim.
     GameObject* prize = MakeStretched(scene, "DailyReward.specialPrize", &root->GetTransform());
     AddImage(prize, kDim, true);
+    UiBuild::GuardPresses(prize);
     panel->specialPrizeView = &prize->GetTransform();
     GameObject* prizeFrame = MakeRect(scene, "DailyReward.specialPrize.frame", &prize->GetTransform(), d.prizePanel.position,
                                       d.prizePanel.size);
@@ -316,16 +324,30 @@ void BuildRace(BuildContext& b, const RaceLayout& r) {
 
     GameObject* target = MakeStretched(scene, "RacePanel.panel", &root->GetTransform());
     AddImage(target, kDim, true);
+    UiBuild::GuardPresses(target);
     panel->target = &target->GetTransform();
     GameObject* frame = MakeRect(scene, "RacePanel.frame", &target->GetTransform(), r.panel.position, r.panel.size);
     AddImage(frame, kFrame);
     MakeLabel(scene, "RacePanel.title", &frame->GetTransform(), r.title, true);
+    MakeLabel(scene, "RacePanel.timeLeft", &frame->GetTransform(), r.timeLeft);
     panel->CountDownText = MakeLabel(scene, "RacePanel.countDown", &frame->GetTransform(), r.countDown, true);
+    panel->TargetText = MakeLabel(scene, "RacePanel.target", &frame->GetTransform(), r.target, true);
+    panel->PrizesText = MakeLabel(scene, "RacePanel.prizes", &frame->GetTransform(), r.prizes);
     MakeButton(scene, "RacePanel.start", &frame->GetTransform(), r.start, kButton, panel, [](RacePanel& p) { p.OnStartClick(); });
+    panel->LaterButton = MakeButton(scene, "RacePanel.later", &frame->GetTransform(), r.later, kQuietButton, panel,
+                                    [](RacePanel& p) { p.OnLaterClick(); });
+    panel->PlaceNames = r.placeIconTexts;
+
+    // The way back to an offer put off: a HUD control beside the boost offers, outside the panel.
+    Button* offer = MakeButton(scene, "RacePanel.offer", &root->GetTransform(), r.offer, kButton, panel,
+                               [](RacePanel& p) { p.OnOfferClick(); });
+    offer->Owner().SetActive(false);
+    panel->OfferButton = offer;
 
     // The finish panel, outside the panel's root: it stays while the panel is hidden.
     GameObject* finish = MakeStretched(scene, "RacePanel.finish", &root->GetTransform());
     AddImage(finish, kDim, true);
+    UiBuild::GuardPresses(finish);
     finish->SetActive(false);
     panel->FinishPanel = RectOf(finish);
     GameObject* finishFrame = MakeRect(scene, "RacePanel.finish.frame", &finish->GetTransform(), r.finishPanel.position,

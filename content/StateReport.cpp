@@ -16,6 +16,8 @@
 #include "economy/MoneyDisplayer.h"
 #include "economy/SpeedUpgrade.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextOverflow.h"
+#include "engine/ui/UiSystem.h"
 #include "events/DailyReward.h"
 #include "events/IncomeBoost.h"
 #include "events/RacePanel.h"
@@ -41,6 +43,7 @@ const char* FormatName(AdFormat f) {
 json TextOf(const Ref<Text>& t) { return t ? json(t->text) : json(nullptr); }
 bool Shown(const Ref<RectTransform>& r) { return r && r->Owner().ActiveInHierarchy(); }
 bool Shown(const Ref<Transform>& r) { return r && r->Owner().ActiveInHierarchy(); }
+bool Shown(const Ref<Button>& b) { return b && b->Owner().ActiveInHierarchy(); }
 
 template <class U>
 void Upgrade(json& levels, json& texts, const char* name) {
@@ -57,6 +60,21 @@ json BoostState(B* b) {
     return {{"offered", Shown(b->activeImage)}, {"boosted", b->IsBoosted()},
             {"countdown", Shown(b->countdownUI) ? TextOf(b->countdownText) : json(nullptr)},
             {"extendedOffered", Shown(b->extendedRewardUI)}};
+}
+
+// Every drawn text not shown whole: its path, its text, what is drawn of it and the sizes involved.
+json Overflow() {
+    json out = json::array();
+    for (const TextOverflow& o : FindTextOverflows(UiSystem::Current())) {
+        const TextLayout& layout = o.text->Layout();
+        const Vec2 box = o.text->Rect()->Size();
+        std::string drawn;
+        for (const std::string& line : layout.lines) drawn += (drawn.empty() ? "" : "\n") + line;
+        out.push_back({{"name", o.path}, {"text", o.text->text}, {"drawn", drawn}, {"fontSize", Number(layout.fontSize)},
+                       {"cut", layout.cut}, {"box", {Number(box.x), Number(box.y)}},
+                       {"size", {Number(layout.width), Number(layout.height)}}});
+    }
+    return out;
 }
 
 json Ads(Context& ctx) {
@@ -79,7 +97,7 @@ json Prefs(Context& ctx) {
         auto value = store.Get(e.key);
         if (!value) out[e.key] = nullptr;
         else if (auto* i = std::get_if<std::int32_t>(&*value)) out[e.key] = *i;
-        else if (auto* f = std::get_if<float>(&*value)) out[e.key] = Number(*f);
+        else if (auto* d = std::get_if<double>(&*value)) out[e.key] = Number(*d);
         else out[e.key] = std::get<std::string>(*value);
     }
     return out;
@@ -89,7 +107,7 @@ json Build(Context& ctx) {
     json state;
     state["time"] = ctx.time.gameTime;
     state["frame"] = ctx.time.frame;
-    state["money"] = Number(ctx.prefs().GetFloat(PrefKeys::MoneyCount).value_or(0.0f));
+    state["money"] = Number(ctx.prefs().GetFloat(PrefKeys::MoneyCount).value_or(0.0));
     state["prefs"] = Prefs(ctx);
     state["ads"] = Ads(ctx);
 
@@ -135,14 +153,18 @@ json Build(Context& ctx) {
         panels["RacePanel"] = r->IsShown();
         panels["RacePanel.finish"] = Shown(r->FinishPanel);
         panels["RacePanel.inGame"] = Shown(r->PlayerProgressUI);
+        panels["RacePanel.offer"] = Shown(r->OfferButton);
         texts["race.countdown"] = TextOf(r->CountDownText);
         texts["race.progress"] = TextOf(r->PlayerProgressText);
         texts["race.message"] = TextOf(r->FinalPanelText);
         texts["race.prize"] = TextOf(r->RacePrizeText);
+        texts["race.target"] = TextOf(r->TargetText);
+        texts["race.prizes"] = TextOf(r->PrizesText);
     }
     if (MoneyDisplayer* w = MoneyDisplayer::ins()) texts["money"] = TextOf(w->_moneyText);
     state["panels"] = panels;
     state["texts"] = texts;
+    state["overflow"] = Overflow();
 
     json events = json::array();
     for (json& e : PlatformServices::Current().serviceEvents.TakeRecords()) events.push_back(std::move(e));

@@ -1,7 +1,11 @@
 // content/UiBuild.cpp
 #include "content/UiBuild.h"
 
+#include <algorithm>
 #include <vector>
+
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/PressGuard.h"
 
 namespace UiBuild {
 
@@ -104,11 +108,26 @@ GameObject* MakeStretched(Scene& scene, const std::string& name, Transform* pare
     return object;
 }
 
+void KeepAbove(RectTransform* rect, float bottom) {
+    rect->SetSizeDelta({0, -bottom});
+    rect->SetAnchoredPosition({0, bottom * 0.5f});
+}
+
+void GuardPresses(GameObject* panel) {
+    panel->AddComponent<CanvasGroup>();
+    panel->AddComponent<PressGuard>();
+}
+
 Image* AddImage(GameObject* object, Color color, bool hit) {
     Image* image = object->AddComponent<Image>();
     image->color = color;
     image->raycastTarget = hit;
     return image;
+}
+
+void FitToBox(Text& label) {
+    label.bestFit = true;
+    label.minFontSize = std::max(1, (label.fontSize + 1) / 2);
 }
 
 Text* AddText(GameObject* object, const std::string& text, int fontSize, bool bold, Color color) {
@@ -117,6 +136,7 @@ Text* AddText(GameObject* object, const std::string& text, int fontSize, bool bo
     label->fontSize = fontSize;
     label->bold = bold;
     label->color = color;
+    FitToBox(*label);
     return label;
 }
 

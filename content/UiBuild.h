@@ -48,7 +48,14 @@ RectTransform* RectOf(GameObject* object);
 GameObject* MakeRect(Scene& scene, const std::string& name, Transform* parent, const Box& box);
 // A template rect covering its parent.
 GameObject* MakeStretched(Scene& scene, const std::string& name, Transform* parent);
+// A stretched rect cut off `bottom` canvas units above its parent's bottom edge.
+void KeepAbove(RectTransform* rect, float bottom);
+// Every panel that appears in play: its buttons take no press for a moment after it shows (PressGuard).
+void GuardPresses(GameObject* panel);
 Image* AddImage(GameObject* object, Color color, bool hit = false);
+// Every label of the content fits its rect: it shrinks down to half its size, then ends in an ellipsis.
+void FitToBox(Text& label);
+// A label made to fit (FitToBox).
 Text* AddText(GameObject* object, const std::string& text, int fontSize, bool bold = false, Color color = Color::white());
 
 }  // namespace UiBuild

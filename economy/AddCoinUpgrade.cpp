@@ -30,14 +30,14 @@ void AddCoinUpgrade::OnCoinsChanged(CoinManager* roster) {
     UpdateButton();
 }
 
-float AddCoinUpgrade::GetNextLevelCost() {
-    const std::vector<float>& costs = Costs();
+double AddCoinUpgrade::GetNextLevelCost() {
+    const std::vector<double>& costs = Costs();
     const int level = Level();
     const int count = static_cast<int>(costs.size());
     // Without a cost list (rejected text) or with a level the store should never hold, nothing is payable.
-    if (count == 0 || level < 0) return std::numeric_limits<float>::infinity();
+    if (count == 0 || level < 0) return std::numeric_limits<double>::infinity();
     if (level < count) return costs[static_cast<std::size_t>(level)];
     const GameData* data = GameData::Instance();
-    const float step = data ? data->CostIncreasePerLevel : 0.f;
-    return costs.back() + step * static_cast<float>(level - count + 1);
+    const double step = data ? data->CostIncreasePerLevel : 0.0;
+    return costs.back() + step * static_cast<double>(level - count + 1);
 }

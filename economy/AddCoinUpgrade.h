@@ -18,7 +18,7 @@ public:
     std::string PrefName() const override { return "AddCoinUpgrade"; }
     std::string CostStringArray() const override;
     // The list sets the first prices; past it the price grows by CostIncreasePerLevel per level.
-    float GetNextLevelCost() override;
+    double GetNextLevelCost() override;
 
     int GetUpgradedCoinIndex() { return Level(); }
 

@@ -17,6 +17,12 @@
 #include "game/SpeedManager.h"
 #include "game/TapToStart.h"
 
+void InGameUI::OnCreate() {
+    GenericUIPanel<InGameUI>::OnCreate();
+    // Before any coin exists: every coin reads the flag before its first sound.
+    IsSoundOn = SoundPref.GetValue() != 0;
+}
+
 void InGameUI::OnFirstFrame() {
     TapToStart::OnTapToStart.Add(this, &InGameUI::OnTap);
     InputManager::OnMouseDown.Add(this, &InGameUI::OnTap);
@@ -45,7 +51,7 @@ float InGameUI::ComputeIncomeRate(const SpeedState& state) {
     // The state's target, not the blend the blade eases through: the rate follows a tap at once.
     const float t = Clamp01(state.normalizedTargetSpeed);
     float speed = low + (high - low) * t;
-    if (SpeedBoost* boost = SpeedBoost::ins(); boost && boost->IsBoosted()) speed *= boost->BoostAmount();
+    if (SpeedBoost* boost = SpeedBoost::ins(); boost && boost->IsBoosted()) speed *= static_cast<float>(boost->BoostAmount());
 
     float rate = 0;
     CoinManager* roster = CoinManager::ins();
@@ -56,12 +62,12 @@ float InGameUI::ComputeIncomeRate(const SpeedState& state) {
         for (const CoinData& entry : roster->currentCoinsData) {
             const Coin* coin = entry.coin.get();
             if (!coin) continue;
-            const float m = coin->moneyMultiplier;
+            const float m = static_cast<float>(coin->moneyMultiplier);
             // One blade hit per cycle, plus one more per income level (a switched-on notch).
             rate += (speed * m + speed * (m * level)) * static_cast<float>(entry.amount);
         }
     }
-    if (IncomeBoost* boost = IncomeBoost::ins(); boost && boost->IsBoosted()) rate *= boost->BoostAmount();
+    if (IncomeBoost* boost = IncomeBoost::ins(); boost && boost->IsBoosted()) rate *= static_cast<float>(boost->BoostAmount());
     return rate;
 }
 
@@ -75,7 +81,7 @@ void InGameUI::ShowRate(float rate) {
     if (rate == *_shownRate && separator == *_shownSeparator) return;
     *_shownRate = rate;
     *_shownSeparator = separator;
-    moneyText->text = Format("0.##", rate) + "$/sec";
+    moneyText->text = FormatAmount("0.##", rate) + "$/sec";
 }
 
 void InGameUI::OnTap() {
@@ -95,6 +101,7 @@ void InGameUI::HideReminder() {
 
 void InGameUI::OnAudioButtonClick() {
     IsSoundOn = !IsSoundOn;
+    SoundPref.SetValue(IsSoundOn ? 1 : 0);
     ShowSoundImages();
     if (AudioButtonClick.HasSubscribers()) AudioButtonClick.Invoke();
 }

@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "foundation/GenericUIPanel.h"
+#include "foundation/Prefs.h"
 
 class Image;
 class SpeedState;
@@ -21,8 +22,11 @@ public:
     bool isReminderShown = true;
 
     // The sound switch: raised after every press; read by every coin before it plays a sound.
+    // Kept in the store (1 or 0), so that a player who turned sound off finds it off after a restart;
+    // only a stored 0 means off, so a damaged value leaves sound on.
     Event<> AudioButtonClick;
     bool IsSoundOn = true;
+    IntPref SoundPref{PrefKeys::IsSoundOn, 1};
     Ref<Image> soundOn;
     Ref<Image> soundOff;
 
@@ -31,6 +35,7 @@ public:
     // The rate a blade speed state gives now: coins, income level and both boosts included.
     static float ComputeIncomeRate(const SpeedState& state);
 
+    void OnCreate() override;
     void OnFirstFrame() override;
     void OnFrame() override;
     void OnDestroyed() override;

@@ -14,7 +14,7 @@ class MergeUpgrade : public Upgrade<MergeUpgrade> {
 public:
     std::string PrefName() const override { return "MergeUpgrade"; }
     std::string CostStringArray() const override { return "0,0"; }
-    float GetNextLevelCost() override { return 0; }
+    double GetNextLevelCost() override { return 0; }
     // Hides the offer until the roster reports that it can merge again, then buys.
     void OnClick() override;
 

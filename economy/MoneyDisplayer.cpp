@@ -27,40 +27,40 @@ void AxisBox::Encapsulate(Vec3 point) {
     max = Vec3::Max(max, point);
 }
 
-float MoneyDisplayer::GetMoney() const { return StoredMoney(); }
+double MoneyDisplayer::GetMoney() const { return StoredMoney(); }
 
-float MoneyDisplayer::StoredMoney() const {
-    const float money = MoneyCount.GetValue();
+double MoneyDisplayer::StoredMoney() const {
+    const double money = MoneyCount.GetValue();
     if (std::isfinite(money)) return money;
     Log::Error(std::string("MoneyDisplayer: \"") + MoneyPrefName + "\" holds " +
-               FormatGeneral(static_cast<double>(money), 7, Locale::Invariant()) + ", not an amount of money; the wallet starts again from 0");
+               FormatGeneral(money, 7, Locale::Invariant()) + ", not an amount of money; the wallet starts again from 0");
     MoneyCount.SetValue(0);
     return 0;
 }
 
-void MoneyDisplayer::AddMoney(float amount) {
+void MoneyDisplayer::AddMoney(double amount) {
     ChangeTotal(amount);
     PulseIcon();
 }
 
-void MoneyDisplayer::RemoveMoney(float amount) { ChangeTotal(-amount); }
+void MoneyDisplayer::RemoveMoney(double amount) { ChangeTotal(-amount); }
 
-void MoneyDisplayer::AddMoney(float amount, RectTransform* spawnLocation, float durationMultiplier) {
+void MoneyDisplayer::AddMoney(double amount, RectTransform* spawnLocation, float durationMultiplier) {
     StartRoutine(UpdateMoneyCoroutine(amount, spawnLocation, std::nullopt, nullptr, std::nullopt, durationMultiplier));
 }
 
-void MoneyDisplayer::AddMoney(float amount, Vec3 worldPosition, float durationMultiplier) {
+void MoneyDisplayer::AddMoney(double amount, Vec3 worldPosition, float durationMultiplier) {
     const Vec2 start = WorldToDisplayPoint(worldPosition, Camera::Main());
     StartRoutine(UpdateMoneyCoroutine(amount, nullptr, start, nullptr, std::nullopt, durationMultiplier));
 }
 
-void MoneyDisplayer::RemoveMoney(float amount, Vec3 worldPosition) {
+void MoneyDisplayer::RemoveMoney(double amount, Vec3 worldPosition) {
     if (amount <= 0) return;
     const Vec2 target = WorldToDisplayPoint(worldPosition, mainCamera.get());
     StartRoutine(UpdateMoneyCoroutine(-amount, _moneyImage, std::nullopt, nullptr, target, 1));
 }
 
-void MoneyDisplayer::RemoveMoney(float amount, RectTransform* targetPosition) {
+void MoneyDisplayer::RemoveMoney(double amount, RectTransform* targetPosition) {
     if (amount <= 0) return;
     std::optional<Vec2> target;
     if (targetPosition) {
@@ -106,21 +106,24 @@ void MoneyDisplayer::OnFirstFrame() {
     }
 }
 
-void MoneyDisplayer::ChangeTotal(float amount) {
-    const float previous = StoredMoney();
+void MoneyDisplayer::ChangeTotal(double amount) {
+    const double previous = StoredMoney();
     MoneyCount.IncrementValue(amount);
     UpdateDisplay(previous, StoredMoney());
 }
 
-void MoneyDisplayer::UpdateDisplay(float previousValue, float newValue) {
+void MoneyDisplayer::UpdateDisplay(double previousValue, double newValue) {
     // One counter at a time: the last one jumps to its end, so the counter never runs backwards.
     Tween::Complete(*_activeTween);  // nothing when it has finished
     *_activeTween = {};
     const float duration = static_cast<float>(totalMoneyCountToFly) * 0.1f;
     if (duration > 0) {
+        // Tweens animate floats, which cannot tell 40000000 from 40000001: the tween runs the eased
+        // share of the way, 0 to 1, and the counter shows that share of the change. The ends live in
+        // the displayer (one counter runs at a time), so the callbacks hold only `this`.
+        *_counterRange = {previousValue, newValue};
         *_activeTween = Tween::To<float>(
-            this, [previousValue] { return previousValue; }, [this](float value) { WriteCounter(value); }, newValue,
-            duration);
+            this, [] { return 0.0f; }, [this](float share) { WriteCounterShare(share); }, 1.0f, duration);
     } else {
         WriteCounter(newValue);
     }
@@ -140,11 +143,16 @@ void MoneyDisplayer::PulseIcon() {
     tweens.SetLoops(pulse, 2, LoopType::Yoyo);
 }
 
-void MoneyDisplayer::WriteCounter(float value) {
+void MoneyDisplayer::WriteCounterShare(float share) {
+    const auto [from, to] = *_counterRange;
+    WriteCounter(share == 1.0f ? to : from + (to - from) * static_cast<double>(share));
+}
+
+void MoneyDisplayer::WriteCounter(double value) {
     static constexpr NumberPattern kCounterPattern = NumberPattern::Parse("0.0");
     if (Text* counter = _moneyText.get()) {
         counter->text.clear();
-        AppendFormat(counter->text, kCounterPattern, value);
+        AppendAmount(counter->text, kCounterPattern, value);
     }
 }
 
@@ -173,7 +181,7 @@ TweenHandle MoveAnchored(RectTransform* rect, Vec2 end, float duration) {
 }
 }  // namespace
 
-Routine MoneyDisplayer::UpdateMoneyCoroutine(float amount, Ref<RectTransform> spawnLocation,
+Routine MoneyDisplayer::UpdateMoneyCoroutine(double amount, Ref<RectTransform> spawnLocation,
                                              std::optional<Vec2> spawnLocationPosition, Ref<RectTransform> targetLocation,
                                              std::optional<Vec2> targetLocationPosition, float /*durationMultiplier*/) {
     if (!spawnLocation) spawnLocation = _moneySpawnPosition;

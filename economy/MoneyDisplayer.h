@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/ContextLocal.h"
 #include "engine/Curve.h"
@@ -47,7 +48,7 @@ class MoneyDisplayer : public MonoSingleton<MoneyDisplayer> {
 public:
     static constexpr const char* MoneyPrefName = "MoneyCount";
     // After every change of the total, with (previous total, new total); raised inside the changing call.
-    static inline StaticEvent<float, float> OnMoneyChanged;
+    static inline StaticEvent<double, double> OnMoneyChanged;
     // Scratch corners of GetRectTransformBounds; one per game, so calls must not overlap.
     static inline ContextLocal<std::array<Vec3, 4>> WorldCorners;
 
@@ -72,19 +73,20 @@ public:
     Ref<RectTransform> rectTransform;
     Ref<Camera> mainCamera;
 
-    float GetMoney() const;
+    // Amounts are doubles: a float total stops counting single payments past 2^24 (about 1.7e7).
+    double GetMoney() const;
     // Plain income: counter animation and icon pulse.
-    void AddMoney(float amount);
+    void AddMoney(double amount);
     // Plain spending: no check of the amount or of the funds.
-    void RemoveMoney(float amount);
+    void RemoveMoney(double amount);
     // Income with icons flying from `spawnLocation` (none: the default spawn point) to the money icon.
-    void AddMoney(float amount, RectTransform* spawnLocation, float durationMultiplier);
+    void AddMoney(double amount, RectTransform* spawnLocation, float durationMultiplier);
     // Income with icons flying from the screen spot of a world point to the money icon.
-    void AddMoney(float amount, Vec3 worldPosition, float durationMultiplier);
+    void AddMoney(double amount, Vec3 worldPosition, float durationMultiplier);
     // Spending with icons flying from the money icon to a world point; nothing at all for amount <= 0.
-    void RemoveMoney(float amount, Vec3 worldPosition);
+    void RemoveMoney(double amount, Vec3 worldPosition);
     // Spending with icons flying from the money icon to an element's centre; nothing for amount <= 0.
-    void RemoveMoney(float amount, RectTransform* targetPosition);
+    void RemoveMoney(double amount, RectTransform* targetPosition);
 
     void HideDisplay();
     void ShowDisplay();
@@ -100,22 +102,25 @@ public:
     void OnFirstFrame() override;
 
 private:
-    void ChangeTotal(float amount);
+    void ChangeTotal(double amount);
     // The stored total; one that is not a finite number (a damaged store) is said once and replaced
     // by 0, so it cannot spread into every price check and payment.
-    float StoredMoney() const;
-    void UpdateDisplay(float previousValue, float newValue);
+    double StoredMoney() const;
+    void UpdateDisplay(double previousValue, double newValue);
     void PulseIcon();
-    void WriteCounter(float value);
+    void WriteCounter(double value);
+    // The running counter animation's point: `share` of the way from the first to the second total.
+    void WriteCounterShare(float share);
     // P: a world point in the displayer's units, from its rectangle's bottom-left corner.
     Vec2 WorldToDisplayPoint(Vec3 worldPosition, const Camera* camera) const;
     Vec2 DisplaySize() const;
 
     // One run of the flying-money effect: the total changes in the first step, icons only take time.
-    Routine UpdateMoneyCoroutine(float amount, Ref<RectTransform> spawnLocation, std::optional<Vec2> spawnLocationPosition,
+    Routine UpdateMoneyCoroutine(double amount, Ref<RectTransform> spawnLocation, std::optional<Vec2> spawnLocationPosition,
                                  Ref<RectTransform> targetLocation, std::optional<Vec2> targetLocationPosition,
                                  float durationMultiplier);
 
     NotCopied<TweenHandle> _activeTween;
+    NotCopied<std::pair<double, double>> _counterRange;  // the totals the running counter animation goes between
     NotCopied<bool> _warnedNoIcons;  // a missing icon template or start element is logged once
 };

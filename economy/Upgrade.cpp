@@ -6,17 +6,17 @@
 
 namespace UpgradeCosts {
 
-bool Parse(std::string_view upgradeName, std::string_view costText, std::vector<float>& out) {
+bool Parse(std::string_view upgradeName, std::string_view costText, std::vector<double>& out) {
     out.clear();
     const std::vector<std::string_view> pieces = SplitKeepEmpty(costText, ',');
     if (pieces.size() < 2) {
         Log::Error(TooFewEntriesMessage);
         return false;
     }
-    std::vector<float> costs;
+    std::vector<double> costs;
     costs.reserve(pieces.size());
     for (std::string_view piece : pieces) {
-        const std::optional<float> cost = ParseInvariantFloat(piece);
+        const std::optional<double> cost = ParseInvariantDouble(piece);
         if (!cost) {
             Log::Error(std::string(upgradeName) + ": cost entry \"" + std::string(piece) + "\" of \"" +
                        std::string(costText) + "\" is not a number; the upgrade is not set up");

@@ -27,7 +27,7 @@ namespace UpgradeCosts {
 // Splits a cost text at every comma (empty pieces kept) and reads each piece with "." as the decimal
 // separator whatever the locale. Fewer than two pieces, or a piece that is not a number, is logged
 // (naming `upgradeName` and the piece) and answers false with `out` left empty.
-bool Parse(std::string_view upgradeName, std::string_view costText, std::vector<float>& out);
+bool Parse(std::string_view upgradeName, std::string_view costText, std::vector<double>& out);
 
 inline constexpr const char* TooFewEntriesMessage =
     "CostStringArray must be int array seperated by ',' (comma). e.g. 10,20,30,40";
@@ -48,6 +48,7 @@ public:
     Ref<RectTransform> disableImage;    // overlay while the next level is not affordable
     Ref<RectTransform> activeImage;     // shown while the upgrade is offered
     Ref<RectTransform> BuyButton;       // optional
+    Ref<RectTransform> AdButton;        // optional; hidden with the buy button at the last level
     int maxLevel = 0;                   // the level at which the upgrade is complete
     bool isShown = true;                // offered now: decides only which images show
     bool isWaitingForAd = false;        // a rewarded ad was shown for this upgrade, its reward awaited
@@ -90,10 +91,10 @@ public:
 
     // The price of the next level. Outside the cost list (unconfigured, or a level the list does not
     // cover) nothing can be paid: the answer is infinite, so the level is never affordable.
-    virtual float GetNextLevelCost() {
+    virtual double GetNextLevelCost() {
         const int level = Level();
-        const std::vector<float>& costs = *upgradeCosts;
-        if (level < 0 || level >= static_cast<int>(costs.size())) return std::numeric_limits<float>::infinity();
+        const std::vector<double>& costs = *upgradeCosts;
+        if (level < 0 || level >= static_cast<int>(costs.size())) return std::numeric_limits<double>::infinity();
         return costs[static_cast<std::size_t>(level)];
     }
 
@@ -102,24 +103,26 @@ public:
         SetActive(disableImage, isShown);
         SetActive(activeImage, isShown);
         SetActive(BuyButton, true);
+        SetActive(AdButton, true);
         const int level = Level();
         SetTexts(LevelText, "lv. " + Format("0", static_cast<float>(level) + 1.f));
         // Unconfigured, nothing can be bought: greyed out while offered, price labels as the scene set them.
         if (!IsConfigured()) return;
         if (level < maxLevel) {
-            const float cost = GetNextLevelCost();
-            SetTexts(PriceText, FormatGeneral(cost) + "$");
+            const double cost = GetNextLevelCost();
+            SetTexts(PriceText, FormatPrice(cost) + "$");
             SetActive(disableImage, cost > Money() && isShown);
         } else {
             SetTexts(LevelText, "lv. max");
             SetActive(disableImage, false);
             SetActive(BuyButton, false);
+            SetActive(AdButton, false);
         }
     }
 
     // The ad button: shows a rewarded ad whose reward grants one level for free.
     void WatchAd() {
-        if (!IsConfigured()) return;
+        if (!IsConfigured() || Level() >= maxLevel) return;
         PlayPressAnimation();
         AdNetwork* ads = PlatformServices::Current().ads();
         if (!ads || !ads->Rewarded().IsReady(GameManager::RewardedAdUnitId()) || isWaitingForAd) return;
@@ -139,7 +142,7 @@ public:
     }
 
     bool IsConfigured() const { return *_configured; }
-    const std::vector<float>& Costs() const { return *upgradeCosts; }
+    const std::vector<double>& Costs() const { return *upgradeCosts; }
     // Through the bound wrapper itself once there is one: it remembers where its key lives, where a
     // copy from GetLevelPersistent would look the key up again.
     int Level() { return currentUpgradeLevel->has_value() ? (**currentUpgradeLevel).GetValue() : GetLevelPersistent().GetValue(); }
@@ -155,7 +158,7 @@ protected:
                        ", below the first level; the upgrade starts again from level 0");
             GetLevelPersistent().SetValue(0);
         }
-        std::vector<float> costs;
+        std::vector<double> costs;
         if (!UpgradeCosts::Parse(PrefName(), CostStringArray(), costs)) return;
         *upgradeCosts = std::move(costs);
         *_configured = true;
@@ -178,19 +181,19 @@ protected:
     }
 
     NotCopied<std::optional<IntPref>> currentUpgradeLevel;
-    NotCopied<std::vector<float>> upgradeCosts;
+    NotCopied<std::vector<double>> upgradeCosts;   // prices in double, as the money they are paid from
 
 private:
     // Money changed: only the overlay follows the money; the rest waits for UpdateButton.
-    void OnMoneyChangedHandler(float /*previous*/, float /*current*/) {
+    void OnMoneyChangedHandler(double /*previous*/, double /*current*/) {
         if (!IsConfigured() || Level() >= maxLevel) return;
         RectTransform* overlay = disableImage.get();
         if (!overlay) return;
         const bool shown = overlay->Owner().ActiveInHierarchy();
         // A hidden overlay of an upgrade not on offer stays hidden whatever the money and the price.
         if (!shown && !isShown) return;
-        const float cost = GetNextLevelCost();
-        const float money = Money();
+        const double cost = GetNextLevelCost();
+        const double money = Money();
         if (!shown && money < cost) {
             overlay->Owner().SetActive(true);
         } else if (shown && money >= cost) {
@@ -201,6 +204,13 @@ private:
     void OnRewardedAdReceivedReward(const std::string& /*unit*/, const AdReward& /*reward*/, const AdInfo& /*info*/) {
         Log::Info("Rewarded ad received reward");
         UnSubscribeRewardAd();
+        // The last level can also be reached while the ad plays (bought, or granted by another ad):
+        // the cost list ends there, and so does every grant.
+        if (Level() >= maxLevel) {
+            Log::Info(PrefName() + ": already at the last level; the ad's reward grants no level");
+            UpdateButton();
+            return;
+        }
         GetLevelPersistent().IncrementValue(1);
         OnUpgraded.Invoke();
         UpdateButton();
@@ -216,9 +226,9 @@ private:
         AdNetwork* ads = *_adsSubscribed;
         return ads && ads == PlatformServices::Current().ads() ? ads : nullptr;
     }
-    static float Money() {
+    static double Money() {
         MoneyDisplayer* wallet = MoneyDisplayer::ins();
-        return wallet ? wallet->GetMoney() : 0.f;
+        return wallet ? wallet->GetMoney() : 0.0;
     }
     static void SetActive(const Ref<RectTransform>& element, bool value) {
         if (element) element->Owner().SetActive(value);

@@ -41,6 +41,12 @@ void GameObject::RefreshChainActive(bool all) {
     for (Transform* child : GetTransform().Children()) child->Owner().RefreshChainActive(all);
 }
 
+bool GameObject::IsDestroyPendingInHierarchy() const {
+    for (const Transform* t = &GetTransform(); t; t = t->Parent())
+        if (t->Owner()._destroyPending) return true;
+    return false;
+}
+
 void GameObject::SetActive(bool value) {
     if (_activeSelf == value) return;
     const bool wasActive = ActiveInHierarchy();

@@ -129,6 +129,8 @@ public:
     void SetActive(bool value);
     bool IsTemplate() const { return _isTemplate; }
     bool IsDestroyPending() const { return _destroyPending; }
+    // This object or one of its parents is destroyed at the end of the frame.
+    bool IsDestroyPendingInHierarchy() const;
     Transform& GetTransform() const;
     Scene& GetScene() const { return *_scene; }
 

@@ -88,7 +88,9 @@ private:
     }
     bool Read(const char* name, const nlohmann::json& v, double& out) {
         if (!v.is_number()) return Mismatch(name, "a number", v);
-        out = v.get<double>();
+        const double d = v.get<double>();
+        if (!std::isfinite(d)) return Fail(name, "is out of range");
+        out = d;
         return true;
     }
     bool Read(const char* name, const nlohmann::json& v, int& out) {

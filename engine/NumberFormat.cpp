@@ -141,7 +141,8 @@ bool AppendNonFinite(std::string& out, double value) {
     return false;
 }
 
-std::string FormatFixed(const Decimal& d, const NumberPattern& pattern, char separator) {
+// Writes to the end of `out`, so a label rebuilt in place keeps its storage.
+void AppendFixed(std::string& out, const Decimal& d, const NumberPattern& pattern, char separator) {
     // Digit slots for powers top..-maxDecimals, with slot 0 kept free for a rounding carry.
     // A double's exponent is at most 308, so the buffer always suffices.
     char slots[1 + 310 + NumberPattern::MaxDecimals];
@@ -167,8 +168,7 @@ std::string FormatFixed(const Decimal& d, const NumberPattern& pattern, char sep
     while (integerBegin < integerEnd - pattern.minIntegerDigits && slots[integerBegin] == '0') ++integerBegin;
 
     const bool zero = std::all_of(slots, slots + used, [](char c) { return c == '0'; });
-    std::string out;
-    out.reserve(static_cast<std::size_t>(used + pattern.minIntegerDigits + 2));
+    out.reserve(out.size() + static_cast<std::size_t>(used + pattern.minIntegerDigits + 2));
     if (d.negative && !zero) out += '-';
     for (int i = integerEnd - integerBegin; i < pattern.minIntegerDigits; ++i) out += '0';
     out.append(slots + integerBegin, slots + integerEnd);
@@ -176,10 +176,9 @@ std::string FormatFixed(const Decimal& d, const NumberPattern& pattern, char sep
         out += separator;
         out.append(slots + integerEnd, slots + fractionEnd);
     }
-    return out;
 }
 
-// FormatFixed for a float in SevenDigitsFast's range (or zero), done on the seven digits as one
+// AppendFixed for a float in SevenDigitsFast's range (or zero), done on the seven digits as one
 // whole number instead of digit slots: the same rounding to seven digits, then the same half away
 // from zero at the last pattern decimal (the first dropped digit is 5 or more exactly when the
 // dropped part is at least half a unit). False, with `out` untouched, outside what it covers.
@@ -270,13 +269,18 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string FormatNumber(std::string_view pattern, double value, const Locale& locale) {
     std::string out;
-    if (AppendNonFinite(out, value)) return out;
-    const NumberPattern parsed = NumberPattern::Parse(pattern);
-    if (!parsed.supported) {
-        ReportBadPattern(pattern);
-        return FormatGeneral(value, 15, locale);
+    AppendNumber(out, NumberPattern::Parse(pattern), value, locale);
+    return out;
+}
+
+void AppendNumber(std::string& out, const NumberPattern& pattern, double value, const Locale& locale) {
+    if (AppendNonFinite(out, value)) return;
+    if (!pattern.supported) {
+        ReportBadPattern(pattern.text);
+        out += FormatDecimalGeneral(ToDecimal(value, 15), 15, locale.decimalSeparator);
+        return;
     }
-    return FormatFixed(ToDecimal(value, 15), parsed, locale.decimalSeparator);
+    AppendFixed(out, ToDecimal(value, 15), pattern, locale.decimalSeparator);
 }
 
 void AppendFloat(std::string& out, const NumberPattern& pattern, float value, const Locale& locale) {
@@ -287,7 +291,7 @@ void AppendFloat(std::string& out, const NumberPattern& pattern, float value, co
         return;
     }
     if (AppendFixedFast(out, value, pattern, locale.decimalSeparator)) return;
-    out += FormatFixed(ToDecimal(value, 7), pattern, locale.decimalSeparator);
+    AppendFixed(out, ToDecimal(value, 7), pattern, locale.decimalSeparator);
 }
 
 void AppendFloat(std::string& out, std::string_view pattern, float value, const Locale& locale) {
@@ -309,7 +313,42 @@ std::string FormatGeneral(double value, int significantDigits, const Locale& loc
     return FormatDecimalGeneral(d, digits, locale.decimalSeparator);
 }
 
-std::optional<float> ParseInvariantFloat(std::string_view text) {
+void AppendShortNotation(std::string& out, double value, const Locale& locale) {
+    if (AppendNonFinite(out, value)) return;
+    Decimal d = ToDecimal(value, 15);
+    RoundSignificant(d, 3);
+    if (IsZero(d)) d.exponent = 6;
+    // Groups of three powers of ten from the million: 0 is "M", 1 "B", 2 "T", 3 "aa", 4 "ab" ...
+    const int group = std::max(0, d.exponent - 6) / 3;
+    const int integerDigits = d.exponent - 6 - group * 3 + 1;  // 1..3, or fewer below a million
+    if (d.negative && !IsZero(d)) out += '-';
+    const auto digit = [&](int i) { return i >= 0 && i < d.count ? d.digits[i] : '0'; };
+    if (integerDigits <= 0) {
+        out += '0';
+        out += locale.decimalSeparator;
+        out.append(static_cast<std::size_t>(-integerDigits), '0');
+        for (int i = 0; i < 3; ++i) out += digit(i);
+    } else {
+        for (int i = 0; i < integerDigits; ++i) out += digit(i);
+        if (integerDigits < 3) {
+            out += locale.decimalSeparator;
+            for (int i = integerDigits; i < 3; ++i) out += digit(i);
+        }
+    }
+    static constexpr const char* kNamed[] = {"M", "B", "T"};
+    if (group < 3) {
+        out += kNamed[group];
+    } else {
+        const int letters = group - 3;  // a double reaches "dt" at most, far inside "zz"
+        out += static_cast<char>('a' + letters / 26 % 26);
+        out += static_cast<char>('a' + letters % 26);
+    }
+}
+
+namespace {
+
+template <class Real>
+std::optional<Real> ParseInvariant(std::string_view text) {
     const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
     while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
@@ -354,18 +393,23 @@ std::optional<float> ParseInvariantFloat(std::string_view text) {
     }
     if (i != text.size()) return std::nullopt;
 
-    float value = 0.0f;
+    Real value = 0;
     const auto result = std::from_chars(text.data() + numberBegin, text.data() + text.size(), value, std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range) {
         const long long magnitude = significantIntegerDigits > 0 ? significantIntegerDigits - 1 + exponent
                                                                  : -(leadingZeros + 1) + exponent;
         if (magnitude >= 0) return std::nullopt;
-        value = 0.0f;
+        value = 0;
     } else if (result.ec != std::errc() || result.ptr != text.data() + text.size()) {
         return std::nullopt;
     }
     return negative ? -value : value;
 }
+
+}  // namespace
+
+std::optional<float> ParseInvariantFloat(std::string_view text) { return ParseInvariant<float>(text); }
+std::optional<double> ParseInvariantDouble(std::string_view text) { return ParseInvariant<double>(text); }
 
 std::vector<std::string_view> SplitKeepEmpty(std::string_view text, char separator) {
     std::vector<std::string_view> fields;

@@ -55,6 +55,10 @@ struct NumberPattern {
     }
 };
 
+// FormatNumber's text added to the end of `out`, for labels of double values (money) rewritten often:
+// they keep their storage.
+void AppendNumber(std::string& out, const NumberPattern& pattern, double value, const Locale& locale);
+
 // FormatNumber for 32-bit game values: the first rounding keeps 7 significant digits, so 7.45f with
 // "0.0" gives "7.5" although the float lies just below 7.45.
 std::string FormatFloat(std::string_view pattern, float value, const Locale& locale);
@@ -67,11 +71,22 @@ void AppendFloat(std::string& out, const NumberPattern& pattern, float value, co
 // below -4: "1.234568E+07", "1E-05" (at least two exponent digits).
 std::string FormatGeneral(double value, int significantDigits, const Locale& locale);
 
+// Amounts from this magnitude on are written in short notation.
+inline constexpr double kShortNotationFrom = 1e6;
+// Short notation for large amounts: three significant digits, the locale's decimal separator, then
+// the thousands' suffix: "1.23M", "45.6B", "789T", then two letters from "aa" (10^15), "ab" (10^18) on.
+// Rounding half away from zero may carry into the next suffix (999.96M is "1.00B"). Below a million
+// the value is written against "M" all the same ("0.500M"), so callers switch at kShortNotationFrom.
+// Non-finite values print as FormatNumber prints them.
+void AppendShortNotation(std::string& out, double value, const Locale& locale);
+
 // Parses a number written in data files: optional spaces/tabs around, optional sign, digits with an
 // optional "." fraction (".5" and "5." are accepted), optional exponent. The point is the only
 // separator, whatever the player's locale. Empty text, junk, a comma, or a magnitude beyond the float
 // range give nullopt; a magnitude too small for a float gives zero of the same sign.
 std::optional<float> ParseInvariantFloat(std::string_view text);
+// The same in double precision (prices past 2^24 keep every unit): nullopt beyond the double range.
+std::optional<double> ParseInvariantDouble(std::string_view text);
 
 // Splits at every separator, keeping empty fields: "a,,b" -> {"a", "", "b"}, "" -> {""}.
 // The views point into text.

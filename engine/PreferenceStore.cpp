@@ -9,10 +9,12 @@
 
 namespace {
 
-// Floats compare by bits so that a NaN written twice is no change and -0 replacing +0 is one.
+// Reals compare by bits so that a NaN written twice is no change and -0 replacing +0 is one.
+bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
 bool SameValue(const PrefValue& a, const PrefValue& b) {
     if (a.index() != b.index()) return false;
-    if (const float* f = std::get_if<float>(&a)) return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+    if (const double* d = std::get_if<double>(&a)) return SameBits(*d, std::get<double>(b));
     return a == b;
 }
 
@@ -39,10 +41,10 @@ std::optional<std::int32_t> PreferenceStore::GetInt(std::string_view key, KeyMem
     return i ? std::optional<std::int32_t>(*i) : std::nullopt;
 }
 
-std::optional<float> PreferenceStore::GetFloat(std::string_view key, KeyMemo& memo) const {
+std::optional<double> PreferenceStore::GetFloat(std::string_view key, KeyMemo& memo) const {
     const PrefValue* value = Find(key, memo);
-    const float* f = value ? std::get_if<float>(value) : nullptr;
-    return f ? std::optional<float>(*f) : std::nullopt;
+    const double* d = value ? std::get_if<double>(value) : nullptr;
+    return d ? std::optional<double>(*d) : std::nullopt;
 }
 
 std::optional<PrefValue> PreferenceStore::Get(std::string_view key) const {
@@ -56,10 +58,10 @@ std::optional<std::int32_t> PreferenceStore::GetInt(std::string_view key) const 
     return i ? std::optional<std::int32_t>(*i) : std::nullopt;
 }
 
-std::optional<float> PreferenceStore::GetFloat(std::string_view key) const {
+std::optional<double> PreferenceStore::GetFloat(std::string_view key) const {
     const PrefValue* value = Find(key);
-    const float* f = value ? std::get_if<float>(value) : nullptr;
-    return f ? std::optional<float>(*f) : std::nullopt;
+    const double* d = value ? std::get_if<double>(value) : nullptr;
+    return d ? std::optional<double>(*d) : std::nullopt;
 }
 
 std::optional<std::string> PreferenceStore::GetString(std::string_view key) const {
@@ -98,11 +100,11 @@ void PreferenceStore::SetInt(std::string_view key, std::int32_t value) {
     MarkDirty(*it);
 }
 
-void PreferenceStore::SetFloat(std::string_view key, float value) {
+void PreferenceStore::SetFloat(std::string_view key, double value) {
     auto it = _entries.find(key);
-    float* stored = it == _entries.end() ? nullptr : std::get_if<float>(&it->second.value);
+    double* stored = it == _entries.end() ? nullptr : std::get_if<double>(&it->second.value);
     if (!stored) return Set(key, PrefValue(value));
-    if (std::bit_cast<std::uint32_t>(*stored) == std::bit_cast<std::uint32_t>(value)) return;
+    if (SameBits(*stored, value)) return;
     *stored = value;
     MarkDirty(*it);
 }

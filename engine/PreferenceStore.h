@@ -13,7 +13,8 @@
 #include <variant>
 #include <vector>
 
-using PrefValue = std::variant<std::int32_t, float, std::string>;
+// Real numbers are held in double precision: money totals pass 2^24, where a float would drop a payment of 1.
+using PrefValue = std::variant<std::int32_t, double, std::string>;
 
 class PreferenceStore;
 
@@ -42,7 +43,7 @@ public:
 
     // nullopt when the key is absent or holds another type.
     std::optional<std::int32_t> GetInt(std::string_view key) const;
-    std::optional<float> GetFloat(std::string_view key) const;
+    std::optional<double> GetFloat(std::string_view key) const;
 
     // Where one key's value was found (or that it was absent), kept by a reader that asks for the
     // same key again and again. It holds no value: it saves only the lookup, and it goes stale as
@@ -52,10 +53,10 @@ public:
         const PrefValue* value = nullptr;
     };
     std::optional<std::int32_t> GetInt(std::string_view key, KeyMemo& memo) const;
-    std::optional<float> GetFloat(std::string_view key, KeyMemo& memo) const;
+    std::optional<double> GetFloat(std::string_view key, KeyMemo& memo) const;
     std::optional<std::string> GetString(std::string_view key) const;
     void SetInt(std::string_view key, std::int32_t value);
-    void SetFloat(std::string_view key, float value);
+    void SetFloat(std::string_view key, double value);
     void SetString(std::string_view key, std::string_view value);
 
     bool HasKey(std::string_view key) const;

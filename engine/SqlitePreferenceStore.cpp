@@ -149,8 +149,10 @@ bool ReadRow(sqlite3_stmt* row, std::pair<std::string, PrefValue>& out, std::str
     }
     case kTypeFloat:
         // SQLite cannot hold a NaN and writes NULL instead, so NULL under the float type reads back as NaN.
-        if (valueType == SQLITE_NULL) out = {std::move(key), PrefValue(std::numeric_limits<float>::quiet_NaN())};
-        else if (valueType == SQLITE_FLOAT || valueType == SQLITE_INTEGER) out = {std::move(key), PrefValue(static_cast<float>(sqlite3_column_double(row, 2)))};
+        // A REAL is an 8-byte double on disk, so a value written from a 32-bit float reads back as that
+        // float's exact value, and every later value keeps its full precision.
+        if (valueType == SQLITE_NULL) out = {std::move(key), PrefValue(std::numeric_limits<double>::quiet_NaN())};
+        else if (valueType == SQLITE_FLOAT || valueType == SQLITE_INTEGER) out = {std::move(key), PrefValue(sqlite3_column_double(row, 2))};
         else break;
         return true;
     case kTypeText: {
@@ -322,10 +324,10 @@ bool SqlitePreferenceStore::WriteChanges(const std::vector<PendingWrite>& writes
         if (const std::int32_t* i = std::get_if<std::int32_t>(it->value)) {
             sqlite3_bind_int(upsert, 2, kTypeInt);
             sqlite3_bind_int(upsert, 3, *i);
-        } else if (const float* f = std::get_if<float>(it->value)) {
+        } else if (const double* d = std::get_if<double>(it->value)) {
             sqlite3_bind_int(upsert, 2, kTypeFloat);
-            if (std::isnan(*f)) sqlite3_bind_null(upsert, 3);
-            else sqlite3_bind_double(upsert, 3, *f);
+            if (std::isnan(*d)) sqlite3_bind_null(upsert, 3);
+            else sqlite3_bind_double(upsert, 3, *d);
         } else {
             const std::string& s = std::get<std::string>(*it->value);
             sqlite3_bind_int(upsert, 2, kTypeText);

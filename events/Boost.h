@@ -31,7 +31,7 @@ public:
     Event<> OnBoostChanged;
 
     bool IsBoosted() const { return *_isBoosted; }
-    float BoostAmount() const { return boostAmount; }
+    double BoostAmount() const { return boostAmount; }
 
     // The requested or running boost is the extended one.
     bool isExtendedRewardSelected = false;
@@ -42,7 +42,7 @@ public:
     float boostDuration = 0;
     float extendedShowPopupTimer = 0;
     float cooldownDuration = 0;
-    float boostAmount = 1;
+    double boostAmount = 1;   // multiplies money (income boost) or the blade's speed
 
     // Scene references.
     Ref<RectTransform> activeImage;       // the offer button
@@ -65,6 +65,7 @@ public:
     }
 
     void ActivateBoost() {
+        if (static_cast<T*>(this)->TakeSavedExtension()) isExtendedRewardSelected = true;
         Extensions::SafeStopCoroutine(*this, *showExtendedRewardUICoroutine);
         // One countdown at a time: a running one is replaced, so the boost ends once, after the new
         // duration counted from now.
@@ -81,6 +82,9 @@ public:
         if (activeImage) activeImage->Owner().SetActive(value);
         if (value && HasExtended) StartExtendedPopupTimer();
     }
+
+    // A boost that keeps an extension won elsewhere hides this: true once, as that boost starts.
+    bool TakeSavedExtension() { return false; }
 
     // Whether this boost holds a reward subscription right now (it asked for an ad that has not ended).
     bool IsWaitingForAd() const { return isWaitingForAd; }

@@ -145,7 +145,7 @@ void DailyReward::OnClaimClicked() {
     if (k < kLastCellIndex) {
         if (day) day->SetClaimed(true);
         if (claimButton) claimButton->interactable = false;
-        const float amount = static_cast<float>(RewardFor(k));
+        const double amount = RewardFor(k);
         if (MoneyDisplayer* wallet = MoneyDisplayer::ins())
             wallet->AddMoney(amount, day ? day->ActiveView.get() : nullptr, 1.0f);
         Extensions::InvokeAfterSeconds(*this, kHideDelaySeconds, [this] { Hide(); });
@@ -154,7 +154,12 @@ void DailyReward::OnClaimClicked() {
     lastClaimedDay.SetValue(-1);
     Hide();
     if (specialPrizeView) specialPrizeView->Owner().SetActive(true);
-    if (SpeedBoost* boost = SpeedBoost::ins()) boost->isExtendedRewardSelected = true;
+    // Stored at once: the prize waits for the next speed boost whether the player takes it now,
+    // later, or closes the game first.
+    if (SpeedBoost* boost = SpeedBoost::ins()) {
+        boost->isExtendedRewardSelected = true;
+        boost->SaveExtendedBoost();
+    }
 }
 
 void DailyReward::HideSpecialPrize() {

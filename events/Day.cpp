@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/tween/Tween.h"
+#include "foundation/Formats.h"
 
 namespace {
 void SetShown(const Ref<Transform>& view, bool value) {
@@ -18,7 +19,7 @@ void Day::SetBackground(bool isActive) {
 }
 
 void Day::SetRewardAmount(int amount) {
-    if (RewardText) RewardText->text = "+" + std::to_string(amount);
+    if (RewardText) RewardText->text = "+" + (amount >= kShortNotationFrom ? FormatPrice(amount) : std::to_string(amount));
 }
 
 void Day::SetClaimed(bool value) {

@@ -72,13 +72,14 @@ void RacePanel::OnFirstFrame() {
     // would stick to every later gain and rank the player last for good.
     if (!(std::isfinite(*playerRaceProgress) && *playerRaceProgress >= 0)) {
         Log::Error("RacePanel: \"PlayerRaceProgress\" holds " +
-                   FormatGeneral(static_cast<double>(*playerRaceProgress), 7, Locale::Invariant()) +
+                   FormatGeneral(*playerRaceProgress, 7, Locale::Invariant()) +
                    ", not an amount earned; the race goes on from 0");
         *playerRaceProgress = 0;
         playerRaceProgressPref.SetValue(0);
     }
     SetShown(ClaimButton, false);
     SetShown(ContinueButton, false);
+    ShowOfferButton(!HasRace() && raceOfferKept.GetValue());
     if (AddCoinUpgrade* upgrade = AddCoinUpgrade::ins()) {
         upgrade->OnUpgraded.Add(this, &RacePanel::OnAddCoinUpgraded);
         *_upgrade = upgrade;
@@ -110,6 +111,7 @@ void RacePanel::OnAddCoinUpgraded() {
     for (int i = 0; i < static_cast<int>(data->ShowRaceOnAddCoin.size()); ++i)
         if (data->ShowRaceOnAddCoin[static_cast<std::size_t>(i)] <= level) reached = i;
     if (lastShownRaceIndex.GetValue() < reached) {
+        raceOfferKept.SetValue(true);
         Show();
         lastShownRaceIndex.SetValue(reached);
     }
@@ -118,6 +120,10 @@ void RacePanel::OnAddCoinUpgraded() {
 void RacePanel::Show() {
     GenericUIPanel<RacePanel>::Show();
     SetRaceToRacePanel();
+    ShowOfferButton(false);
+    WriteOfferTexts();
+    // A running race can only be gone back to; there is no offer to put off.
+    SetShown(LaterButton, !HasRace());
     if (HasRace()) {
         StartCountDown();
         return;
@@ -131,7 +137,42 @@ void RacePanel::OnStartClick() {
     else TransitionToIngame();
 }
 
+void RacePanel::OnLaterClick() {
+    if (HasRace()) return;
+    Hide();
+    // The track belongs to the offer while no race runs; it leaves with it.
+    SetShown(race, false);
+    ShowOfferButton(raceOfferKept.GetValue());
+}
+
+void RacePanel::OnOfferClick() {
+    if (HasRace() || !raceOfferKept.GetValue()) {
+        ShowOfferButton(false);
+        return;
+    }
+    Show();
+}
+
+void RacePanel::ShowOfferButton(bool value) { SetShown(OfferButton, value); }
+
+void RacePanel::WriteOfferTexts() {
+    const GameData* data = GameData::Instance();
+    if (TargetText) TargetText->text = "Target: " + FormatGeneral(data ? data->raceTargetAmount : 0.f) + "$";
+    if (!PrizesText) return;
+    std::string prizes;
+    const int places = data ? static_cast<int>(data->racePrizes.size()) : 0;
+    for (int i = 0; i < places && i < static_cast<int>(PlaceNames.size()); ++i) {
+        const auto prize = data->racePrizes[static_cast<std::size_t>(i)];
+        if (!(prize > 0) || !std::isfinite(prize)) continue;
+        if (!prizes.empty()) prizes += "   ";
+        prizes += PlaceNames[static_cast<std::size_t>(i)] + " " + FormatGeneral(prize) + "$";
+    }
+    PrizesText->text = prizes;
+}
+
 void RacePanel::SetRace() {
+    raceOfferKept.SetValue(false);
+    ShowOfferButton(false);
     AttachMoney();
     raceStartDate.SetValue(ToRoundTripText(Context::Current()->clock.UtcNow()));
     StartCountDown();
@@ -157,7 +198,7 @@ void RacePanel::SetRaceToRacePanel() {
     SetShown(PlayerProgressUI, false);
 }
 
-void RacePanel::OnMoneyChanged(float prev, float after) {
+void RacePanel::OnMoneyChanged(double prev, double after) {
     // Spending never lowers the progress.
     if (!(after > prev)) return;
     *playerRaceProgress += after - prev;
@@ -166,14 +207,14 @@ void RacePanel::OnMoneyChanged(float prev, float after) {
 }
 
 void RacePanel::WriteProgressText() {
-    if (PlayerProgressText) PlayerProgressText->text = Format("0.0", *playerRaceProgress) + "$";
+    if (PlayerProgressText) PlayerProgressText->text = FormatAmount("0.0", *playerRaceProgress) + "$";
 }
 
 float RacePanel::PlayerFraction() const {
     const GameData* data = GameData::Instance();
-    const float targetAmount = data ? data->raceTargetAmount : 0.f;
+    const double targetAmount = data ? data->raceTargetAmount : 0.0;
     if (!(targetAmount > 0)) return 1.f;  // no target to run toward: the player stands at the finish
-    return *playerRaceProgress / targetAmount;
+    return static_cast<float>(*playerRaceProgress / targetAmount);
 }
 
 void RacePanel::UpdatePositions(float position) {
@@ -213,7 +254,7 @@ Routine RacePanel::RaceCountDownRoutine() {
         co_return;
     }
     const GameData* data = GameData::Instance();
-    const float targetAmount = data ? data->raceTargetAmount : 0.f;
+    const double targetAmount = data ? data->raceTargetAmount : 0.0;
     for (;;) {
         if (remaining <= 1.0) break;
         // The start text can only change through this panel; should it vanish, the race is simply gone.
@@ -224,14 +265,14 @@ Routine RacePanel::RaceCountDownRoutine() {
         }
         UpdatePositions(fraction);
         if (CountDownText) CountDownText->text = FormatHoursMinutes(remaining);
-        Log::Info(FormatGeneral(static_cast<double>(*playerRaceProgress), 7, Locale::Invariant()));
+        Log::Info(FormatGeneral(*playerRaceProgress, 7, Locale::Invariant()));
         if (*playerRaceProgress >= targetAmount) break;
         co_await WaitSeconds(1.0f);
     }
     ShowFinal(fraction);
 }
 
-float RacePanel::PrizeFor(int place) const {
+double RacePanel::PrizeFor(int place) const {
     const GameData* data = GameData::Instance();
     const int size = data ? static_cast<int>(data->racePrizes.size()) : 0;
     if (place < 0 || place >= size) {
@@ -239,10 +280,10 @@ float RacePanel::PrizeFor(int place) const {
                    std::to_string(place + 1) + "; that place wins nothing");
         return 0;
     }
-    const float prize = data->racePrizes[static_cast<std::size_t>(place)];
+    const double prize = data->racePrizes[static_cast<std::size_t>(place)];
     if (!(prize >= 0) || !std::isfinite(prize)) {
         Log::Error("RacePanel: racePrizes[" + std::to_string(place) + "] is " +
-                   FormatGeneral(static_cast<double>(prize), 7, Locale::Invariant()) +
+                   FormatGeneral(prize, 7, Locale::Invariant()) +
                    ", not a prize of 0 or more; that place wins nothing");
         return 0;
     }
@@ -255,7 +296,7 @@ void RacePanel::ShowFinal(float pos) {
     SetShown(PlayerProgressUI, false);
     SetShown(FinishPanel, true);
 
-    const float prize = PrizeFor(*finalPlayerIndex);
+    const double prize = PrizeFor(*finalPlayerIndex);
     const bool wins = prize > 0;
     // Exactly one of the two controls, whatever an earlier race left shown.
     SetShown(ClaimButton, wins);
@@ -266,7 +307,7 @@ void RacePanel::ShowFinal(float pos) {
     // The message and the prize line follow what this place is paid, as the controls do.
     if (FinalPanelText) FinalPanelText->text = wins ? WinText : NoPrizeText;
     if (RacePrizeText) {
-        RacePrizeText->text = wins ? "+" + FormatGeneral(prize) + "$" : std::string();
+        RacePrizeText->text = wins ? "+" + FormatPrice(prize) + "$" : std::string();
         RacePrizeText->Owner().SetActive(wins);
     }
     // The track comes back to its panel spot with the final standings, above the finish message.
@@ -278,7 +319,7 @@ void RacePanel::ShowFinal(float pos) {
 }
 
 void RacePanel::OnClaimClicked() {
-    const float prize = PrizeFor(*finalPlayerIndex);
+    const double prize = PrizeFor(*finalPlayerIndex);
     if (ClaimButton) ClaimButton->interactable = false;
     // The race is closed in the store at the moment it pays, so a game closed within the delay
     // cannot offer the same prize again at its next start; only the panel waits for the money to fly.

@@ -2,6 +2,7 @@
 // The race event: offer at add-coin marks, a wall-clock countdown, progress from earnings, place and prize.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/Curve.h"
@@ -28,8 +29,10 @@ public:
     FloatPref playerRaceProgressPref{"PlayerRaceProgress", 0};
     // Index into ShowRaceOnAddCoin of the last mark whose race was offered.
     IntPref lastShownRaceIndex{"lastShownRaceIndex", -1};
+    // 1 while the race last offered is neither started nor replaced by the next mark's offer.
+    BoolPref raceOfferKept{PrefKeys::RaceOfferKept, false};
     // Money earned since the race started; mirrors "PlayerRaceProgress".
-    NotCopied<float> playerRaceProgress;
+    NotCopied<double> playerRaceProgress;
     NotCopied<RoutineHandle> raceCountDownCooutine;
 
     Ref<Text> CountDownText;
@@ -43,6 +46,14 @@ public:
     Ref<Race> race;
     Ref<Button> ClaimButton;
     Ref<Button> ContinueButton;
+    // The offer's "Later" control; shown only while no race runs.
+    Ref<Button> LaterButton;
+    // The HUD control that opens a kept offer again; outside the panel's target.
+    Ref<Button> OfferButton;
+    // What a race is, on the offer: the amount to earn and the prize of every place.
+    Ref<Text> TargetText;
+    Ref<Text> PrizesText;
+    std::vector<std::string> PlaceNames;  // "1st" ... as the panel writes the places
     // Each opponent's track fraction over the race's time fraction; Opponent1 >= Opponent2 >= Opponent3.
     Curve Opponent1;
     Curve Opponent2;
@@ -60,6 +71,10 @@ public:
 
     void Show() override;
     void OnStartClick();
+    // Closes the offer; it stays open behind the HUD's offer control until a race starts or the next
+    // mark brings a new one.
+    void OnLaterClick();
+    void OnOfferClick();
     void OnClaimClicked();
     void OnContinueClicked();
     void SetRace();
@@ -76,13 +91,15 @@ private:
     void ClearStoredRace();
     // The shown half: the finish panel closes and the track leaves unless a new race needs it.
     void CloseFinish();
-    void OnMoneyChanged(float prev, float after);
+    void OnMoneyChanged(double prev, double after);
     Routine RaceCountDownRoutine();
     void UpdatePositions(float position);
     void TransitionToIngame();
     void SetRaceToRacePanel();
     void ShowFinal(float pos);
     void OnAddCoinUpgraded();
+    void WriteOfferTexts();
+    void ShowOfferButton(bool value);
 
     void AttachMoney();
     void DetachMoney();
@@ -93,7 +110,7 @@ private:
     float PlayerFraction() const;
     void WriteProgressText();
     // racePrizes[place], or 0 (reported) when the list does not reach it or holds a negative prize.
-    float PrizeFor(int place) const;
+    double PrizeFor(int place) const;
 
     NotCopied<bool> _moneyAttached;
     NotCopied<Ref<AddCoinUpgrade>> _upgrade;  // the upgrade whose OnUpgraded is joined

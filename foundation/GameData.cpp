@@ -28,7 +28,8 @@ void NotNegative(JsonFields& f, const char* name, T value) {
     if (f.Ok() && value < 0) f.Fail(name, "must not be negative");
 }
 
-void Positive(JsonFields& f, const char* name, float value) {
+template <class T>
+void Positive(JsonFields& f, const char* name, T value) {
     if (f.Ok() && !(value > 0)) f.Fail(name, "must be above 0");
 }
 
@@ -41,7 +42,7 @@ void CostText(JsonFields& f, const char* name, const std::string& text) {
         return;
     }
     for (std::string_view piece : pieces) {
-        const std::optional<float> price = ParseInvariantFloat(piece);
+        const std::optional<double> price = ParseInvariantDouble(piece);
         if (!price || *price < 0) {
             f.Fail(name, "has \"" + std::string(piece) + "\", which is not a price (a number of 0 or more)");
             return;

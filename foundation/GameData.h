@@ -18,7 +18,7 @@ class GameData {
 public:
     HoveringTextData defaultHoveringTextData;
     std::string AddCoinUpgradeCost;
-    float CostIncreasePerLevel = 0;
+    double CostIncreasePerLevel = 0;   // money: prices past the cost list reach beyond 2^24
     std::string IncomeUpgradeCost;
     float InitialHighSpeed = 0;   // blade cycles per second
     float InitialLowSpeed = 0;
@@ -36,8 +36,8 @@ public:
     std::vector<int> RewardsByDay;
     std::vector<std::vector<int>> CompetitorFinalRacePosition;  // kept in the asset; nothing reads it
     float raceDurationInHour = 3;
-    float raceTargetAmount = 100000;
-    std::vector<float> racePrizes;
+    double raceTargetAmount = 100000;
+    std::vector<double> racePrizes;
     std::vector<int> ShowRaceOnAddCoin{12, 17, 23};
     std::vector<int> AddCoinMarksForSpecialCoin;
 

@@ -10,7 +10,7 @@ namespace PrefKeys {
 const std::vector<Entry>& All() {
     static const std::vector<Entry> all = {
         {LevelIndex, Type::Int, 0},
-        {MoneyCount, Type::Float, 0.0f},
+        {MoneyCount, Type::Float, 0.0},
         {CurrentCoins, Type::Text, std::string("{ \"coinIds\" : [0] }")},
         {AddCoinUpgrade, Type::Int, 0},
         {IncomeUpgrade, Type::Int, 0},
@@ -19,10 +19,13 @@ const std::vector<Entry>& All() {
         {CollectedDayIndex, Type::Int, -1},
         {DailyRewardDate, Type::Text, std::string()},
         {RaceStartDate, Type::Text, std::string()},
-        {PlayerRaceProgress, Type::Float, 0.0f},
+        {PlayerRaceProgress, Type::Float, 0.0},
         {LastShownRaceIndex, Type::Int, -1},
         {IsRateShowed, Type::Int, 0},
         {LastShownSpecialCoinIndex, Type::Int, -1},
+        {ExtendedSpeedBoostSaved, Type::Int, 0},
+        {RaceOfferKept, Type::Int, 0},
+        {IsSoundOn, Type::Int, 1},
     };
     return all;
 }
@@ -31,7 +34,7 @@ namespace {
 
 Type TypeOf(const PrefValue& value) {
     if (std::holds_alternative<std::int32_t>(value)) return Type::Int;
-    if (std::holds_alternative<float>(value)) return Type::Float;
+    if (std::holds_alternative<double>(value)) return Type::Float;
     return Type::Text;
 }
 
@@ -45,7 +48,7 @@ const char* KindName(Type type) {
 
 std::string Describe(const PrefValue& value) {
     if (const auto* i = std::get_if<std::int32_t>(&value)) return std::to_string(*i);
-    if (const auto* f = std::get_if<float>(&value)) return FormatGeneral(static_cast<double>(*f), 7, Locale::Invariant());
+    if (const auto* d = std::get_if<double>(&value)) return FormatGeneral(*d, 15, Locale::Invariant());
     const std::string& text = std::get<std::string>(value);
     return text.empty() ? "the empty text" : Log::Excerpt(text);
 }

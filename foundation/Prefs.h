@@ -38,18 +38,20 @@ private:
     mutable PreferenceStore::KeyMemo _memo;
 };
 
+// A real-number key, in double precision: the money it holds grows far past what a float can count
+// in steps of 1.
 class FloatPref {
 public:
-    FloatPref(std::string name, float defaultValue) : _name(std::move(name)), _defaultValue(defaultValue) {}
-    float GetValue() const { return detail::Store().GetFloat(_name, _memo).value_or(_defaultValue); }
-    void SetValue(float value) const { detail::Store().SetFloat(_name, value); }
-    void IncrementValue(float value) const { SetValue(GetValue() + value); }
-    operator float() const { return GetValue(); }
+    FloatPref(std::string name, double defaultValue) : _name(std::move(name)), _defaultValue(defaultValue) {}
+    double GetValue() const { return detail::Store().GetFloat(_name, _memo).value_or(_defaultValue); }
+    void SetValue(double value) const { detail::Store().SetFloat(_name, value); }
+    void IncrementValue(double value) const { SetValue(GetValue() + value); }
+    operator double() const { return GetValue(); }
     const std::string& Name() const { return _name; }
 
 private:
     std::string _name;
-    float _defaultValue;
+    double _defaultValue;
     mutable PreferenceStore::KeyMemo _memo;
 };
 
@@ -107,6 +109,11 @@ inline constexpr const char* PlayerRaceProgress = "PlayerRaceProgress";
 inline constexpr const char* LastShownRaceIndex = "lastShownRaceIndex";
 inline constexpr const char* IsRateShowed = "IsRateShowed";
 inline constexpr const char* LastShownSpecialCoinIndex = "lastShownSpecialCoinIndex";
+// 1 while the day-seven prize waits: the next speed boost runs its extended time.
+inline constexpr const char* ExtendedSpeedBoostSaved = "ExtendedSpeedBoostSaved";
+// 1 while a race offer put off with "Later" waits to be started.
+inline constexpr const char* RaceOfferKept = "RaceOfferKept";
+inline constexpr const char* IsSoundOn = "IsSoundOn";
 
 // Every key with its stored type and its default, in the order tools list them.
 enum class Type { Int, Float, Text };

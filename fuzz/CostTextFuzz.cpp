@@ -25,6 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FuzzSupport::Consume(FormatGeneral(*whole, 7, invariant));
         FuzzSupport::Consume(FormatFloat("0.##", *whole, invariant));
     }
+    if (const std::optional<double> whole = ParseInvariantDouble(text)) {
+        FuzzSupport::Consume(FormatGeneral(*whole, 7, invariant));
+        FuzzSupport::Consume(FormatNumber("0.0", *whole, invariant));
+    }
     for (char separator : {',', ';', ' '}) {
         for (std::string_view piece : SplitKeepEmpty(text, separator)) {
             FuzzSupport::Consume(piece);
@@ -32,9 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    std::vector<float> costs;
+    std::vector<double> costs;
     if (UpgradeCosts::Parse("FuzzUpgrade", text, costs)) {
-        for (float cost : costs) FuzzSupport::Consume(FormatGeneral(cost, 7, invariant));
+        for (double cost : costs) FuzzSupport::Consume(FormatGeneral(cost, 7, invariant));
     }
     return 0;
 }

@@ -58,9 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const std::optional<PrefValue> value = store->Get(key);
                 if (!value) continue;
                 if (const std::int32_t* i = std::get_if<std::int32_t>(&*value)) FuzzSupport::Consume(*i);
-                else if (const float* f = std::get_if<float>(&*value)) FuzzSupport::Consume(*f);
+                else if (const double* d = std::get_if<double>(&*value)) FuzzSupport::Consume(*d);
                 else FuzzSupport::Consume(std::get<std::string>(*value));
-                FuzzSupport::Consume(store->GetInt(key).value_or(0) + store->GetFloat(key).value_or(0.f) +
+                FuzzSupport::Consume(store->GetInt(key).value_or(0) + store->GetFloat(key).value_or(0.0) +
                                      static_cast<double>(store->GetString(key).value_or("").size()));
             }
         }

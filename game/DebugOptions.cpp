@@ -23,7 +23,7 @@ void DebugOptions::OnStartup() {
     DebugOptionsRegistry& panel = PlatformServices::Current().debugOptions;
     panel.AddInt("LevelManager", "LevelId", 1, [options] { return options->LevelId(); }, [options](int v) { options->SetLevelId(v); });
     panel.AddAction("LevelManager", "LoadLevel", [options] { options->LoadLevel(); });
-    panel.AddFloat("Economy", "Money", [options] { return options->Money(); }, [options](float v) { options->SetMoney(v); });
+    panel.AddFloat("Economy", "Money", [options] { return options->Money(); }, [options](double v) { options->SetMoney(v); });
 }
 
 // Shown and set one above the stored index; the index stops at the int limits rather than wrapping.
@@ -37,9 +37,9 @@ void DebugOptions::SetLevelId(int value) {
     Context::Current()->prefs().SetInt(PrefKeys::LevelIndex, static_cast<std::int32_t>(index));
 }
 
-float DebugOptions::Money() const { return Context::Current()->prefs().GetFloat(PrefKeys::MoneyCount).value_or(0.0f); }
+double DebugOptions::Money() const { return Context::Current()->prefs().GetFloat(PrefKeys::MoneyCount).value_or(0.0); }
 
-void DebugOptions::SetMoney(float value) { Context::Current()->prefs().SetFloat(PrefKeys::MoneyCount, value); }
+void DebugOptions::SetMoney(double value) { Context::Current()->prefs().SetFloat(PrefKeys::MoneyCount, value); }
 
 void DebugOptions::LoadLevel() {
     if (GameManager* manager = Context::Current()->scene().FindFirstActive<GameManager>()) manager->LoadLevel();

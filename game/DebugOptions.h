@@ -12,8 +12,8 @@ public:
     int LevelId() const;
     void SetLevelId(int value);
     // The stored "MoneyCount", read and written directly (no money event, the counter is not told).
-    float Money() const;
-    void SetMoney(float value);
+    double Money() const;
+    void SetMoney(double value);
     // Reloads the level of the active game manager, found by search, if there is one.
     void LoadLevel();
 };

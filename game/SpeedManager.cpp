@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "economy/SpeedUpgrade.h"
+#include "engine/ContextLocal.h"
 #include "engine/Log.h"
 #include "engine/MathUtil.h"
 #include "engine/Time.h"
@@ -14,6 +15,12 @@
 #include "foundation/Prefs.h"
 #include "game/InputManager.h"
 #include "game/TapToStart.h"
+
+namespace {
+ContextLocal<bool> g_started;
+}
+
+bool SpeedManager::HasStarted() { return *g_started; }
 
 SpeedState* SpeedManager::CurrentState() const {
     if (!*_stateMachine) return nullptr;
@@ -37,7 +44,8 @@ void SpeedManager::OnCreate() {
     TapToStart::OnTapToStart.Add(this, &SpeedManager::OnTap);
     *_subscribed = true;
 
-    SetEnabled(false);
+    // The tap-to-start panel shows once a game; a reloaded level's blade must not wait for it.
+    if (!HasStarted()) SetEnabled(false);
 }
 
 float SpeedManager::CurrentCyclesPerSecond() const {
@@ -54,7 +62,7 @@ float SpeedManager::CurrentCyclesPerSecond() const {
     }
     const float t = std::clamp(Speed, 0.0f, 1.0f);
     float speed = low + (high - low) * t;
-    if (SpeedBoost* boost = SpeedBoost::ins(); boost && boost->IsBoosted()) speed *= boost->BoostAmount();
+    if (SpeedBoost* boost = SpeedBoost::ins(); boost && boost->IsBoosted()) speed *= static_cast<float>(boost->BoostAmount());
     return speed;
 }
 
@@ -72,6 +80,7 @@ void SpeedManager::OnTap() {
 }
 
 void SpeedManager::OnTapToStart() {
+    *g_started = true;
     SetEnabled(true);
     if (OnMove.HasSubscribers()) OnMove.Invoke(currentPosition, CurrentState());
 }

@@ -13,7 +13,8 @@
 // Sits on the coin roster's object inside the level. Disabled from creation until the tap-to-start
 // tap; from then on moves the blade at a speed between the speed upgrade's low and high speeds
 // (times the speed boost). A tap switches to the high state; more than GameData highSpeedDuration
-// seconds after the last tap the machine falls back to the slow state.
+// seconds after the last tap the machine falls back to the slow state. A manager created after the
+// game's tap-to-start (the level was reloaded) starts at once: the panel is gone for good by then.
 class SpeedManager : public Component {
 public:
     // Raised with the new blade position and the current state, once a frame while enabled.
@@ -36,6 +37,9 @@ public:
     void OnTap();
     // The tap-to-start tap: starts the blade and publishes the start position once.
     void OnTapToStart();
+    // Whether this game's blade has been started by the tap-to-start tap; lasts until the game ends,
+    // across level reloads.
+    static bool HasStarted();
 
     void OnCreate() override;
     void OnFrame() override;

@@ -325,6 +325,12 @@ bool AdNetwork::ClickOnScreenAd() {
     return true;
 }
 
+bool AdNetwork::TapOnScreenAd(double x, double y) {
+    const std::optional<OnScreenAd> ad = OnScreen();
+    if (!ad || !ad->callToAction.Contains(x, y)) return false;
+    return ClickOnScreenAd();
+}
+
 // ---------------------------------------------------------------- banners
 
 AdNetwork::BannerSlot* AdNetwork::FindBanner(const std::string& unitId) {

@@ -122,8 +122,11 @@ public:
     bool CloseOnScreenAd();
     // Plays the ad to its end: reward (rewarded ads), then Hidden.
     bool FinishOnScreenAd();
-    // The user taps the ad: Clicked, at most once per ad.
+    // The user taps the ad's call-to-action: Clicked, at most once per ad.
     bool ClickOnScreenAd();
+    // The user taps the ad at a point (fractions of the screen from the top-left corner): a click
+    // only on the call-to-action, as a real ad counts one; a tap anywhere else does nothing.
+    bool TapOnScreenAd(double x, double y);
 
     // --- Driver controls (Manual mode); each returns false when there was nothing to act on ---
     void SetMode(AdMode mode) { _mode = mode; }

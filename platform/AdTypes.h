@@ -83,6 +83,12 @@ struct AdColor {
     float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
 };
 
+// A part of the full-screen ad, in fractions of the screen from its top-left corner.
+struct AdArea {
+    double x = 0.0, y = 0.0, width = 0.0, height = 0.0;
+    bool Contains(double px, double py) const { return px >= x && px <= x + width && py >= y && py <= y + height; }
+};
+
 // The full-screen ad the desktop front end should draw over the game, from Show until it is hidden.
 struct OnScreenAd {
     AdFormat format = AdFormat::Rewarded;
@@ -92,6 +98,8 @@ struct OnScreenAd {
     double duration = 0.0;
     bool canClose = false;     // false until the ad has actually been displayed
     bool rewardEarned = false; // a rewarded ad that has played to its end; closing now still rewards
+    // The ad's call-to-action button: the one place where a tap opens the advertiser (a click).
+    AdArea callToAction{0.2, 0.565, 0.6, 0.075};
 };
 
 // Running totals per format, for tests and the driver.

@@ -12,7 +12,7 @@ void DebugOptionsRegistry::AddInt(std::string group, std::string name, int step,
     _options.push_back(std::move(o));
 }
 
-void DebugOptionsRegistry::AddFloat(std::string group, std::string name, std::function<float()> get, std::function<void(float)> set) {
+void DebugOptionsRegistry::AddFloat(std::string group, std::string name, std::function<double()> get, std::function<void(double)> set) {
     Option o;
     o.group = std::move(group);
     o.name = std::move(name);

@@ -18,13 +18,13 @@ public:
         int step = 1;
         std::function<int()> getInt;
         std::function<void(int)> setInt;
-        std::function<float()> getFloat;
-        std::function<void(float)> setFloat;
+        std::function<double()> getFloat;   // in double: the money total is one
+        std::function<void(double)> setFloat;
         std::function<void()> action;
     };
 
     void AddInt(std::string group, std::string name, int step, std::function<int()> get, std::function<void(int)> set);
-    void AddFloat(std::string group, std::string name, std::function<float()> get, std::function<void(float)> set);
+    void AddFloat(std::string group, std::string name, std::function<double()> get, std::function<void(double)> set);
     void AddAction(std::string group, std::string name, std::function<void()> action);
 
     const std::vector<Option>& Options() const { return _options; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,10 +15,16 @@
 // store on disk and nothing for a memory store; the path is found at the first write, from the
 // context's store. A file that cannot be written is reported once and then left alone. Every record
 // is also kept in memory, in the order the services were told, until it is read.
+// The file is rotated before it passes kRotateBytes: it becomes "<file>.1", the previous ".1" becomes
+// ".2" and the oldest is deleted, so a long-lived install holds at most three files of that size.
 class ServiceEventFile {
 public:
+    // A game day of play writes about 750 KB: a file covers about five days, the two old ones ten more.
+    static constexpr std::uintmax_t kRotateBytes = 4 * 1024 * 1024;
+    static constexpr int kOldFilesKept = 2;
+
     // Unread records kept at most; past it the oldest half is dropped, so a game nobody reads from
-    // stays bounded (the file keeps everything). A record of ad revenue takes about a kilobyte, and a
+    // stays bounded (the files keep more). A record of ad revenue takes about a kilobyte, and a
     // player earns about two hundred an hour: the bound is reached within a few hours and a long
     // session then holds about a megabyte, while a reader (the driver, a test) takes far fewer at a time.
     static constexpr std::size_t kMaxUnread = 1000;
@@ -29,10 +36,14 @@ public:
     std::vector<nlohmann::json> TakeRecords();
 
 private:
+    // Makes room for `lineBytes` more; false when the old files cannot be moved (then nothing more is written).
+    bool RotateIfFull(std::size_t lineBytes);
+
     std::vector<nlohmann::json> _unread;
     bool _resolved = false;
     bool _failed = false;
     std::string _path;
+    std::uintmax_t _bytes = 0;  // the file's size, read once when the path is found, then counted
 };
 
 // Appends to a list of records that nobody may ever read: past ServiceEventFile::kMaxUnread the

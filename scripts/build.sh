@@ -1,21 +1,22 @@
 #!/usr/bin/env bash
-# Configures and builds one flavour: release (default) or sanitize (AddressSanitizer + UBSan).
-# Usage: scripts/build.sh [release|sanitize] [extra cmake -D options...]
+# Configures and builds one flavour: release (default), sanitize (AddressSanitizer + UBSan) or debug,
+# through the configure preset of the same name in CMakePresets.json, so that an IDE opening the presets
+# sees the very builds this script makes (build/release, build/sanitize, build/debug).
+# Usage: scripts/build.sh [release|sanitize|debug] [extra cmake -D options...]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 flavour="${1:-release}"; shift || true
 case "$flavour" in
-  release)  dir="$root/build/release";  opts=(-DCMAKE_BUILD_TYPE=Release) ;;
-  sanitize) dir="$root/build/sanitize"; opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPIRALMILL_SANITIZE=ON -DSPIRALMILL_BENCH=OFF) ;;
-  *) echo "unknown flavour '$flavour' (release or sanitize)" >&2; exit 2 ;;
+  release|sanitize|debug) dir="$root/build/$flavour" ;;
+  *) echo "unknown flavour '$flavour' (release, sanitize or debug)" >&2; exit 2 ;;
 esac
 "$root/scripts/deps.sh"
+# The presets ask for Ninja; a build folder first made with another generator keeps the one it has.
 generator=()
-command -v ninja >/dev/null && generator=(-G Ninja)
-if [ ! -f "$dir/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$dir" "${generator[@]}" "${opts[@]}" "$@" >/dev/null
-else
-  cmake -S "$root" -B "$dir" "${opts[@]}" "$@" >/dev/null
+if [ -f "$dir/CMakeCache.txt" ]; then
+  cached="$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$dir/CMakeCache.txt")"
+  [ -n "$cached" ] && [ "$cached" != Ninja ] && generator=(-G "$cached")
 fi
+(cd "$root" && cmake --preset "$flavour" "${generator[@]}" "$@" >/dev/null)
 jobs="${SPIRALMILL_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 cmake --build "$dir" --parallel "$jobs"

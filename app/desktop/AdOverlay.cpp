@@ -21,6 +21,11 @@ TextPlacement At(const SDL_FRect& r) {
     return p;
 }
 
+// An ad's area, given in fractions of the screen, in SDL pixels.
+SDL_FRect InPixels(const AdArea& a, float w, float h) {
+    return {static_cast<float>(a.x) * w, static_cast<float>(a.y) * h, static_cast<float>(a.width) * w, static_cast<float>(a.height) * h};
+}
+
 bool Inside(const SDL_FRect& r, float x, float y) { return r.w > 0 && x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h; }
 
 bool IsTop(BannerPosition p) { return p == BannerPosition::TopLeft || p == BannerPosition::TopCenter || p == BannerPosition::TopRight; }
@@ -36,6 +41,13 @@ float AdOverlay::Scale() const { return std::min(static_cast<float>(_painter.Wid
 SDL_FRect AdOverlay::CloseButton() const {
     const float s = Scale(), size = 56 * s, margin = 24 * s;
     return {static_cast<float>(_painter.Width()) - size - margin, margin, size, size};
+}
+
+SDL_FRect AdOverlay::CallToAction(const AdNetwork* ads) const {
+    const auto ad = ads ? ads->OnScreen() : std::nullopt;
+    if (!ad) return {0, 0, 0, 0};
+    const float w = static_cast<float>(_painter.Width()), h = static_cast<float>(_painter.Height());
+    return InPixels(ad->callToAction, w, h);
 }
 
 SDL_FRect AdOverlay::BannerArea(const AdNetwork* ads) const {
@@ -60,7 +72,7 @@ bool AdOverlay::Click(AdNetwork* ads, float x, float y) {
     const std::string& bannerId = ads->Config().bannerUnitId;
     if (ads->OnScreen()) {
         if (Inside(CloseButton(), x, y)) ads->CloseOnScreenAd();
-        else ads->ClickOnScreenAd();
+        else ads->TapOnScreenAd(x / static_cast<float>(_painter.Width()), y / static_cast<float>(_painter.Height()));
         return true;
     }
     if (ads->Banner().IsExpanded(bannerId)) {
@@ -147,6 +159,10 @@ void AdOverlay::DrawAd(const OnScreenAd& ad) {
         place = At({0, h * 0.08f + 48 * s, w, 30 * s});
         _text.Draw(ad.placement, 20 * s, false, Color{1, 1, 1, 0.7f}, place);
     }
+    const SDL_FRect button = InPixels(ad.callToAction, w, h);
+    _painter.RoundedRect(button.x, button.y, button.w, button.h, button.h * 0.5f, Batch2D::Rgba(60, 190, 90, 255));
+    place = At(button);
+    _text.Draw("Play now", 24 * s, true, Color::white(), place);
     place = At({0, h * 0.66f, w, 40 * s});
     _text.Draw("Spin more, earn more!", 28 * s, true, Color{1, 0.9f, 0.5f, 1}, place);
 

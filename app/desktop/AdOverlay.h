@@ -11,7 +11,8 @@ struct OnScreenAd;
 
 // Owned by the front end; keeps no ad state of its own, everything is read from the ad network each
 // frame. While a full-screen ad (or an expanded banner) is up it covers the game and takes every
-// click: the close control ends the ad (early: no reward), a tap elsewhere is a click on the ad.
+// click: the close control ends the ad (early: no reward), a tap on its call-to-action is a click on
+// the ad, and a tap anywhere else does nothing.
 // The game pauses itself behind it; this only draws and routes.
 class AdOverlay {
 public:
@@ -28,6 +29,8 @@ public:
 
     // Where the controls are for the current output size, in SDL pixels.
     SDL_FRect CloseButton() const;
+    // The full-screen ad's call-to-action; empty when no such ad is up.
+    SDL_FRect CallToAction(const AdNetwork* ads) const;
     // Empty when no banner shows.
     SDL_FRect BannerArea(const AdNetwork* ads) const;
 

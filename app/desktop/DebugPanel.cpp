@@ -102,8 +102,8 @@ void DebugPanel::Options() {
             break;
         }
         case Kind::Float: {
-            float value = o.getFloat ? o.getFloat() : 0.f;
-            if (ImGui::InputFloat(o.name.c_str(), &value, 0, 0, "%.2f", ImGuiInputTextFlags_EnterReturnsTrue) && o.setFloat)
+            double value = o.getFloat ? o.getFloat() : 0.0;
+            if (ImGui::InputDouble(o.name.c_str(), &value, 0, 0, "%.2f", ImGuiInputTextFlags_EnterReturnsTrue) && o.setFloat)
                 o.setFloat(value);
             break;
         }

@@ -13,6 +13,7 @@
 
 #include "app/desktop/AdOverlay.h"
 #include "app/desktop/AudioSynth.h"
+#include "app/desktop/GameKeys.h"
 #include "app/desktop/RecentLog.h"
 #include "app/desktop/ReviewPrompt.h"
 #include "app/desktop/StoreSetup.h"
@@ -43,21 +44,6 @@ bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (wayland && *wayland);
-}
-
-bool MapKey(SDL_Keycode code, Key& key) {
-    switch (code) {
-    case SDLK_SPACE: key = Key::Space; return true;
-    case SDLK_ESCAPE: key = Key::Escape; return true;
-    case SDLK_RETURN: key = Key::Return; return true;
-    case SDLK_F1: key = Key::F1; return true;
-    case SDLK_F2: key = Key::F2; return true;
-    case SDLK_F3: key = Key::F3; return true;
-    case SDLK_BACKQUOTE: key = Key::Backquote; return true;
-    case SDLK_d: key = Key::D; return true;
-    case SDLK_r: key = Key::R; return true;
-    default: return false;
-    }
 }
 }  // namespace
 
@@ -329,7 +315,6 @@ void DesktopApp::HandleEvent(const SDL_Event& event) {
     }
     if (_panel && _panel->ProcessEvent(event)) return;
     Context& ctx = _game->context();
-    Key key;
     switch (event.type) {
     case SDL_QUIT: _running = false; break;
     case SDL_WINDOWEVENT:
@@ -346,10 +331,10 @@ void DesktopApp::HandleEvent(const SDL_Event& event) {
         }
         break;
     case SDL_KEYDOWN:
-        if (!event.key.repeat && MapKey(event.key.keysym.sym, key)) ctx.input.PressKey(key);
+        if (const auto key = GameKeyFor(event.key.keysym.sym, _options.debug); key && !event.key.repeat) ctx.input.PressKey(*key);
         break;
     case SDL_KEYUP:
-        if (MapKey(event.key.keysym.sym, key)) ctx.input.ReleaseKey(key);
+        if (const auto key = GameKeyFor(event.key.keysym.sym, _options.debug)) ctx.input.ReleaseKey(*key);
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == SDL_BUTTON_LEFT) {
@@ -386,6 +371,7 @@ void DesktopApp::PointerDown(float x, float y) {
 }
 
 void DesktopApp::PointerMove(float x, float y) {
+    if (_review->IsOpen()) _review->Hover(x, y);
     const Vec2 screen{x, static_cast<float>(_height) - y};
     _game->context().input.SetPointer(screen, _pointerToGame);
     if (_pointerToGame) UiSystem::Current().PointerMove(screen);

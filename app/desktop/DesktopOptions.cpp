@@ -53,7 +53,7 @@ std::optional<int> Parse(int argc, char** argv, DesktopOptions& out) {
     app.add_flag("--reset", out.reset, "start afresh: the old store is moved aside to <store>.reset-<time>");
     app.add_option("--locale", locale, "locale for numbers shown, e.g. de_DE");
     app.add_option("--seed", seed, "random seed");
-    app.add_flag("--debug", out.debug, "show the developer panel (F1 or ` toggles it)");
+    app.add_flag("--debug", out.debug, "show the developer panel (F1 or ` toggles it); Space reloads the level");
     app.add_option("--window", window, "window size WIDTHxHEIGHT (default 540x960)");
     app.add_option("--assets", assets, "assets folder");
     app.add_option("--frames", frames, "stop after N frames")->check(CLI::NonNegativeNumber);

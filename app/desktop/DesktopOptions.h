@@ -19,7 +19,7 @@ struct TimedAction {
 struct DesktopOptions {
     GameOptions game;                  // seed, assets, locale, store path as the game takes them
     bool reset = false;                // move the old store aside before starting
-    bool debug = false;                // the developer panel
+    bool debug = false;                // the developer panel and the developer keys (Space reloads)
     int windowWidth = 540;
     int windowHeight = 960;
     std::optional<int> frames;         // stop after this many frames

@@ -40,7 +40,10 @@ float ReviewPrompt::Scale() const {
 }
 
 void ReviewPrompt::Update(const ReviewService& review) {
-    if (review.launches > _seenLaunches) _open = true;
+    if (review.launches > _seenLaunches) {
+        _open = true;
+        _hovered = 0;
+    }
     _seenLaunches = review.launches;
 }
 
@@ -61,6 +64,12 @@ SDL_FRect ReviewPrompt::NotNowButton() const {
     const SDL_FRect d = Dialog();
     const float bw = 160 * Scale(), bh = 48 * Scale();
     return {d.x + (d.w - bw) * 0.5f, d.y + d.h - bh - 20 * Scale(), bw, bh};
+}
+
+void ReviewPrompt::Hover(float x, float y) {
+    _hovered = 0;
+    for (int star = 1; star <= 5; ++star)
+        if (Inside(StarButton(star), x, y)) _hovered = star;
 }
 
 bool ReviewPrompt::Click(float x, float y) {
@@ -91,7 +100,8 @@ void ReviewPrompt::Draw() {
     _text.Draw("Tap a star to rate it on the store.", 19 * s, false, Color{0.35f, 0.35f, 0.42f, 1}, place);
     for (int star = 1; star <= 5; ++star) {
         const SDL_FRect r = StarButton(star);
-        Star(_painter, {r.x + r.w * 0.5f, r.y + r.h * 0.5f}, r.w * 0.48f, Batch2D::Rgba(250, 190, 40, 255));
+        const Color color = star <= LitStars() ? Batch2D::Rgba(250, 190, 40, 255) : Batch2D::Rgba(205, 207, 218, 255);
+        Star(_painter, {r.x + r.w * 0.5f, r.y + r.h * 0.5f}, r.w * 0.48f, color);
     }
     const SDL_FRect b = NotNowButton();
     _painter.RoundedRect(b.x, b.y, b.w, b.h, b.h * 0.5f, Batch2D::Rgba(230, 232, 240, 255));

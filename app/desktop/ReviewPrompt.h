@@ -21,6 +21,10 @@ public:
     void Draw();
     // A click at SDL pixels while open; always taken (the dialog is modal).
     bool Click(float x, float y);
+    // The pointer at SDL pixels: the stars up to the one under it light, as a preview of the pick.
+    void Hover(float x, float y);
+    // How many stars are lit now: none when the dialog opens, nothing is picked for the player.
+    int LitStars() const { return _open ? _hovered : 0; }
     // The rating picked last (1..5), 0 for "Not now" or none yet.
     int LastRating() const { return _rating; }
 
@@ -36,4 +40,5 @@ private:
     int _seenLaunches = 0;
     bool _open = false;
     int _rating = 0;
+    int _hovered = 0;  // the star under the pointer, 0 for none
 };

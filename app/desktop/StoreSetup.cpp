@@ -36,10 +36,10 @@ std::optional<std::int32_t> AsInt(const std::string& v) {
     return out;
 }
 
-std::optional<float> AsFloat(const std::string& v) {
+std::optional<double> AsFloat(const std::string& v) {
     if (v.empty()) return std::nullopt;
     char* end = nullptr;
-    const float out = std::strtof(v.c_str(), &end);
+    const double out = std::strtod(v.c_str(), &end);
     if (end != v.c_str() + v.size() || !std::isfinite(out)) return std::nullopt;
     return out;
 }

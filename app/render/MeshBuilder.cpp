@@ -178,10 +178,11 @@ MeshData MakeCoin(float radius, float thickness, float rim, int rings, int segme
                                          {radius, thickness * 0.8f, 0}, {radius - rim * 0.3f, thickness, 0},
                                          {inner + rim * 0.2f, thickness, 0}, {inner, face, 0}, {inner, face, 1}};
     // Raised rings on the sunk face, from the outside in, each a low rounded ridge.
-    const int count = std::clamp(rings, 0, 4);
+    // Narrower as they grow many, so that each stays a ridge of its own.
+    const int count = std::max(rings, 0);
     for (int k = count; k >= 1; --k) {
         const float at = inner * static_cast<float>(k) / static_cast<float>(count + 1);
-        const float w = inner * 0.09f, h = thickness * 0.12f;
+        const float w = inner * std::min(0.09f, 0.4f / static_cast<float>(count + 1)), h = thickness * 0.12f;
         profile.push_back({at + w, face, 1});
         profile.push_back({at + w * 0.4f, face + h, 1});
         profile.push_back({at - w * 0.4f, face + h, 1});

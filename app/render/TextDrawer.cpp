@@ -54,7 +54,7 @@ void TextDrawer::Layout(std::string_view text, float maxWidthEm) {
                 lineEnd = fit;
             }
             const std::string_view line = text.substr(lineStart, lineEnd - lineStart);
-            _lines.push_back({lineStart, lineEnd, WidthEm(line)});
+            _lines.push_back({line, WidthEm(line)});
             std::size_t next = lineEnd;
             while (next < end && IsSpace(text[next])) ++next;
             if (next >= end) break;
@@ -67,20 +67,33 @@ void TextDrawer::Layout(std::string_view text, float maxWidthEm) {
 void TextDrawer::Draw(std::string_view text, float pixelSize, const TextStyle& style, const TextPlacement& placement) {
     if (text.empty() || !(pixelSize > 0.5f) || !(style.color.a > 0.002f)) return;
     Layout(text, placement.wrap && placement.width > 0 ? placement.width / pixelSize : 0.f);
+    DrawPasses(pixelSize, style, placement, nullptr);
+}
+
+void TextDrawer::DrawLines(const std::vector<std::string>& lines, float pixelSize, const FontFace& face, const TextStyle& style,
+                           const TextPlacement& placement) {
+    if (lines.empty() || !(pixelSize > 0.5f) || !(style.color.a > 0.002f)) return;
+    _lines.clear();
+    for (const std::string& line : lines) _lines.push_back({line, face.Width(line)});
+    DrawPasses(pixelSize, style, placement, &face);
+}
+
+void TextDrawer::DrawPasses(float pixelSize, const TextStyle& style, const TextPlacement& placement, const FontFace* face) {
     const float edge = GlyphAtlas::kEdge + (style.bold ? 0.f : kRegularThinning);
     const float perEm = _atlas.DistancePerEm();
     if (style.shadow.a > 0.f) {
         const float d = std::max(1.f, style.shadowOffset * pixelSize);
         const Color shadow = style.shadow.WithAlpha(style.shadow.a * style.color.a);
-        DrawPass(text, pixelSize, placement, d * 0.6f, d, shadow, shadow, style.outlineWidth * perEm, edge, style.shadowSoftness);
+        DrawPass(pixelSize, placement, face, d * 0.6f, d, shadow, shadow, style.outlineWidth * perEm, edge, style.shadowSoftness);
     }
     const Color outline = style.outline.WithAlpha(style.outline.a * style.color.a);
-    DrawPass(text, pixelSize, placement, 0, 0, style.color, outline, outline.a > 0.f ? style.outlineWidth * perEm : 0.f, edge, 1);
+    DrawPass(pixelSize, placement, face, 0, 0, style.color, outline, outline.a > 0.f ? style.outlineWidth * perEm : 0.f, edge, 1);
 }
 
-void TextDrawer::DrawPass(std::string_view text, float pixelSize, const TextPlacement& placement, float dx, float dy, Color color,
+void TextDrawer::DrawPass(float pixelSize, const TextPlacement& placement, const FontFace* face, float dx, float dy, Color color,
                           Color outline, float outlineWidth, float edge, float softness) {
-    const float lineHeight = _atlas.LineHeight() * pixelSize;
+    const float lineHeight = (face ? face->LineHeight() : _atlas.LineHeight()) * pixelSize;
+    const float ascent = face ? static_cast<float>(face->ascent) / static_cast<float>(face->unitsPerEm) : _atlas.Ascent();
     const float blockHeight = lineHeight * static_cast<float>(_lines.size());
     const int column = static_cast<int>(placement.alignment) % 3;  // left, centre, right
     const int row = static_cast<int>(placement.alignment) / 3;      // top, middle, bottom
@@ -91,24 +104,28 @@ void TextDrawer::DrawPass(std::string_view text, float pixelSize, const TextPlac
         const float width = line.width * pixelSize;
         float pen = column == 0 ? placement.x : column == 1 ? placement.x + (placement.width - width) * 0.5f : placement.x + placement.width - width;
         pen += dx;
-        const float baseline = top + dy + static_cast<float>(n) * lineHeight + _atlas.Ascent() * pixelSize;
+        const float baseline = top + dy + static_cast<float>(n) * lineHeight + ascent * pixelSize;
         std::uint32_t previous = 0;
-        const std::string_view s = text.substr(line.begin, line.end - line.begin);
+        const std::string_view s = line.text;
         for (std::size_t i = 0; i < s.size();) {
             const std::uint32_t cp = NextCodepoint(s, i);
-            if (previous) pen += _atlas.Kerning(previous, cp) * pixelSize;
+            if (previous && !face) pen += _atlas.Kerning(previous, cp) * pixelSize;
             previous = cp;
             const GlyphAtlas::Glyph* g = _atlas.Find(cp);
+            const float advance = face ? face->Advance(cp) : g ? g->advance : kBoxAdvance;
             if (!g) {
                 // A box where the letter would be, so a missing letter is seen, not silently dropped.
-                if (cp != ' ') _batch.Rect(pen + pixelSize * 0.08f, baseline - pixelSize * 0.7f, pixelSize * 0.44f, pixelSize * 0.7f, color);
-                pen += kBoxAdvance * pixelSize;
+                if (cp != ' ') _batch.Rect(pen + advance * pixelSize * 0.13f, baseline - pixelSize * 0.7f, advance * pixelSize * 0.73f, pixelSize * 0.7f, color);
+                pen += advance * pixelSize;
                 continue;
             }
+            // The atlas holds the bold face; a letter given a narrower advance (the regular face's) is
+            // drawn narrower to match, so its neighbours never touch it.
+            const float squeeze = face && g->advance > 0.f ? std::clamp(advance / g->advance, 0.7f, 1.f) : 1.f;
             if (g->u1 > g->u0)
-                _batch.Glyph(pen + g->x0 * pixelSize, baseline + g->y0 * pixelSize, pen + g->x1 * pixelSize, baseline + g->y1 * pixelSize, g->u0,
-                             g->v0, g->u1, g->v1, color, outline, edge, outlineWidth, softness);
-            pen += g->advance * pixelSize;
+                _batch.Glyph(pen + g->x0 * squeeze * pixelSize, baseline + g->y0 * pixelSize, pen + g->x1 * squeeze * pixelSize,
+                             baseline + g->y1 * pixelSize, g->u0, g->v0, g->u1, g->v1, color, outline, edge, outlineWidth, softness);
+            pen += advance * pixelSize;
         }
     }
 }

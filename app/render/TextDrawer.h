@@ -2,12 +2,14 @@
 // Every text on screen is laid out and drawn here: lines, wrapping, alignment, weight, outline, shadow.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/render/Batch2D.h"
 #include "app/render/GlyphAtlas.h"
 #include "engine/Color.h"
+#include "engine/ui/FontMetrics.h"
 #include "engine/ui/Text.h"
 
 // Where a block of text goes: a rectangle in pixels from the top left, and how the text sits in it.
@@ -43,6 +45,10 @@ public:
         style.bold = bold;
         Draw(text, pixelSize, style, placement);
     }
+    // Lines already laid out against `face` (a UI text's resolved layout): each one placed by the
+    // face's advances alone, unkerned, and its line height, so that it covers exactly what was measured.
+    void DrawLines(const std::vector<std::string>& lines, float pixelSize, const FontFace& face, const TextStyle& style,
+                   const TextPlacement& placement);
     // The size one unwrapped line takes, in pixels.
     Vec2 Measure(std::string_view text, float pixelSize) const;
     float LineHeight(float pixelSize) const { return _atlas.LineHeight() * pixelSize; }
@@ -50,13 +56,15 @@ public:
 
 private:
     struct Line {
-        std::size_t begin, end;
+        std::string_view text;
         float width;  // em units
     };
     // Splits at breaks and, with a width, between words; each line measured.
     void Layout(std::string_view text, float maxWidthEm);
     float WidthEm(std::string_view text) const;
-    void DrawPass(std::string_view text, float pixelSize, const TextPlacement& placement, float dx, float dy, Color color, Color outline,
+    // Both passes (shadow, then letters) of the lines in _lines; with a face, glyphs go by its metrics.
+    void DrawPasses(float pixelSize, const TextStyle& style, const TextPlacement& placement, const FontFace* face);
+    void DrawPass(float pixelSize, const TextPlacement& placement, const FontFace* face, float dx, float dy, Color color, Color outline,
                   float outlineWidth, float edge, float softness);
 
     GlyphAtlas& _atlas;

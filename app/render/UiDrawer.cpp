@@ -183,8 +183,7 @@ void UiDrawer::DrawButtonIcon(const Image& image, const Frame& frame, Color face
     const RectTransform* rect = image.Rect();
     if (!ad || !label || !rect || !(rect->Width() > 0.f) || !(w > h * 1.4f)) return;
     // Only where the label leaves room at the left, so the sign never runs into a letter.
-    const float pixels = static_cast<float>(label->fontSize) * w / rect->Width();
-    const float room = (w - _text.Measure(label->text, pixels).x) * 0.5f;
+    const float room = (w - label->Layout().width * w / rect->Width()) * 0.5f;
     const float size = std::min(h * 0.34f, room * 0.6f);
     if (size < h * 0.2f) return;
     Icons::Play(_batch, frame.At(room * 0.5f / w, 0.5f), size, Scaled(face, 0.75f).WithAlpha(face.a));
@@ -226,11 +225,13 @@ void UiDrawer::DrawText(const Text& text, const Frame& frame, float unitsWide, f
     place.width = w;
     place.height = h;
     place.alignment = text.alignment;
-    place.wrap = text.wordWrap;
     TextStyle style;
     style.color = color;
     style.bold = text.bold;
     // Light letters get a soft dark shadow so they read over bright buttons and the scene alike.
     if (Luma(color) > 0.6f) style.shadow = Color{0.1f, 0.05f, 0.12f, 0.45f};
-    _text.Draw(text.text, static_cast<float>(text.fontSize) * scale, style, place);
+    // The lines, size and ellipsis the engine resolved for the rect, in the face it measured them
+    // with, so the screen shows exactly what was measured.
+    const TextLayout& layout = text.Layout();
+    _text.DrawLines(layout.lines, layout.fontSize * scale, FontFace::For(text.bold), style, place);
 }

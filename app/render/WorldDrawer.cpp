@@ -64,7 +64,7 @@ bool WorldDrawer::Init(const std::string& assetsDir) {
     const bool ok = _lit.Load(assetsDir, "lit") & _blob.Load(assetsDir, "blob");
     _track = std::make_unique<GpuMesh>(MeshBuilder::MakeTrack(0.05f, 0.12f, 0.1f, 128));
     _blade = std::make_unique<GpuMesh>(MeshBuilder::MakeBlade(0.3f, 0.2f, 10));
-    for (int rings = 0; rings < 5; ++rings) _coin[rings] = std::make_unique<GpuMesh>(MeshBuilder::MakeCoin(0.5f, 0.15f, 0.07f, rings, 48));
+    for (int rings = 0; rings <= CoinLooks::kMaxRings; ++rings) _coin[rings] = std::make_unique<GpuMesh>(MeshBuilder::MakeCoin(0.5f, 0.15f, 0.07f, rings, 48));
     _gem = std::make_unique<GpuMesh>(MeshBuilder::MakeGem(0.45f, 0.5f, 10));
     _pasta = std::make_unique<GpuMesh>(MeshBuilder::MakePasta(0.2f, 3, 1.25f, 28, 14));
     _gate = std::make_unique<GpuMesh>(MeshBuilder::MakeGate(0.11f, 0.13f));
@@ -159,7 +159,8 @@ void WorldDrawer::AddRenderer(Renderer& r) {
     const Transform& t = r.GetTransform();
     const Mat4 m = t.LocalToWorldMatrix();
     const Color color = r.materials.empty() ? Color::white() : r.materials[0].color;
-    const std::string& material = r.materials.empty() ? r.mesh : r.materials[0].name;
+    static const Material kPlain;
+    const Material& material = r.materials.empty() ? kPlain : r.materials[0];
     if (r.mesh == "text3d") {
         AddText(r);
         return;
@@ -185,7 +186,7 @@ void WorldDrawer::AddRenderer(Renderer& r) {
         const float pulse = special ? 0.5f + 0.5f * std::sin(_time * 4.f) : 0.f;
         Fill(instance, m, color, Darker(color, look.faceShade), look.shininess, look.metal, look.glow + 0.25f * pulse, 0.f);
         if (look.gem) _gem->instances.push_back(instance);
-        else _coin[std::clamp(look.rings, 0, 4)]->instances.push_back(instance);
+        else _coin[std::clamp(look.rings, 0, CoinLooks::kMaxRings)]->instances.push_back(instance);
         AddShadow(centre, 0.62f * MaxScale(t), 0.55f);
         if (special) {
             // A halo that breathes, so the special coin reads as special at a glance.

@@ -19,6 +19,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include "coins/Coin.h"
 #include "coins/CoinManager.h"
 #include "coins/Hovering3DText.h"
+#include "coins/NotchManager.h"
 #include "content/ControlRegistry.h"
 #include "content/Game.h"
 #include "economy/AddCoinUpgrade.h"
@@ -83,7 +84,7 @@ const Controls& Control() {
 
 bool Pressable(const std::string& name) {
     Button* b = ControlRegistry::Find(name);
-    return b && b->Owner().ActiveInHierarchy() && b->interactable && b->Enabled();
+    return b && b->IsInteractable();
 }
 
 template <class U>
@@ -98,8 +99,8 @@ public:
     Session(const BotOptions& o, BotResult& r) : _o(o), _r(r), _rng(o.seed * 2654435761u + 17) {}
 
     void Attach() {
-        MoneyDisplayer::OnMoneyChanged.Add(EventKey::Tagged(this, 1), [this](float prev, float now) {
-            const double d = static_cast<double>(now) - prev;
+        MoneyDisplayer::OnMoneyChanged.Add(EventKey::Tagged(this, 1), [this](double prev, double now) {
+            const double d = now - prev;
             if (d > 0) _r.gains += d;
             else _r.purchases -= d;
         });
@@ -123,7 +124,7 @@ public:
             ControlRegistry::Press(Control().tap);
             _nextTap = now + 1.0 / std::max(0.1, _o.tapsPerSecond);
         }
-        if (Pressable(Control().dailyClaim)) {
+        if (_o.claimsDailyReward && Pressable(Control().dailyClaim)) {
             Claim(Control().dailyClaim, "daily rewards");
             ++_r.dailyClaims;
             Mark("daily reward " + std::to_string(_r.dailyClaims) + " claimed");
@@ -161,6 +162,9 @@ public:
             s.sceneObjects = static_cast<int>(ctx->scene().ObjectCount());
             s.routines = ctx->routines().Count();
             s.tweens = TweenService::Current().ActiveCount();
+            if (const NotchManager* notches = ctx->scene().FindFirstActive<NotchManager>())
+                s.notches = static_cast<int>(std::count_if(notches->notches.begin(), notches->notches.end(),
+                                                           [](const Ref<Notch>& n) { return n && n->Owner().ActiveInHierarchy(); }));
         }
         if (GameData* data = GameData::Instance(); data && data->defaultHoveringTextData.HasPool()) {
             const ObjectPool<Hovering3DText>& pool = data->defaultHoveringTextData.pool();
@@ -181,7 +185,7 @@ private:
             if (!coin || std::find(_watched.begin(), _watched.end(), c) != _watched.end()) continue;
             _watched.push_back(c);
             coin->OnPastaCollected.Add(EventKey::Tagged(this, 5), [this](BaseCoin* hit) {
-                float amount = hit->moneyMultiplier;
+                double amount = hit->moneyMultiplier;
                 if (amount <= 0) return;
                 if (IncomeBoost* b = IncomeBoost::ins(); b && b->IsBoosted()) amount *= b->BoostAmount();
                 _r.moneyBySource["blade hits"] += amount;
@@ -199,7 +203,7 @@ private:
 
     void Races(double) {
         const Controls& c = Control();
-        if (Pressable(c.raceStart)) {
+        if (_o.startsRaces && Pressable(c.raceStart)) {
             if (!_raceOffered) Mark("race " + std::to_string(++_races) + " offered");
             _raceOffered = true;
             ControlRegistry::Press(c.raceStart);
@@ -216,27 +220,29 @@ private:
         }
     }
 
-    bool TakeOffer() {
+    bool TakeOffer(std::size_t kind) {
         switch (_o.ads) {
             case BotOptions::Ads::Always: return true;
             case BotOptions::Ads::Never: return false;
+            case BotOptions::Ads::PerOffer: return std::uniform_real_distribution<double>(0, 1)(_rng) < _o.adChanceByOffer[kind];
             default: return std::uniform_real_distribution<double>(0, 1)(_rng) < _o.adRate;
         }
     }
 
     void Offers() {
-        for (const Controls::Offer& offer : Control().offers) {
+        for (std::size_t kind = 0; kind < std::size(Control().offers); ++kind) {
+            const Controls::Offer& offer = Control().offers[kind];
             const std::string &boost = offer.boost, &extended = offer.extended, &noThanks = offer.noThanks;
             AdNetwork* ads = PlatformServices::Current().ads();
             const bool ready = ads && ads->Rewarded().IsReady(ads->Config().rewardedUnitId);
             if (Pressable(extended)) {
-                if (ready && TakeOffer()) {
+                if (ready && TakeOffer(kind)) {
                     ControlRegistry::Press(extended);
                     ++_r.adsWatched;
                 } else {
                     ControlRegistry::Press(noThanks);
                 }
-            } else if (Pressable(boost) && ready && TakeOffer()) {
+            } else if (Pressable(boost) && ready && TakeOffer(kind)) {
                 ControlRegistry::Press(boost);
                 ++_r.adsWatched;
             }
@@ -248,7 +254,7 @@ private:
         if (!wallet) return;
         struct Option {
             const std::string* control;
-            float cost;
+            double cost;
             int rank;
         };
         Option options[3];
@@ -256,7 +262,7 @@ private:
         auto add = [&](const std::string& control, auto* upgrade, int rank) {
             if (!upgrade || !Pressable(control)) return;
             if (upgrade->GetLevelPersistent().GetValue() >= upgrade->maxLevel) return;
-            const float cost = upgrade->GetNextLevelCost();
+            const double cost = upgrade->GetNextLevelCost();
             if (std::isfinite(cost) && cost <= wallet->GetMoney()) options[count++] = {&control, cost, rank};
         };
         const bool coinsFirst = _o.strategy == BotOptions::Strategy::CoinsFirst;
@@ -322,6 +328,8 @@ BotResult RunBot(const BotOptions& o) {
     double nextDecision = 0, nextSample = 0, nextProgress = 0;
     int day = game.context().clock.Now().Day();
     double sessionPlayed = 0;
+    int sessionOfDay = 0;
+    DateTime sessionDay = game.context().clock.Now().Date();
     bool restartedMid = false;
     auto reopen = [&]() -> bool {
         session.Detach();
@@ -360,10 +368,15 @@ BotResult RunBot(const BotOptions& o) {
             restartedMid = true;
             if (!reopen()) break;
         } else if (o.sessionSeconds > 0 && sessionPlayed >= o.sessionSeconds) {
-            // Away until the next morning.
+            // Away until the day's next session, or the next morning's first.
             const DateTime now = ctx.clock.Now();
-            const DateTime morning = now.Date().AddDays(1).AddHours(8);
-            ctx.clock.Advance(morning.SecondsSince(now));
+            DateTime back = sessionDay.AddHours(o.returnHour + ++sessionOfDay * o.hoursBetweenSessions);
+            if (sessionOfDay >= std::max(1, o.sessionsPerDay)) {
+                sessionOfDay = 0;
+                sessionDay = now.Date().AddDays(1);
+                back = sessionDay.AddHours(o.returnHour);
+            }
+            ctx.clock.Advance(std::max(0.0, back.SecondsSince(now)));
             day = ctx.clock.Now().Day();
             sessionPlayed = 0;
             restartedMid = false;

@@ -2,6 +2,7 @@
 // A bot that plays the real game headless for hours of game time, and what it saw on the way.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -17,8 +18,12 @@ struct BotOptions {
     double hours = 1;
     double dt = 1.0 / 60.0;
     enum class Strategy { Cheapest, CoinsFirst, IncomeFirst } strategy = Strategy::Cheapest;
-    enum class Ads { Always, Never, Rate } ads = Ads::Always;
+    // With PerOffer each kind of offer has its own chance (boost order: income, speed, special coin).
+    enum class Ads { Always, Never, Rate, PerOffer } ads = Ads::Always;
     double adRate = 1;              // chance of taking an offer, with Ads::Rate
+    std::array<double, 3> adChanceByOffer{1, 1, 1};
+    bool claimsDailyReward = true;
+    bool startsRaces = true;
     double tapsPerSecond = 3;
     std::uint32_t seed = 1;
     std::optional<std::string> storePath;  // none: in memory
@@ -34,6 +39,12 @@ struct BotOptions {
     // restart in the middle, the game is also closed and opened again half way through each session.
     double sessionSeconds = 0;
     bool restartMidSession = false;
+    // Several sessions a day: the first at `returnHour` local time, each next one
+    // `hoursBetweenSessions` later; after the day's last, the next morning's first.
+    int sessionsPerDay = 1;
+    double returnHour = 8;
+    double hoursBetweenSessions = 0;
+    std::string playerKind;         // the population's kind this player was drawn from, if any
     double sampleSeconds = 60;      // one row of the per-minute table every this many game seconds
     std::function<void(double gameSeconds)> onProgress;  // called about every game minute
 };
@@ -57,6 +68,8 @@ struct BotSample {
     // (made and idle).
     long residentKb = 0, heapKb = 0;
     int sceneObjects = 0, tweens = 0, routines = 0, texts = 0, idleTexts = 0;
+    // The notches switched on: with the coins, what pays, and so what puts texts in flight.
+    int notches = 0;
 };
 
 struct BotResult {

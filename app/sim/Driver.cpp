@@ -152,11 +152,9 @@ json Driver::Set(const json& c) {
         if (!IsWholeInRange(c["int"], -2147483648LL, 2147483647LL)) return Fail("\"int\" must be a 32-bit whole number");
         prefs.SetInt(key, c["int"].get<int>());
     } else if (c.contains("float")) {
-        // Beyond the float range the value would be stored as an infinity.
-        if (!c["float"].is_number() || !std::isfinite(c["float"].get<double>()) ||
-            std::fabs(c["float"].get<double>()) > std::numeric_limits<float>::max())
-            return Fail("\"float\" must be a finite number");
-        prefs.SetFloat(key, c["float"].get<float>());
+        // Kept in double precision, as the store keeps real numbers.
+        if (!c["float"].is_number() || !std::isfinite(c["float"].get<double>())) return Fail("\"float\" must be a finite number");
+        prefs.SetFloat(key, c["float"].get<double>());
     } else if (c.contains("string")) {
         if (!c["string"].is_string()) return Fail("\"string\" must be a text");
         prefs.SetString(key, c["string"].get<std::string>());

@@ -1,97 +1,21 @@
-// app/sim/Plot.cpp
 #include "app/sim/Plot.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <array>
-#include <map>
+#include <memory>
 
-#include "app/sim/PngWriter.h"
+#include <cairo-svg.h>
+#include <cairo.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig, which cairo asks for DejaVu, keeps its pattern cache for the life of the process and
+// never frees it; the leak checker of a sanitizer build is told so here, beside the only code that
+// draws text.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
 
 namespace {
-// A 5x7 pixel font for labels: each glyph is seven rows of five bits.
-const std::map<char, std::array<std::uint8_t, 7>>& Font() {
-    static const std::map<char, std::array<std::uint8_t, 7>> font = {
-        {' ', {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
-        {'#', {0x0a, 0x0a, 0x1f, 0x0a, 0x1f, 0x0a, 0x0a}},
-        {'$', {0x04, 0x0f, 0x14, 0x0e, 0x05, 0x1e, 0x04}},
-        {'%', {0x19, 0x1a, 0x02, 0x04, 0x08, 0x0b, 0x13}},
-        {'(', {0x02, 0x04, 0x08, 0x08, 0x08, 0x04, 0x02}},
-        {')', {0x08, 0x04, 0x02, 0x02, 0x02, 0x04, 0x08}},
-        {'+', {0x00, 0x04, 0x04, 0x1f, 0x04, 0x04, 0x00}},
-        {',', {0x00, 0x00, 0x00, 0x00, 0x0c, 0x04, 0x08}},
-        {'-', {0x00, 0x00, 0x00, 0x1f, 0x00, 0x00, 0x00}},
-        {'.', {0x00, 0x00, 0x00, 0x00, 0x00, 0x0c, 0x0c}},
-        {'/', {0x01, 0x02, 0x02, 0x04, 0x08, 0x08, 0x10}},
-        {'0', {0x0e, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0e}},
-        {'1', {0x04, 0x0c, 0x04, 0x04, 0x04, 0x04, 0x0e}},
-        {'2', {0x0e, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1f}},
-        {'3', {0x1e, 0x01, 0x01, 0x0e, 0x01, 0x01, 0x1e}},
-        {'4', {0x02, 0x06, 0x0a, 0x12, 0x1f, 0x02, 0x02}},
-        {'5', {0x1f, 0x10, 0x1e, 0x01, 0x01, 0x11, 0x0e}},
-        {'6', {0x06, 0x08, 0x10, 0x1e, 0x11, 0x11, 0x0e}},
-        {'7', {0x1f, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08}},
-        {'8', {0x0e, 0x11, 0x11, 0x0e, 0x11, 0x11, 0x0e}},
-        {'9', {0x0e, 0x11, 0x11, 0x0f, 0x01, 0x02, 0x0c}},
-        {':', {0x00, 0x0c, 0x0c, 0x00, 0x0c, 0x0c, 0x00}},
-        {'=', {0x00, 0x00, 0x1f, 0x00, 0x1f, 0x00, 0x00}},
-        {'A', {0x0e, 0x11, 0x11, 0x1f, 0x11, 0x11, 0x11}},
-        {'B', {0x1e, 0x11, 0x11, 0x1e, 0x11, 0x11, 0x1e}},
-        {'C', {0x0e, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0e}},
-        {'D', {0x1c, 0x12, 0x11, 0x11, 0x11, 0x12, 0x1c}},
-        {'E', {0x1f, 0x10, 0x10, 0x1e, 0x10, 0x10, 0x1f}},
-        {'F', {0x1f, 0x10, 0x10, 0x1e, 0x10, 0x10, 0x10}},
-        {'G', {0x0e, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0f}},
-        {'H', {0x11, 0x11, 0x11, 0x1f, 0x11, 0x11, 0x11}},
-        {'I', {0x0e, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0e}},
-        {'J', {0x07, 0x02, 0x02, 0x02, 0x02, 0x12, 0x0c}},
-        {'K', {0x11, 0x12, 0x14, 0x18, 0x14, 0x12, 0x11}},
-        {'L', {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1f}},
-        {'M', {0x11, 0x1b, 0x15, 0x15, 0x11, 0x11, 0x11}},
-        {'N', {0x11, 0x11, 0x19, 0x15, 0x13, 0x11, 0x11}},
-        {'O', {0x0e, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0e}},
-        {'P', {0x1e, 0x11, 0x11, 0x1e, 0x10, 0x10, 0x10}},
-        {'Q', {0x0e, 0x11, 0x11, 0x11, 0x15, 0x12, 0x0d}},
-        {'R', {0x1e, 0x11, 0x11, 0x1e, 0x14, 0x12, 0x11}},
-        {'S', {0x0f, 0x10, 0x10, 0x0e, 0x01, 0x01, 0x1e}},
-        {'T', {0x1f, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04}},
-        {'U', {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0e}},
-        {'V', {0x11, 0x11, 0x11, 0x11, 0x11, 0x0a, 0x04}},
-        {'W', {0x11, 0x11, 0x11, 0x15, 0x15, 0x15, 0x0a}},
-        {'X', {0x11, 0x11, 0x0a, 0x04, 0x0a, 0x11, 0x11}},
-        {'Y', {0x11, 0x11, 0x11, 0x0a, 0x04, 0x04, 0x04}},
-        {'Z', {0x1f, 0x01, 0x02, 0x04, 0x08, 0x10, 0x1f}},    };
-    return font;
-}
-
-void Text(RgbImage& img, int x, int y, const std::string& s, std::uint32_t colour, int scale = 2) {
-    for (char raw : s) {
-        const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(raw)));
-        auto it = Font().find(c);
-        if (it != Font().end())
-            for (int row = 0; row < 7; ++row)
-                for (int col = 0; col < 5; ++col)
-                    if (it->second[row] & (1 << (4 - col)))
-                        for (int dy = 0; dy < scale; ++dy)
-                            for (int dx = 0; dx < scale; ++dx) img.Set(x + col * scale + dx, y + row * scale + dy, colour);
-        x += 6 * scale;
-    }
-}
-
-int TextWidth(const std::string& s, int scale = 2) { return static_cast<int>(s.size()) * 6 * scale; }
-
-void Line(RgbImage& img, int x0, int y0, int x1, int y1, std::uint32_t colour, int thickness = 1) {
-    const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0)) + 1;
-    for (int i = 0; i <= steps; ++i) {
-        const int x = x0 + (x1 - x0) * i / steps, y = y0 + (y1 - y0) * i / steps;
-        for (int t = 0; t < thickness; ++t) {
-            img.Set(x, y + t, colour);
-            img.Set(x + t, y, colour);
-        }
-    }
-}
 
 std::string Short(double v) {
     char buf[32];
@@ -111,52 +35,151 @@ double NiceMax(double v) {
         if (v <= m * p) return m * p;
     return 10 * p;
 }
+
+void Colour(cairo_t* cr, std::uint32_t rgb, double alpha = 1) {
+    cairo_set_source_rgba(cr, ((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0, alpha);
+}
+
+enum class Align { Left, Centre, Right };
+void Text(cairo_t* cr, double x, double y, const std::string& s, double size, std::uint32_t rgb, Align align = Align::Left,
+          bool bold = false) {
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, s.c_str(), &e);
+    const double dx = align == Align::Left ? 0 : align == Align::Centre ? -e.x_advance / 2 : -e.x_advance;
+    Colour(cr, rgb);
+    cairo_move_to(cr, x + dx, y);
+    cairo_show_text(cr, s.c_str());
+}
+
+double TextWidth(cairo_t* cr, const std::string& s, double size) {
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, s.c_str(), &e);
+    return e.x_advance;
+}
+
+void Line(cairo_t* cr, double x0, double y0, double x1, double y1, std::uint32_t rgb, double width) {
+    Colour(cr, rgb);
+    cairo_set_line_width(cr, width);
+    cairo_move_to(cr, x0, y0);
+    cairo_line_to(cr, x1, y1);
+    cairo_stroke(cr);
+}
+
+void Draw(cairo_t* cr, const PlotSpec& chart) {
+    const double left = 90, right = chart.width - 90, top = 70, bottom = chart.height - 70;
+    const double tMax = chart.times.empty() ? 1 : std::max(chart.times.back(), 1e-9);
+    double maxLeft = 0, maxRight = 0;
+    for (const PlotSeries& s : chart.series) {
+        double& m = s.rightAxis ? maxRight : maxLeft;
+        for (const std::vector<double>* v : {&s.values, &s.high})
+            for (double x : *v) m = std::max(m, x);
+    }
+    maxLeft = NiceMax(maxLeft);
+    maxRight = NiceMax(maxRight);
+    const bool hasRight = std::any_of(chart.series.begin(), chart.series.end(), [](const PlotSeries& s) { return s.rightAxis; });
+
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    for (int i = 0; i <= 5; ++i) {  // grid and scales
+        const double y = bottom - (bottom - top) * i / 5, x = left + (right - left) * i / 5;
+        Line(cr, left, y, right, y, 0xe6e6e6, 1);
+        Line(cr, x, top, x, bottom, 0xe6e6e6, 1);
+        Text(cr, left - 8, y + 4, Short(maxLeft * i / 5), 12, 0x444444, Align::Right);
+        if (hasRight) Text(cr, right + 8, y + 4, Short(maxRight * i / 5), 12, 0x444444);
+        Text(cr, x, bottom + 20, Short(tMax * i / 5), 12, 0x444444, Align::Centre);
+    }
+    Line(cr, left, bottom, right, bottom, 0x222222, 1.5);
+    Line(cr, left, top, left, bottom, 0x222222, 1.5);
+    if (hasRight) Line(cr, right, top, right, bottom, 0x222222, 1.5);
+    Text(cr, (left + right) / 2, bottom + 48, "game time (" + chart.timeUnit + ")", 14, 0x222222, Align::Centre);
+    if (!chart.leftLabel.empty()) Text(cr, left - 60, top - 12, chart.leftLabel, 12, 0x444444);
+    if (!chart.rightLabel.empty()) Text(cr, right + 60, top - 12, chart.rightLabel, 12, 0x444444, Align::Right);
+    Text(cr, left, 30, chart.title, 20, 0x111111, Align::Left, true);
+
+    auto X = [&](double t) { return left + (right - left) * (t / tMax); };
+    const double dashes[] = {3, 4};
+    for (std::size_t m = 0; m < chart.markers.size(); ++m) {
+        const double x = X(chart.markers[m].time);
+        cairo_set_dash(cr, dashes, 2, 0);
+        Line(cr, x, top, x, bottom, 0xbbbbbb, 1);
+        cairo_set_dash(cr, nullptr, 0, 0);
+        Text(cr, x + 3, bottom - 8 - static_cast<double>(m % 8) * 15, chart.markers[m].label, 11, 0x777777);
+    }
+    cairo_rectangle(cr, left, top, right - left, bottom - top);
+    cairo_save(cr);
+    cairo_clip(cr);
+    for (const PlotSeries& s : chart.series) {
+        const double maxV = s.rightAxis ? maxRight : maxLeft;
+        auto Y = [&](double v) { return bottom - (bottom - top) * std::clamp(v / maxV, 0.0, 1.0); };
+        const std::size_t n = std::min(s.values.size(), chart.times.size());
+        if (s.low.size() >= n && s.high.size() >= n && n > 1) {  // the band: along the top, back along the bottom
+            for (std::size_t i = 0; i < n; ++i) cairo_line_to(cr, X(chart.times[i]), Y(s.high[i]));
+            for (std::size_t i = n; i-- > 0;) cairo_line_to(cr, X(chart.times[i]), Y(s.low[i]));
+            cairo_close_path(cr);
+            Colour(cr, s.colour, 0.18);
+            cairo_fill(cr);
+        }
+        for (std::size_t i = 0; i < n; ++i) cairo_line_to(cr, X(chart.times[i]), Y(s.values[i]));
+        Colour(cr, s.colour);
+        cairo_set_line_width(cr, 2);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+    // The legend, one line a series, in the upper left corner of the plot.
+    double legendWidth = 0;
+    for (const PlotSeries& s : chart.series) legendWidth = std::max(legendWidth, TextWidth(cr, s.label, 13));
+    cairo_rectangle(cr, left + 10, top + 10, legendWidth + 52, 20.0 * static_cast<double>(chart.series.size()) + 8);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
+    cairo_fill(cr);
+    for (std::size_t i = 0; i < chart.series.size(); ++i) {
+        const double y = top + 26 + 20.0 * static_cast<double>(i);
+        Line(cr, left + 18, y - 4, left + 42, y - 4, chart.series[i].colour, 3);
+        Text(cr, left + 50, y, chart.series[i].label, 13, chart.series[i].colour);
+    }
+}
+
+struct SurfaceCloser {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+
 }  // namespace
 
 bool WritePlot(const PlotSpec& chart, const std::string& path, std::string* error) {
-    RgbImage img(chart.width, chart.height, 0xffffff);
-    const int left = 90, right = chart.width - 90, top = 60, bottom = chart.height - 70;
-    const double tMax = chart.times.empty() ? 1 : std::max(chart.times.back(), 1e-9);
-    double maxLeft = 0, maxRight = 0;
-    for (const PlotSeries& s : chart.series)
-        for (double v : s.values) (s.rightAxis ? maxRight : maxLeft) = std::max(s.rightAxis ? maxRight : maxLeft, v);
-    maxLeft = NiceMax(maxLeft);
-    maxRight = NiceMax(maxRight);
-
-    for (int i = 0; i <= 5; ++i) {  // grid and scales
-        const int y = bottom - (bottom - top) * i / 5;
-        Line(img, left, y, right, y, 0xe6e6e6);
-        const std::string l = Short(maxLeft * i / 5), r = Short(maxRight * i / 5);
-        Text(img, left - 8 - TextWidth(l), y - 7, l, 0x444444);
-        Text(img, right + 8, y - 7, r, 0x444444);
-        const int x = left + (right - left) * i / 5;
-        Line(img, x, top, x, bottom, 0xe6e6e6);
-        const std::string t = Short(tMax * i / 5);
-        Text(img, x - TextWidth(t) / 2, bottom + 10, t, 0x444444);
-    }
-    Line(img, left, bottom, right, bottom, 0x222222, 2);
-    Line(img, left, top, left, bottom, 0x222222, 2);
-    Line(img, right, top, right, bottom, 0x222222, 2);
-    Text(img, (left + right) / 2 - TextWidth("GAME TIME (" + chart.timeUnit + ")") / 2, bottom + 38, "GAME TIME (" + chart.timeUnit + ")", 0x222222);
-    Text(img, left, 18, chart.title, 0x111111, 3);
-
-    auto X = [&](double t) { return left + static_cast<int>((right - left) * (t / tMax)); };
-    for (std::size_t m = 0; m < chart.markers.size(); ++m) {
-        const int x = X(chart.markers[m].time);
-        for (int y = top; y < bottom; y += 6) Line(img, x, y, x, y + 2, 0xbbbbbb);
-        Text(img, x + 3, top + 4 + static_cast<int>(m % 8) * 16, chart.markers[m].label, 0x777777, 1);
-    }
-    int legendX = right - 10;
-    for (auto it = chart.series.rbegin(); it != chart.series.rend(); ++it) {
-        const PlotSeries& s = *it;
-        legendX -= TextWidth(s.label) + 40;
-        Line(img, legendX, 30, legendX + 24, 30, s.colour, 3);
-        Text(img, legendX + 30, 24, s.label, s.colour);
-        const double maxV = s.rightAxis ? maxRight : maxLeft;
-        for (std::size_t i = 1; i < s.values.size() && i < chart.times.size(); ++i) {
-            auto Y = [&](double v) { return bottom - static_cast<int>((bottom - top) * std::clamp(v / maxV, 0.0, 1.0)); };
-            Line(img, X(chart.times[i - 1]), Y(s.values[i - 1]), X(chart.times[i]), Y(s.values[i]), s.colour, 2);
+    const bool svg = path.size() >= 4 && path.compare(path.size() - 4, 4, ".svg") == 0;
+    if (!svg) {  // cairo's PNG writer says little about why a file failed; find out first
+        if (std::FILE* f = std::fopen(path.c_str(), "wb")) std::fclose(f);
+        else {
+            if (error) *error = "cannot write " + path;
+            return false;
         }
     }
-    return WritePng(img, path, error);
+    std::unique_ptr<cairo_surface_t, SurfaceCloser> surface(
+        svg ? cairo_svg_surface_create(path.c_str(), chart.width, chart.height)
+            : cairo_image_surface_create(CAIRO_FORMAT_RGB24, chart.width, chart.height));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+        if (error) *error = "cannot write " + path + ": " + cairo_status_to_string(cairo_surface_status(surface.get()));
+        return false;
+    }
+    cairo_t* cr = cairo_create(surface.get());
+    Draw(cr, chart);
+    const cairo_status_t drawn = cairo_status(cr);
+    cairo_destroy(cr);
+    cairo_status_t written = drawn;
+    if (drawn == CAIRO_STATUS_SUCCESS) {
+        if (svg) {
+            cairo_surface_finish(surface.get());
+            written = cairo_surface_status(surface.get());
+        } else {
+            written = cairo_surface_write_to_png(surface.get(), path.c_str());
+        }
+    }
+    if (written != CAIRO_STATUS_SUCCESS) {
+        if (error) *error = "cannot write " + path + ": " + cairo_status_to_string(written);
+        return false;
+    }
+    return true;
 }

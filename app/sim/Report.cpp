@@ -11,6 +11,12 @@
 
 #include "app/sim/Plot.h"
 
+double Percentile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[static_cast<std::size_t>(std::clamp(q * (v.size() - 1), 0.0, static_cast<double>(v.size() - 1)) + 0.5)];
+}
+
 std::string ClockText(double seconds) {
     const long s = static_cast<long>(std::lround(std::max(0.0, seconds)));
     char buf[32];
@@ -32,7 +38,7 @@ static bool Notable(const std::string& name) {
 
 void PrintReport(std::ostream& out, const BotOptions& o, const BotResult& r) {
     out << "spiralmill bot: " << ClockText(r.gameSeconds) << " of game time, strategy " << StrategyName(o.strategy)
-        << ", seed " << o.seed << "\n";
+        << ", seed " << o.seed << (o.playerKind.empty() ? "" : ", player " + o.playerKind) << "\n";
     if (!r.started) {
         out << "could not start: " << r.error << "\n";
         return;
@@ -67,10 +73,7 @@ void PrintSpread(std::ostream& out, const std::vector<BotResult>& results) {
         auto med = [&](const std::string& k) { auto v = times[k]; std::sort(v.begin(), v.end()); return v[v.size() / 2]; };
         return med(a) < med(b);
     });
-    auto at = [](std::vector<double> v, double q) {
-        std::sort(v.begin(), v.end());
-        return v[static_cast<std::size_t>(std::clamp(q * (v.size() - 1), 0.0, static_cast<double>(v.size() - 1)) + 0.5)];
-    };
+    const auto at = Percentile;
     out << "\nmilestone over " << results.size() << " players   reached   p10        median     p90\n";
     out << "------------------------------  -------  ---------  ---------  ---------\n";
     for (const std::string& name : order) {
@@ -89,19 +92,21 @@ bool WriteCsv(const BotResult& r, const std::string& path, std::string* error) {
     }
     // New columns go at the end: readers of the older table keep working.
     f << "minute,money,income_per_sec,add_coin_level,income_level,speed_level,merge_level,coins,income_boost,speed_boost,"
-         "ledger_gap,resident_kb,heap_kb,scene_objects,tweens,routines,texts,idle_texts\n";
+         "ledger_gap,resident_kb,heap_kb,scene_objects,tweens,routines,texts,idle_texts,notches\n";
     for (const BotSample& s : r.samples)
         f << s.time / 60 << ',' << s.money << ',' << s.incomeRate << ',' << s.addCoinLevel << ',' << s.incomeLevel << ','
           << s.speedLevel << ',' << s.mergeLevel << ',' << s.coins << ',' << s.incomeBoost << ',' << s.speedBoost << ','
           << s.money - (r.startMoney + s.credits - s.debits) << ',' << s.residentKb << ',' << s.heapKb << ',' << s.sceneObjects << ','
-          << s.tweens << ',' << s.routines << ',' << s.texts << ',' << s.idleTexts << '\n';
+          << s.tweens << ',' << s.routines << ',' << s.texts << ',' << s.idleTexts << ',' << s.notches << '\n';
     return static_cast<bool>(f);
 }
 
 bool WriteRunPlot(const BotOptions& o, const BotResult& r, const std::string& path, std::string* error) {
     PlotSpec chart;
     chart.title = "spiralmill  " + std::string(StrategyName(o.strategy)) + "  seed " + std::to_string(o.seed);
-    PlotSeries money{"money", 0x1f77b4, {}, false}, rate{"income $/s (right)", 0xd62728, {}, true};
+    chart.leftLabel = "money";
+    chart.rightLabel = "income $/s";
+    PlotSeries money{"money", 0x1f77b4, {}, false, {}, {}}, rate{"income $/s (right)", 0xd62728, {}, true, {}, {}};
     for (const BotSample& s : r.samples) {
         chart.times.push_back(s.time / 60);
         money.values.push_back(s.money);

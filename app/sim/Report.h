@@ -8,6 +8,8 @@
 
 #include "app/sim/Bot.h"
 
+// The value at quantile q (0..1) of `values`, by nearest rank; 0 for none.
+double Percentile(std::vector<double> values, double q);
 // "1:05:09" for 3909 s.
 std::string ClockText(double seconds);
 void PrintReport(std::ostream& out, const BotOptions& options, const BotResult& result);

@@ -31,6 +31,58 @@ void CheckFlat(const std::vector<BotSample>& samples, T BotSample::*field, const
                            std::to_string(static_cast<long>(allowed)) + ")");
 }
 
+int TextsInPlay(const BotSample& s) { return std::max(0, s.texts - s.idleTexts); }
+
+template <class Read>
+std::vector<int> Series(const std::vector<BotSample>& samples, Read read) {
+    std::vector<int> counts;
+    counts.reserve(samples.size());
+    for (const BotSample& s : samples) counts.push_back(read(s));
+    return counts;
+}
+
+// What the scene holds of one count at each sample, by `share`.
+std::vector<double> Held(const std::vector<BotSample>& samples, const SoakShare& share) {
+    std::vector<double> held;
+    held.reserve(samples.size());
+    int coins = 0, inPlay = 0, made = 0;
+    for (const BotSample& s : samples) {
+        if (share.pooled) {
+            coins = std::max(coins, s.coins);
+            inPlay = std::max(inPlay, TextsInPlay(s));
+            made = std::max(made, s.texts);
+        } else {
+            coins = s.coins, inPlay = TextsInPlay(s), made = s.texts;
+        }
+        held.push_back(share.perCoin * coins + share.perTextInPlay * inPlay + share.perTextMade * made +
+                       share.perTween * s.tweens);
+    }
+    return held;
+}
+
+// Judges a count by what is left of it once the scene's holdings are taken off: the fixed part of the
+// game, and whatever leaks. The last quarter's peak of that may pass the second quarter's by a slack,
+// and by a fraction of what the scene held then, since the shares are estimates.
+void CheckHeld(const std::vector<BotSample>& samples, const std::vector<int>& counts, const char* what,
+               const SoakShare& share, double fraction, int slack, std::vector<std::string>& problems) {
+    const std::vector<double> held = Held(samples, share);
+    std::vector<double> left(counts.size());
+    for (std::size_t i = 0; i < counts.size(); ++i) left[i] = counts[i] - held[i];
+    const std::size_t n = samples.size(), quarter = n / 4;
+    const double settled = *std::max_element(left.begin() + quarter, left.begin() + 2 * quarter);
+    const double late = *std::max_element(left.end() - quarter, left.end());
+    const double settledHeld = *std::max_element(held.begin() + quarter, held.begin() + 2 * quarter);
+    const double allowed = settled + fraction * settledHeld + slack;
+    if (late > allowed) {
+        char line[320];
+        std::snprintf(line, sizeof line,
+                      "%s kept growing after warm-up beyond what the scene holds: %.0f more than it at the peak of the "
+                      "second quarter, %.0f in the last (allowed %.0f)",
+                      what, settled, late, allowed);
+        problems.push_back(line);
+    }
+}
+
 }  // namespace
 
 SoakVerdict JudgeSoak(const BotResult& r, const SoakLimits& limits) {
@@ -76,10 +128,13 @@ SoakVerdict JudgeSoak(const BotResult& r, const SoakLimits& limits) {
     const double memory = limits.memoryFraction, counts = limits.countFraction;
     CheckFlat(samples, &BotSample::residentKb, "resident memory (KB)", memory, limits.residentSlackKb, v.problems);
     CheckFlat(samples, &BotSample::heapKb, "heap in use (KB)", memory, limits.heapSlackKb, v.problems);
-    CheckFlat(samples, &BotSample::sceneObjects, "scene objects", counts, limits.countSlack, v.problems);
-    CheckFlat(samples, &BotSample::tweens, "live tweens", counts, limits.countSlack, v.problems);
-    CheckFlat(samples, &BotSample::routines, "routines", counts, limits.countSlack, v.problems);
-    CheckFlat(samples, &BotSample::texts, "floating texts", counts, limits.countSlack, v.problems);
+    const int slack = limits.countSlack;
+    auto series = [&](int BotSample::*field) { return Series(samples, [field](const BotSample& s) { return s.*field; }); };
+    CheckHeld(samples, series(&BotSample::sceneObjects), "scene objects", limits.sceneObjects, counts, slack, v.problems);
+    CheckHeld(samples, series(&BotSample::tweens), "live tweens", limits.tweens, counts, slack, v.problems);
+    CheckHeld(samples, series(&BotSample::routines), "routines", limits.routines, counts, slack, v.problems);
+    CheckHeld(samples, series(&BotSample::texts), "floating texts", limits.texts, counts, slack, v.problems);
+    CheckHeld(samples, Series(samples, TextsInPlay), "floating texts in play", limits.textsInPlay, counts, slack, v.problems);
     return v;
 }
 

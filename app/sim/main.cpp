@@ -11,11 +11,16 @@
 #include <atomic>
 #include <chrono>
 #include <string>
+#include <functional>
+#include <iomanip>
+#include <optional>
 
 #include "app/sim/Bot.h"
 #include "app/sim/Driver.h"
+#include "app/sim/Population.h"
 #include "app/sim/Report.h"
 #include "app/sim/Soak.h"
+#include "app/sim/Sweep.h"
 #include "content/Game.h"
 #include "engine/Context.h"
 #include "engine/Locale.h"
@@ -47,7 +52,28 @@ void ProgressBar(double done, double total, double wallSeconds) {
                  std::string(width - filled, '.').c_str(), ClockText(done).c_str(), ClockText(total).c_str(), speed, eta);
 }
 
-int RunPlay(BotOptions bot, int runs, int jobs, const std::string& csv, const std::string& plot, bool soak) {
+// Who plays: the fixed bot of the flags, or players drawn from a population, each seed its own,
+// with the habits the flags name explicitly laid over what was drawn.
+struct PlayerChoice {
+    const Population* population = nullptr;  // none: the flags' bot
+    std::string kind;
+    std::function<void(BotOptions&)> overrides;
+
+    bool Apply(BotOptions& o, std::uint32_t seed, std::string* error) const {
+        o.seed = seed;
+        if (!population) return true;
+        if (!DrawPlayer(*population, seed, kind, o, error)) return false;
+        if (overrides) overrides(o);
+        return true;
+    }
+};
+
+int RunPlay(BotOptions bot, const PlayerChoice& players, int runs, int jobs, const std::string& csv, const std::string& plot, bool soak) {
+    std::string drawError;
+    if (!players.Apply(bot, bot.seed, &drawError)) {
+        std::fprintf(stderr, "spiralmill-sim: %s\n", drawError.c_str());
+        return 2;
+    }
     if (runs <= 1) {
         const auto start = std::chrono::steady_clock::now();
         bot.onProgress = [&](double t) {
@@ -75,7 +101,7 @@ int RunPlay(BotOptions bot, int runs, int jobs, const std::string& csv, const st
         threads.emplace_back([&] {
             for (int i; (i = next++) < runs;) {
                 BotOptions o = bot;
-                o.seed = static_cast<std::uint32_t>(i + 1);
+                players.Apply(o, static_cast<std::uint32_t>(i + 1), nullptr);  // the kind was checked above
                 o.storePath.reset();
                 results[static_cast<std::size_t>(i)] = RunBot(o);
                 ++finished;
@@ -89,11 +115,56 @@ int RunPlay(BotOptions bot, int runs, int jobs, const std::string& csv, const st
     for (auto& t : threads) t.join();
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::fprintf(stderr, "\n");
-    std::cout << "spiralmill bot: " << runs << " players of " << ClockText(bot.hours * 3600) << ", strategy "
-              << StrategyName(bot.strategy) << ", " << jobs << " threads, " << static_cast<long>(runs * bot.hours * 3600 / wall)
+    std::cout << "spiralmill bot: " << runs << " players of " << ClockText(bot.hours * 3600) << ", "
+              << (players.population ? "drawn from " + players.population->file : "strategy " + std::string(StrategyName(bot.strategy)))
+              << ", " << jobs << " threads, " << static_cast<long>(runs * bot.hours * 3600 / wall)
               << " game seconds per wall second\n";
     PrintSpread(std::cout, results);
     return 0;
+}
+
+int RunSweepCommand(SweepOptions sweep, const std::string& csv, const std::string& plot) {
+    const auto start = std::chrono::steady_clock::now();
+    std::mutex progress;
+    sweep.onProgress = [&](int done, int total) {
+        const std::lock_guard lock(progress);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::fprintf(stderr, "\r%d / %d runs done, %.0f s", done, total, wall);
+    };
+    std::string error;
+    const std::optional<std::vector<SweepRow>> rows = RunSweep(sweep, &error);
+    std::fprintf(stderr, "\n");
+    if (!rows) {
+        std::fprintf(stderr, "spiralmill-sim: %s\n", error.c_str());
+        return 2;
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    PrintSweepReport(std::cout, *rows);
+    std::cout << "\n" << rows->size() << " runs";
+    if (sweep.shards > 1) std::cout << " (slice " << sweep.shard << "/" << sweep.shards << ")";
+    std::cout << " on " << sweep.jobs << " threads in " << std::fixed << std::setprecision(1) << wall << " s of wall time\n";
+    int status = 0;
+    if (!csv.empty() && !WriteSweepCsv(*rows, csv, &error)) status = (std::fprintf(stderr, "spiralmill-sim: %s\n", error.c_str()), 1);
+    if (!plot.empty() && !WriteSweepPlot(*rows, plot, &error)) status = (std::fprintf(stderr, "spiralmill-sim: %s\n", error.c_str()), 1);
+    return status;
+}
+
+int RunSweepMerge(const std::vector<std::string>& slices, const std::string& csv, const std::string& plot) {
+    std::vector<SweepRow> rows;
+    std::string error;
+    for (const std::string& slice : slices)
+        if (!ReadSweepCsv(slice, rows, &error)) {
+            std::fprintf(stderr, "spiralmill-sim: %s\n", error.c_str());
+            return 2;
+        }
+    std::stable_sort(rows.begin(), rows.end(), [](const SweepRow& a, const SweepRow& b) {
+        return a.variantIndex != b.variantIndex ? a.variantIndex < b.variantIndex : a.seed < b.seed;
+    });
+    PrintSweepReport(std::cout, rows);
+    int status = 0;
+    if (!csv.empty() && !WriteSweepCsv(rows, csv, &error)) status = (std::fprintf(stderr, "spiralmill-sim: %s\n", error.c_str()), 1);
+    if (!plot.empty() && !WriteSweepPlot(rows, plot, &error)) status = (std::fprintf(stderr, "spiralmill-sim: %s\n", error.c_str()), 1);
+    return status;
 }
 
 int RunDriver(DriverOptions options) {
@@ -145,10 +216,78 @@ int main(int argc, char** argv) {
     play->add_option("--plot", plot, "PNG chart of money and income over time");
     bool stayOpen = false;
     play->add_flag("--stay-open", stayOpen, "one session: the game stays open across midnight instead of closing and reopening each day");
+    std::string playerKind, populationFile;
+    play->add_option("--player", playerKind, "draw every player of this kind from the population (\"bot\": the fixed bot of the flags)");
+    play->add_option("--population", populationFile, "population file (default: Players.json in the assets)");
     bool soak = false;
     play->add_flag("--soak", soak, "judge the run: books balanced at every sample, memory and objects flat after warm-up")
         ->excludes("--runs");
+
+    CLI::App* sweepCommand = app.add_subcommand("sweep", "tuning variants x players of a population, side by side");
+    sweepCommand->require_subcommand(0, 1);
+    SweepOptions sweep;
+    sweep.base.hours = 2;
+    std::vector<std::string> sets, variantFiles;
+    std::string sweepCsv, sweepPlot, shard = "1/1", sweepKind, sweepPopulation;
+    sweepCommand->add_option("--set", sets, "KEY=V1,V2,...: a tuning field's values (several keys make a grid; *F scales)");
+    sweepCommand->add_option("--variant", variantFiles, "a variant file: JSON of the tuning fields it changes")->check(CLI::ExistingFile);
+    sweepCommand->add_option("--hours", sweep.base.hours, "game hours each player plays")->check(CLI::PositiveNumber);
+    sweepCommand->add_option("--players", sweep.players, "players per variant (seeds 1..N)")->check(CLI::PositiveNumber);
+    sweepCommand->add_option("--player", sweepKind, "only this kind of player from the population");
+    sweepCommand->add_option("--population", sweepPopulation, "population file (default: Players.json in the assets)");
+    sweepCommand->add_option("--jobs", sweep.jobs, "threads")->check(CLI::PositiveNumber);
+    sweepCommand->add_option("--shard", shard, "K/N: run the K-th of N slices (merge their CSVs with `sweep merge`)");
+    sweepCommand->add_option("--csv", sweepCsv, "one row per variant and player");
+    sweepCommand->add_option("--plot", sweepPlot, "chart of add-coin level over time per variant (PNG, or SVG for .svg)");
+    CLI::App* merge = sweepCommand->add_subcommand("merge", "join the CSVs of a sweep's slices into one report");
+    std::vector<std::string> slices;
+    std::string mergeCsv, mergePlot;
+    merge->add_option("slices", slices, "the slices' CSV files")->required()->check(CLI::ExistingFile);
+    merge->add_option("--csv", mergeCsv, "the joined table");
+    merge->add_option("--plot", mergePlot, "the chart of the joined table");
     CLI11_PARSE(app, argc, argv);
+
+    auto loadPopulation = [&](const std::string& file, std::optional<Population>& out) {
+        std::string error;
+        out = LoadPopulation(file.empty() ? PopulationPathIn(assets) : file, &error);
+        if (!out) std::fprintf(stderr, "spiralmill-sim: %s\n", error.c_str());
+        return out.has_value();
+    };
+    if (*merge) return RunSweepMerge(slices, mergeCsv, mergePlot);
+    if (*sweepCommand) {
+        std::optional<Population> population;
+        if (!loadPopulation(sweepPopulation, population)) return 2;
+        std::string error;
+        std::optional<std::vector<TuningVariant>> grid = VariantGrid(sets, &error);
+        if (!grid) {
+            std::fprintf(stderr, "spiralmill-sim: %s\n", error.c_str());
+            return 2;
+        }
+        if (!sets.empty()) sweep.variants = std::move(*grid);
+        for (const std::string& file : variantFiles) {
+            std::optional<TuningVariant> v = LoadVariantFile(file, &error);
+            if (!v) {
+                std::fprintf(stderr, "spiralmill-sim: %s\n", error.c_str());
+                return 2;
+            }
+            sweep.variants.push_back(std::move(*v));
+        }
+        if (!ParseShard(shard, sweep.shard, sweep.shards)) {
+            std::fprintf(stderr, "spiralmill-sim: --shard takes K/N with 1 <= K <= N\n");
+            return 2;
+        }
+        sweep.base.dt = dt;
+        sweep.base.assetsDirectory = assets;
+        sweep.population = std::move(*population);
+        sweep.kind = sweepKind;
+        if (!sweep.kind.empty() && !sweep.population.Find(sweep.kind)) {
+            BotOptions probe;
+            DrawPlayer(sweep.population, 1, sweep.kind, probe, &error);
+            std::fprintf(stderr, "spiralmill-sim: %s\n", error.c_str());
+            return 2;
+        }
+        return RunSweepCommand(std::move(sweep), sweepCsv, sweepPlot);
+    }
 
     options.assetsDirectory = assets;
     if (!memory && !store.empty()) options.storePath = store;
@@ -181,7 +320,31 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "spiralmill-sim: --ads is always, never or rate P\n");
             return 2;
         }
-        return RunPlay(bot, runs, jobs, csv, plot, soak);
+        // `play` alone is the fixed bot of the flags; with --runs or --player the players come from
+        // the population, and the habit flags given explicitly hold for all of them.
+        PlayerChoice players;
+        std::optional<Population> population;
+        if (runs > 1 || !playerKind.empty()) {
+            if (!loadPopulation(populationFile, population)) return 2;
+            players.population = &*population;
+            players.kind = playerKind;
+            const BotOptions flags = bot;
+            const bool strategyGiven = play->count("--strategy") > 0, adsGiven = play->count("--ads") > 0,
+                       tapsGiven = play->count("--taps") > 0;
+            players.overrides = [=](BotOptions& o) {
+                if (strategyGiven) o.strategy = flags.strategy;
+                if (adsGiven) {
+                    o.ads = flags.ads;
+                    o.adRate = flags.adRate;
+                }
+                if (tapsGiven) o.tapsPerSecond = flags.tapsPerSecond;
+                if (!flags.restartDaily) {
+                    o.restartDaily = false;
+                    o.sessionSeconds = 0;
+                }
+            };
+        }
+        return RunPlay(bot, players, runs, jobs, csv, plot, soak);
     }
     return RunFrames(options, frames, dt);
 }

@@ -58,13 +58,7 @@ void Deliver(GameObject& object, Collider& other, const Ref<Collider>& otherAliv
     }
 }
 
-bool DestroyPending(const GameObject& object) {
-    for (const Transform* t = &object.GetTransform(); t; t = t->Parent())
-        if (t->Owner().IsDestroyPending()) return true;
-    return false;
-}
-
-bool Takes(const Collider* c) { return c && c->IsActiveAndEnabled() && !DestroyPending(c->Owner()); }
+bool Takes(const Collider* c) { return c && c->IsActiveAndEnabled() && !c->Owner().IsDestroyPendingInHierarchy(); }
 
 }  // namespace
 

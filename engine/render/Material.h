@@ -1,5 +1,5 @@
 // engine/render/Material.h
-// What a renderer draws a mesh with: a named look and a base colour, as plain data for the front end.
+// What a renderer draws a mesh with: a named look, a base colour and a shape mark, as plain data for the front end.
 #pragma once
 
 #include <string>
@@ -10,6 +10,8 @@
 struct Material {
     std::string name;
     Color color = Color::white();
+    // Concentric rings engraved on a coin's face: a mark that tells kinds apart without relying on colour.
+    int rings = 0;
 
     bool operator==(const Material&) const = default;
 };

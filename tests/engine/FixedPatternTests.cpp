@@ -130,6 +130,24 @@ TEST(FixedPattern, AppendingAddsTheSameTextAfterWhatIsThere) {
     Log::SetCurrent(previous);
 }
 
+TEST(FixedPattern, AppendingADoubleAddsFormatNumbersTextAndKeepsEveryUnitOfALargeTotal) {
+    Log log;
+    log.SetStderr(false);
+    Log* previous = Log::SetCurrent(&log);
+    const Locale german = Locale::FromName("de_DE.UTF-8");
+    for (double v : {0.0, -0.0, 1.25, -7.45, 7.46, 40000001.0, 245123124780.5, 1e300, static_cast<double>(NAN), -static_cast<double>(INFINITY)}) {
+        for (const char* text : {"0.##", "0.0", "0", "0.0.0"}) {
+            std::string label = "+";
+            AppendNumber(label, NumberPattern::Parse(text), v, german);
+            EXPECT_EQ(label, "+" + FormatNumber(text, v, german)) << text << " " << v;
+        }
+    }
+    Log::SetCurrent(previous);
+    std::string counter;
+    AppendNumber(counter, NumberPattern::Parse("0.0"), 40000001.0, Locale::Invariant());
+    EXPECT_EQ(counter, "40000001.0") << "a float would show 40000000.0";
+}
+
 TEST(FixedPattern, APatternReadOnceFormatsExactlyAsItsTextDoes) {
     Log log;
     log.SetStderr(false);

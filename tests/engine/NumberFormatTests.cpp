@@ -178,6 +178,31 @@ TEST(NumberFormat, GeneralFormatUsesTheLocaleSeparatorInBothNotations) {
     EXPECT_EQ(FormatGeneral(12345678, 7, German), "1,234568E+07");
 }
 
+TEST(NumberFormat, ShortNotationKeepsThreeDigitsAndNamesTheThousandsFromTheMillionOn) {
+    struct Case {
+        double value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1e6, "1.00M"},           {1234567.0, "1.23M"},     {123456800.0, "123M"},    {45.6e9, "45.6B"},
+        {789e12, "789T"},         {1e15, "1.00aa"},         {1e18, "1.00ab"},         {2.5e21, "2.50ac"},
+        {1e30, "1.00af"},         {839666173.0, "840M"},    {999.5e6, "1.00B"},       {999.4e6, "999M"},
+        {1.005e6, "1.01M"},       {-2.5e6, "-2.50M"},       {1e92, "100az"},          {1e93, "1.00ba"},
+        {1.7e308, "170dt"},
+    };
+    for (const Case& c : cases) {
+        std::string out = "<";
+        AppendShortNotation(out, c.value, Invariant);
+        EXPECT_EQ(out, std::string("<") + c.expected) << c.value;
+    }
+    std::string german;
+    AppendShortNotation(german, 45.6e9, German);
+    EXPECT_EQ(german, "45,6B");
+    std::string infinite;
+    AppendShortNotation(infinite, INFINITY, Invariant);
+    EXPECT_EQ(infinite, "Infinity");
+}
+
 TEST(ParseInvariantFloat, AcceptsPointDecimalsWithOptionalSignBlanksAndExponent) {
     struct Case {
         const char* text;
@@ -204,6 +229,26 @@ TEST(ParseInvariantFloat, RejectsEverythingElse) {
         "1.2.3", "inf", "nan", "0x10", "1 2", "1.5 x", ",5",
     };
     for (const char* text : cases) EXPECT_FALSE(ParseInvariantFloat(text).has_value()) << '"' << text << '"';
+}
+
+TEST(ParseInvariantDouble, ReadsWhatTheFloatReaderReadsAndEveryUnitPastIt) {
+    struct Case {
+        const char* text;
+        double expected;
+    };
+    const Case cases[] = {
+        {"1.5", 1.5},           {" 2.5 ", 2.5},       {"-4", -4.0},     {".5", 0.5},
+        {"0.1", 0.1},           {"49143699", 49143699.0},               {"245123124780", 245123124780.0},
+        {"1e39", 1e39},         {"-1e300", -1e300},   {"1e-400", 0.0},
+    };
+    for (const Case& c : cases) {
+        const std::optional<double> parsed = ParseInvariantDouble(c.text);
+        ASSERT_TRUE(parsed.has_value()) << c.text;
+        EXPECT_EQ(*parsed, c.expected) << c.text;
+    }
+    EXPECT_TRUE(std::signbit(*ParseInvariantDouble("-0")));
+    for (const char* text : {"", "abc", "1,5", "1e400", "-1e400", "1e", "inf", "nan", "0x10", "1 2"})
+        EXPECT_FALSE(ParseInvariantDouble(text).has_value()) << '"' << text << '"';
 }
 
 TEST(SplitKeepEmpty, KeepsEveryFieldIncludingEmptyOnes) {

@@ -78,10 +78,10 @@ std::vector<std::string> FilesStartingWith(const std::string& dir, const std::st
     return names;
 }
 
-// Equal as stored: floats by bits, so NaN and -0 count.
+// Equal as stored: reals by bits, so NaN and -0 count.
 bool SameStored(const PrefValue& a, const PrefValue& b) {
     if (a.index() != b.index()) return false;
-    if (const float* f = std::get_if<float>(&a)) return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+    if (const double* d = std::get_if<double>(&a)) return std::bit_cast<std::uint64_t>(*d) == std::bit_cast<std::uint64_t>(std::get<double>(b));
     return a == b;
 }
 
@@ -132,11 +132,16 @@ TEST_P(PreferenceStoreBehaviour, EveryTypeRoundTripsThroughCommitAndReopen) {
         {"IntZero", std::int32_t{0}},
         {"IntMax", std::numeric_limits<std::int32_t>::max()},
         {"IntMin", std::numeric_limits<std::int32_t>::min()},
-        {"Float", 1.5f},
-        {"FloatNegativeZero", -0.0f},
-        {"FloatInfinity", -std::numeric_limits<float>::infinity()},
-        {"FloatNaN", std::numeric_limits<float>::quiet_NaN()},
-        {"FloatTiny", std::numeric_limits<float>::denorm_min()},
+        {"Float", 1.5},
+        {"FloatNegativeZero", -0.0},
+        {"FloatInfinity", -std::numeric_limits<double>::infinity()},
+        {"FloatNaN", std::numeric_limits<double>::quiet_NaN()},
+        {"FloatTiny", std::numeric_limits<double>::denorm_min()},
+        // Every bit of a double: one more than a float can tell from 40000000, a price past 2^37, a tenth.
+        {"FloatPastAFloat", 40000001.0},
+        {"FloatLargePrice", 245123124781.0},
+        {"FloatTenth", 0.1},
+        {"FloatLargest", std::numeric_limits<double>::max()},
         {"TextEmpty", std::string()},
         {"TextUnicode", std::string("M\xC3\xBCnzen \xF0\x9F\xAA\x99")},
         {"TextWithNul", std::string("a\0b", 3)},
@@ -152,7 +157,7 @@ TEST_P(PreferenceStoreBehaviour, EveryTypeRoundTripsThroughCommitAndReopen) {
             ASSERT_TRUE(read.has_value());
             EXPECT_TRUE(SameStored(*read, value));
             EXPECT_EQ(_store->GetInt(key).has_value(), std::holds_alternative<std::int32_t>(value));
-            EXPECT_EQ(_store->GetFloat(key).has_value(), std::holds_alternative<float>(value));
+            EXPECT_EQ(_store->GetFloat(key).has_value(), std::holds_alternative<double>(value));
             EXPECT_EQ(_store->GetString(key).has_value(), std::holds_alternative<std::string>(value));
         }
         _store->Commit();
@@ -518,6 +523,89 @@ TEST_F(SqlitePreferenceStoreFile, AnObserverIsToldThatAFailedBatchStaysPending) 
     EXPECT_EQ(observer.calls[3].stage, "saved");
     EXPECT_FALSE(observer.calls[3].pending);
     store->SetCommitObserver(nullptr);
+}
+
+// A store file as the game wrote it while real numbers were 32-bit floats: the same table, stamp and
+// type code, each value bound as the float widened to a double, a NaN as NULL.
+void WriteFloatEraStore(const std::string& path, const std::vector<std::pair<std::string, float>>& reals) {
+    RawExec(path,
+            "PRAGMA journal_mode=WAL;"
+            "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID;"
+            "PRAGMA application_id=1397575750; PRAGMA user_version=1;"
+            "INSERT INTO prefs VALUES('AddCoinUpgrade', 1, 38), ('CurrentCoins', 3, '{ \"coinIds\" : [0,0,1] }');");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* insert = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO prefs(key, type, value) VALUES(?1, 2, ?2)", -1, &insert, nullptr), SQLITE_OK);
+    for (const auto& [key, value] : reals) {
+        sqlite3_bind_text(insert, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        if (std::isnan(value)) sqlite3_bind_null(insert, 2);
+        else sqlite3_bind_double(insert, 2, value);
+        EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE) << key;
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+}
+
+// What the file holds for one key, read through a plain connection: its type code, SQLite's own kind
+// of the value, and the value.
+struct RawRow {
+    sqlite3_int64 type = -1;
+    std::string kind;
+    double value = 0;
+};
+RawRow ReadRaw(const std::string& path, const char* key) {
+    RawRow row;
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return row;
+    sqlite3_stmt* select = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT type, typeof(value), value FROM prefs WHERE key = ?1", -1, &select, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(select, 1, key, -1, SQLITE_STATIC);
+        if (sqlite3_step(select) == SQLITE_ROW) {
+            row.type = sqlite3_column_int64(select, 0);
+            row.kind = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
+            row.value = sqlite3_column_double(select, 2);
+        }
+    }
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    return row;
+}
+
+TEST_F(SqlitePreferenceStoreFile, AFileWrittenWhenRealsWereFloatsReadsTheSameAndKeepsItsKinds) {
+    const std::vector<std::pair<std::string, float>> reals = {
+        {"MoneyCount", 16777218.0f},  {"PlayerRaceProgress", 1234.567f}, {"Ratio", 7.46f},
+        {"Largest", 3.4028235e38f},   {"NegativeZero", -0.0f},          {"NotANumber", NAN},
+    };
+    WriteFloatEraStore(Path(), reals);
+    {
+        auto store = SqlitePreferenceStore::Open(Path());
+        ASSERT_NE(store, nullptr);
+        EXPECT_TRUE(SideFiles().empty()) << "read in place, not moved aside";
+        for (const auto& [key, value] : reals) {
+            const std::optional<PrefValue> read = store->Get(key);
+            ASSERT_TRUE(read.has_value()) << key;
+            EXPECT_TRUE(SameStored(*read, PrefValue(static_cast<double>(value)))) << key << ": the float's exact value, nothing added";
+        }
+        EXPECT_EQ(store->GetInt("AddCoinUpgrade"), 38);
+        EXPECT_EQ(store->GetString("CurrentCoins"), "{ \"coinIds\" : [0,0,1] }");
+        store->SetFloat("MoneyCount", 40000001.0);
+        store->SetFloat("PlayerRaceProgress", 245123124780.5);
+    }
+    for (const char* key : {"MoneyCount", "PlayerRaceProgress"}) {
+        const RawRow row = ReadRaw(Path(), key);
+        EXPECT_EQ(row.type, 2) << key << " is still a real-number key";
+        EXPECT_EQ(row.kind, "real") << key;
+    }
+    EXPECT_EQ(ReadRaw(Path(), "MoneyCount").value, 40000001.0);
+    EXPECT_EQ(ReadRaw(Path(), "PlayerRaceProgress").value, 245123124780.5);
+    // The stamp and the format version are untouched: the file opens again as the game's own.
+    auto again = SqlitePreferenceStore::Open(Path());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetFloat("MoneyCount"), 40000001.0);
+    EXPECT_TRUE(SideFiles().empty());
+    EXPECT_EQ(_log.Errors(), 0);
 }
 
 }  // namespace

@@ -18,15 +18,18 @@ TEST_F(PrefsFixture, OnAFirstRunEveryKeyReadsAsItsDefault) {
         SCOPED_TRACE(e.key);
         switch (e.type) {
             case PrefKeys::Type::Int: EXPECT_EQ(IntPref(e.key, std::get<int>(e.defaultValue)).GetValue(), std::get<int>(e.defaultValue)); break;
-            case PrefKeys::Type::Float: EXPECT_EQ(FloatPref(e.key, std::get<float>(e.defaultValue)).GetValue(), std::get<float>(e.defaultValue)); break;
+            case PrefKeys::Type::Float: EXPECT_EQ(FloatPref(e.key, std::get<double>(e.defaultValue)).GetValue(), std::get<double>(e.defaultValue)); break;
             case PrefKeys::Type::Text: EXPECT_FALSE(StringPref(e.key).HasText() && e.key != std::string(PrefKeys::CurrentCoins)); break;
         }
         EXPECT_FALSE(store.HasKey(e.key)) << "reading writes nothing";
     }
-    EXPECT_EQ(PrefKeys::All().size(), 14u);
+    // The fourteen keys the game started with, then the day-seven prize and the race offer kept for
+    // later, and the sound switch.
+    EXPECT_EQ(PrefKeys::All().size(), 17u);
     EXPECT_EQ(std::get<std::string>(PrefKeys::All()[2].defaultValue), "{ \"coinIds\" : [0] }");
     EXPECT_EQ(IntPref(PrefKeys::CollectedDayIndex, -1).GetValue(), -1);
     EXPECT_FALSE(BoolPref(PrefKeys::IsRateShowed, false).GetValue());
+    EXPECT_EQ(IntPref(PrefKeys::IsSoundOn, 1).GetValue(), 1) << "a first run has sound";
 }
 
 TEST_F(PrefsFixture, IncrementOnAnAbsentKeyStartsFromTheDefault) {
@@ -37,6 +40,16 @@ TEST_F(PrefsFixture, IncrementOnAnAbsentKeyStartsFromTheDefault) {
     money.IncrementValue(2.5f);
     money.IncrementValue(-1.0f);
     EXPECT_FLOAT_EQ(money, 1.5f);
+}
+
+TEST_F(PrefsFixture, ARealKeyCountsSingleUnitsFarPastWhatAFloatHolds) {
+    FloatPref money("MoneyCount", 0);
+    money.SetValue(40000000);
+    for (int i = 0; i < 3; ++i) money.IncrementValue(1);
+    EXPECT_EQ(money.GetValue(), 40000003.0);
+    money.SetValue(245123124780.0);
+    money.IncrementValue(0.5);
+    EXPECT_EQ(store.GetFloat("MoneyCount"), 245123124780.5);
 }
 
 TEST_F(PrefsFixture, IncrementStopsAtTheIntLimitsInsteadOfWrapping) {

@@ -174,6 +174,22 @@ const StoredCase kCases[] = {
     {"LastShownSpecialCoinIndexIntMin", "lastShownSpecialCoinIndex", kIntMin, kAccepted},
     {"LastShownSpecialCoinIndexBeyondTheMarks", "lastShownSpecialCoinIndex", 5, kAccepted},
     {"LastShownSpecialCoinIndexIntMax", "lastShownSpecialCoinIndex", kIntMax, kAccepted},
+    // ExtendedSpeedBoostSaved: only a stored 1 keeps the day-seven prize waiting.
+    {"ExtendedSpeedBoostSavedGarbage", "ExtendedSpeedBoostSaved", kGarbage, kNotAWholeNumber},
+    {"ExtendedSpeedBoostSavedFloat", "ExtendedSpeedBoostSaved", 1.0f, kNotAWholeNumber},
+    {"ExtendedSpeedBoostSavedTwo", "ExtendedSpeedBoostSaved", 2, kAccepted},
+    {"ExtendedSpeedBoostSavedIntMin", "ExtendedSpeedBoostSaved", kIntMin, kAccepted},
+    // RaceOfferKept: only a stored 1 keeps a put-off offer, and never while a race runs.
+    {"RaceOfferKeptGarbage", "RaceOfferKept", kGarbage, kNotAWholeNumber},
+    {"RaceOfferKeptFloat", "RaceOfferKept", 1.0f, kNotAWholeNumber},
+    {"RaceOfferKeptTwo", "RaceOfferKept", 2, kAccepted},
+    {"RaceOfferKeptIntMax", "RaceOfferKept", kIntMax, kAccepted},
+    // IsSoundOn: only a stored 0 turns sound off; any other number leaves it on.
+    {"IsSoundOnGarbage", "IsSoundOn", kGarbage, kNotAWholeNumber},
+    {"IsSoundOnFloat", "IsSoundOn", 0.0f, kNotAWholeNumber},
+    {"IsSoundOnText", "IsSoundOn", std::string("off"), kNotAWholeNumber},
+    {"IsSoundOnTwo", "IsSoundOn", 2, kAccepted},
+    {"IsSoundOnIntMin", "IsSoundOn", kIntMin, kAccepted},
 };
 
 void PrintTo(const StoredCase& c, std::ostream* out) { *out << c.name; }

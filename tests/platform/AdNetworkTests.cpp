@@ -186,6 +186,26 @@ TEST_F(AdNetworkTest, OnScreenAdCountsDownInUnscaledSecondsAndCannotCloseBeforeI
     EXPECT_FALSE(ad->rewardEarned);
 }
 
+// Only the call-to-action of a full-screen ad takes a click; a tap anywhere else on it counts for nothing.
+TEST_F(AdNetworkTest, OnlyATapOnTheCallToActionIsAClick) {
+    AdNetwork ads(TestConfig());
+    Start(ads);
+    ads.Interstitial().Load(kInter);
+    ads.Update(1.5);
+    ASSERT_TRUE(ads.Interstitial().IsReady(kInter));
+    ads.Interstitial().Show(kInter);
+    ads.Update(0.0);
+    const std::optional<OnScreenAd> ad = ads.OnScreen();
+    ASSERT_TRUE(ad && ad->canClose);
+    const AdArea& cta = ad->callToAction;
+    struct Tap { double x, y; };
+    for (Tap off : {Tap{0.5, 0.3}, Tap{0.05, 0.95}, Tap{cta.x - 0.01, cta.y + cta.height / 2}, Tap{0.5, cta.y + cta.height + 0.01}})
+        EXPECT_FALSE(ads.TapOnScreenAd(off.x, off.y)) << off.x << "," << off.y;
+    EXPECT_EQ(ads.Counters(AdFormat::Interstitial).clicks, 0);
+    EXPECT_TRUE(ads.TapOnScreenAd(cta.x + cta.width / 2, cta.y + cta.height / 2));
+    EXPECT_EQ(ads.Counters(AdFormat::Interstitial).clicks, 1);
+}
+
 TEST_F(AdNetworkTest, FinishingAnAdRewardsItAtOnceAndAClickIsReportedOnce) {
     AdNetwork ads(TestConfig());
     Start(ads);

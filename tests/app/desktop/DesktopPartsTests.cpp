@@ -2,11 +2,13 @@
 // The desktop front end's parts on their own: command line, store set-up, drawing, sound, ads, dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include "app/desktop/AdOverlay.h"
 #include "app/desktop/AudioSynth.h"
 #include "app/desktop/DesktopOptions.h"
+#include "app/desktop/GameKeys.h"
 #include "app/desktop/RecentLog.h"
 #include "app/desktop/ReviewPrompt.h"
 #include "app/desktop/StoreSetup.h"
@@ -27,8 +30,10 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FontMetrics.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "platform/AdConfig.h"
 #include "platform/AdNetwork.h"
@@ -65,6 +70,20 @@ std::optional<int> ParseArgs(std::vector<std::string> args, DesktopOptions& out)
 }
 
 }  // namespace
+
+// ----- keyboard -----
+
+TEST(GameKeys, SpaceReachesTheGameOnlyInADeveloperRunAndOtherKeysAlways) {
+    struct Case { SDL_Keycode code; std::optional<Key> normal, developer; };
+    const Case cases[] = {
+        {SDLK_SPACE, std::nullopt, Key::Space},
+        {SDLK_ESCAPE, Key::Escape, Key::Escape},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GameKeyFor(c.code, false), c.normal) << SDL_GetKeyName(c.code);
+        EXPECT_EQ(GameKeyFor(c.code, true), c.developer) << SDL_GetKeyName(c.code) << " with --debug";
+    }
+}
 
 // ----- command line -----
 
@@ -208,6 +227,27 @@ TEST(GlyphAtlas, IsUploadedOnceHoweverMuchTextIsDrawnAcrossFrames) {
     EXPECT_GT(BrightShare(s.Finish(), {0, 0, 200, 50}, 200), 0.01) << "the letters are drawn";
 }
 
+TEST(GlyphAtlas, AdvancesAreTheEnginesBoldFontModel) {
+    GlSurface s;
+    const GlyphAtlas& atlas = s.renderer->Atlas();
+    if (!atlas.HasFont()) GTEST_SKIP() << "no DejaVu font on this machine";
+    // The atlas is baked from the bold face alone: the labels' own kinds of text measure in it what the
+    // engine measured them at, so a fitted label is drawn as wide as it was fitted. (Regular text is
+    // placed by the regular face's own advances, so it has no atlas width to compare.)
+    const char* texts[] = {"123456.7", "1.23M", "45.6B", "1.00aa", "1800000$", "x2 Income", "(ad)",
+                           "Free (ad)", "lv. max", "Tap to speed up!", "AVAWAY To", "Sound off", "\xE2\x80\xA6"};
+    for (const char* t : texts) {
+        float drawn = 0;
+        const std::string_view text = t;
+        for (std::size_t i = 0; i < text.size();) {
+            const GlyphAtlas::Glyph* g = atlas.Find(NextCodepoint(text, i));
+            ASSERT_NE(g, nullptr) << t;
+            drawn += g->advance;
+        }
+        EXPECT_NEAR(drawn, FontFace::Bold().Width(t), 0.002f) << t;
+    }
+}
+
 TEST(TextDrawer, WrapsBetweenWordsAndKeepsAWordWiderThanTheLineWhole) {
     GlSurface s;
     if (!s.renderer->Atlas().HasFont()) GTEST_SKIP() << "no DejaVu font on this machine";
@@ -297,6 +337,32 @@ TEST(UiDrawer, AFadedGroupOrAnEmptyFillDrawsNothing) {
     EXPECT_FALSE(Red(PixelAt(p, 100, 190)));
 }
 
+TEST(UiDrawer, DrawsATextAtTheSizeItsBestFitChoseAndKeepsItInsideItsBox) {
+    UiScene ui;
+    ui.image->color = Color::clear();
+    GameObject* object = ui.ctx.scene().CreateObject<RectTransform>("Label", &ui.image->GetTransform());
+    auto* rect = static_cast<RectTransform*>(&object->GetTransform());
+    rect->SetSizeDelta({120, 30});
+    rect->SetAnchoredPosition({0, 0});
+    Text* label = object->AddComponent<Text>();
+    label->text = "Tap to speed up!";
+    label->fontSize = 60;  // far wider than the box at its own size
+    label->bold = true;
+    label->color = Color::white();
+    label->bestFit = true;
+    label->minFontSize = 8;
+    ASSERT_TRUE(label->Layout().fits);
+    ASSERT_LT(label->Layout().fontSize, 60.f);
+    if (!GlSurface().renderer->Atlas().HasFont()) GTEST_SKIP() << "no DejaVu font on this machine";
+    GlSurface s;
+    s.renderer->DrawUi(UiSystem::Current());
+    SDL_Surface* p = s.Finish();
+    // The box is 120 x 30 about the middle of the 200 x 200 screen; a pixel of slack for the edge's blur.
+    EXPECT_GT(BrightShare(p, {40, 85, 120, 30}, 150), 0.05) << "the letters are drawn";
+    EXPECT_EQ(BrightShare(p, {0, 0, 38, 200}, 60), 0.0) << "nothing left of the box";
+    EXPECT_EQ(BrightShare(p, {162, 0, 38, 200}, 60), 0.0) << "nothing right of the box";
+}
+
 // ----- world -----
 
 TEST(CoinLooks, EveryStageOfTheContentLooksRicherThanTheOneBefore) {
@@ -308,7 +374,8 @@ TEST(CoinLooks, EveryStageOfTheContentLooksRicherThanTheOneBefore) {
     int stages = 0;
     for (const auto& stage : (*coins)["coinStages"]) {
         const std::string name = stage["name"].get<std::string>();
-        const CoinLook look = CoinLooks::For("coin." + name);
+        Material material{"coin." + name, Color::white(), stage.value("rings", 0)};
+        const CoinLook look = CoinLooks::For(material);
         EXPECT_GE(look.rings, previous.rings) << name << ": fewer rings than the stage before";
         EXPECT_FALSE(previous.gem && !look.gem) << name << ": a metal coin after a gem";
         EXPECT_GT(look.rings + (look.gem ? 1 : 0) + look.glow, 0.f) << name;
@@ -367,6 +434,46 @@ TEST(WorldDrawer, PaintsNearerThingsOverFartherOnes) {
     const Rgb seen = PixelAt(s.Finish(), 100, 100);
     EXPECT_GT(seen.g, 100);
     EXPECT_LT(seen.r, 40);
+}
+
+TEST(WorldDrawer, EngravesACoinWithTheRingsOfItsMaterial) {
+    // The face of a coin seen square on, along a row from its middle to its rim: each raised ring
+    // catches the light apart from the sunk face around it, a dip in the row's brightness of its own.
+    const auto dips = [](int rings) {
+        WorldScene world;
+        Renderer* coin = world.Add("coin", {0, 0, 0}, Color{0.9f, 0.4f, 0.25f, 1}, 8);
+        coin->materials[0].name = "coin.Copper";
+        coin->materials[0].rings = rings;
+        coin->GetTransform().SetRotation(Quat::FromToRotation(Vec3::up(), {0, 0, -1}));  // its face towards the camera
+        GlSurface s;
+        s.renderer->DrawWorld(world.ctx.scene(), *world.camera, 0);
+        SDL_Surface* p = s.Finish();
+        const SDL_Point c = Project(*world.camera, {0, 0, 0}, 200);
+        constexpr int kStep = 5;  // what counts as a turn, not the shading's drift
+        int count = 0, high = -1, low = 256;
+        bool falling = false;
+        for (int x = c.x; x < 200; ++x) {
+            const int r = PixelAt(p, x, c.y).r;
+            if (r < 30) break;  // past the rim
+            high = std::max(high, r);
+            low = std::min(low, r);
+            if (!falling && r <= high - kStep) {
+                falling = true;
+                ++count;
+                low = r;
+            } else if (falling && r >= low + kStep) {
+                falling = false;
+                high = r;
+            }
+        }
+        return count;
+    };
+    int before = dips(0);
+    for (int rings : {1, 3, 7}) {
+        const int now = dips(rings);
+        EXPECT_GT(now, before) << rings << " rings read as no more than fewer";
+        before = now;
+    }
 }
 
 TEST(WorldDrawer, SkipsInactiveAndDisabledRenderersAndThingsBehindTheCamera) {
@@ -496,12 +603,18 @@ TEST(AdOverlay, ClosingBeforeTheEndGivesNoReward) {
     EXPECT_FALSE(overlay.IsCovering(scene.ads.get()));
 }
 
-TEST(AdOverlay, ClosingAfterTheEndRewardsAndATapElsewhereIsAClickOnTheAd) {
+TEST(AdOverlay, ClosingAfterTheEndRewardsAndOnlyATapOnTheCallToActionIsAClick) {
     AdScene scene;
     ASSERT_TRUE(scene.ShowRewarded());
     GlSurface s(270, 480);
     AdOverlay overlay(s.renderer->Screen(), s.renderer->Text());
-    EXPECT_TRUE(overlay.Click(scene.ads.get(), 135, 240));
+    const SDL_FRect cta = overlay.CallToAction(scene.ads.get());
+    ASSERT_GT(cta.w, 0);
+    for (SDL_FPoint elsewhere : {SDL_FPoint{135, 200}, SDL_FPoint{20, 460}, SDL_FPoint{cta.x + cta.w / 2, cta.y - 4}}) {
+        EXPECT_TRUE(overlay.Click(scene.ads.get(), elsewhere.x, elsewhere.y)) << "the ad covers the game";
+        EXPECT_EQ(scene.ads->Counters(AdFormat::Rewarded).clicks, 0) << "a tap at " << elsewhere.x << "," << elsewhere.y;
+    }
+    EXPECT_TRUE(overlay.Click(scene.ads.get(), cta.x + cta.w / 2, cta.y + cta.h / 2));
     EXPECT_EQ(scene.ads->Counters(AdFormat::Rewarded).clicks, 1);
     EXPECT_TRUE(scene.ads->OnScreen()) << "a tap on the ad does not end it";
     scene.ads->Update(scene.ads->OnScreen()->duration + 0.1);
@@ -559,6 +672,37 @@ TEST(ReviewPrompt, OpensOnEveryLaunchOfTheReviewFlowAndClosesOnAChoice) {
     EXPECT_FALSE(prompt.IsOpen());
     EXPECT_EQ(prompt.LastRating(), 4);
     EXPECT_FALSE(prompt.Click(four.x, four.y)) << "closed, it takes nothing";
+}
+
+// No star is lit for the player: the dialog opens with all five dark, and the pointer lights the
+// stars up to the one it rests on.
+TEST(ReviewPrompt, OpensWithNoStarLitAndLightsUpToTheHoveredStar) {
+    ReviewService review;
+    GlSurface s(270, 480);
+    ReviewPrompt prompt(s.renderer->Screen(), s.renderer->Text());
+    review.LaunchReviewFlow(ReviewInfo{1});
+    prompt.Update(review);
+    ASSERT_TRUE(prompt.IsOpen());
+    // Which stars show gold, not the grey of a star not picked, in a frame drawn now.
+    const auto litStars = [&] {
+        s.renderer->BeginFrame(Color::black());
+        prompt.Draw();
+        SDL_Surface* p = s.Finish();
+        std::vector<bool> lit;
+        for (int star = 1; star <= 5; ++star) {
+            const SDL_FPoint c = Middle(prompt.StarButton(star));
+            const Rgb seen = PixelAt(p, static_cast<int>(c.x), static_cast<int>(c.y));
+            lit.push_back(seen.r > 200 && seen.b < 120);
+        }
+        return lit;
+    };
+    EXPECT_EQ(prompt.LitStars(), 0);
+    EXPECT_EQ(litStars(), std::vector<bool>(5, false));
+    const SDL_FPoint three = Middle(prompt.StarButton(3));
+    prompt.Hover(three.x, three.y);
+    EXPECT_EQ(litStars(), (std::vector<bool>{true, true, true, false, false}));
+    prompt.Hover(1, 1);
+    EXPECT_EQ(litStars(), std::vector<bool>(5, false)) << "the pointer left the stars";
 }
 
 // ----- the log lines -----

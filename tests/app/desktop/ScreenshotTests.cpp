@@ -130,7 +130,7 @@ TEST(DesktopScreenshot, DailyRewardPanelShowsItsClaimButton) {
 TEST(DesktopScreenshot, RacePanelShowsItsStartButton) {
     DesktopOptions o = Headless("race", 60);
     o.setPrefs = {{"AddCoinUpgrade", "11"}, {"MoneyCount", "100000"}};
-    o.presses = {{"TapToStart", 5}, {"DailyReward.claim", 10}, {"AddCoinUpgrade", 20}};
+    o.presses = {{"TapToStart", 5}, {"DailyReward.claim", 30}, {"AddCoinUpgrade", 40}};  // the calendar takes presses after 0.35 s
     HeadlessRun run = Start(o);
     ASSERT_EQ(run.exitCode, 0);
     if (!Registered("RacePanel.start")) GTEST_SKIP() << "no race yet";

@@ -20,7 +20,7 @@ DriverOptions ManualAds() {
 nlohmann::json Reply(Driver& driver, const std::string& line) { return nlohmann::json::parse(driver.HandleLine(line)); }
 
 // Whole numbers past 2^63 used to wrap into small values that passed the range checks
-// (18446744073709551615 became -1), and a float past the 32-bit range was stored as an infinity.
+// (18446744073709551615 became -1); a number past the double range is refused with the line.
 TEST(DriverRegression, RejectsNumbersThatOnlyFitAfterWrappingOrOverflowing) {
     struct Case {
         const char* key;
@@ -30,8 +30,8 @@ TEST(DriverRegression, RejectsNumbersThatOnlyFitAfterWrappingOrOverflowing) {
         {"unsignedTop", R"({"cmd":"set","key":"unsignedTop","int":18446744073709551615})"},
         {"pastTwoToThe63", R"({"cmd":"set","key":"pastTwoToThe63","int":9223372036854775809})"},
         {"signedBottom", R"({"cmd":"set","key":"signedBottom","int":-9223372036854775808})"},
-        {"pastFloat", R"({"cmd":"set","key":"pastFloat","float":1e300})"},
-        {"pastFloatBelow", R"({"cmd":"set","key":"pastFloatBelow","float":-3.5e38})"},
+        {"pastDouble", R"({"cmd":"set","key":"pastDouble","float":1e400})"},
+        {"pastDoubleBelow", R"({"cmd":"set","key":"pastDoubleBelow","float":-1e400})"},
     };
     Driver driver(ManualAds());
     for (const Case& c : cases) {
@@ -57,9 +57,13 @@ TEST(DriverRegression, StillTakesTheEdgesOfTheRanges) {
     EXPECT_TRUE(Reply(driver, R"({"cmd":"set","key":"lo","int":-2147483648})").value("ok", false));
     EXPECT_TRUE(Reply(driver, R"({"cmd":"set","key":"hi","int":2147483647})").value("ok", false));
     EXPECT_TRUE(Reply(driver, R"({"cmd":"set","key":"big","float":3.4e38})").value("ok", false));
+    EXPECT_TRUE(Reply(driver, R"({"cmd":"set","key":"huge","float":1e300})").value("ok", false));
+    EXPECT_TRUE(Reply(driver, R"({"cmd":"set","key":"MoneyCount","float":40000001})").value("ok", false));
     EXPECT_EQ(driver.game().context().prefs().GetInt("lo"), -2147483647 - 1);
     EXPECT_EQ(driver.game().context().prefs().GetInt("hi"), 2147483647);
-    EXPECT_FLOAT_EQ(driver.game().context().prefs().GetFloat("big").value_or(0), 3.4e38f);
+    EXPECT_EQ(driver.game().context().prefs().GetFloat("big"), 3.4e38);
+    EXPECT_EQ(driver.game().context().prefs().GetFloat("huge"), 1e300);
+    EXPECT_EQ(driver.game().context().prefs().GetFloat("MoneyCount"), 40000001.0) << "every unit of a large total is kept";
     const nlohmann::json clock = Reply(driver, R"({"cmd":"clock","utc":"2026-03-01T10:00:00Z","offset_minutes":-840})");
     EXPECT_EQ(clock.value("local", ""), "2026-02-28T20:00:00.0000000-14:00");
     EXPECT_TRUE(Reply(driver, R"({"cmd":"step","frames":0})").value("ok", false));

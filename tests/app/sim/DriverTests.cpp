@@ -72,6 +72,25 @@ TEST_F(DriverFixture, APlayerTapsToStartEarnsBuysAWatchedAdAndComesBackAfterARes
     EXPECT_EQ(Ok(R"({"cmd":"state"})")["coins"].size(), 2u) << "the roster comes back";
 }
 
+TEST_F(DriverFixture, FortyMillionWithEveryNotchOnKeepsGrowingByEachPayment) {
+    Ok(R"({"cmd":"step","frames":1})");
+    Ok(R"({"cmd":"set","key":"MoneyCount","float":40000000})");
+    Ok(R"({"cmd":"set","key":"IncomeUpgrade","int":10})");
+    Ok(R"({"cmd":"restart"})");
+    Ok(R"({"cmd":"step","frames":1})");
+    Ok(R"({"cmd":"press","target":"TapToStart"})");
+    double last = 4e7;
+    for (int i = 0; i < 4; ++i) {
+        Ok(R"({"cmd":"step","seconds":10})");
+        const json state = Ok(R"({"cmd":"state"})");
+        const double money = state["money"].get<double>();
+        EXPECT_GT(money, last + 10) << "after " << (i + 1) * 10 << " s";
+        EXPECT_EQ(money, static_cast<double>(static_cast<long long>(money))) << "whole payments of 1 add up exactly";
+        EXPECT_EQ(state["prefs"]["MoneyCount"].get<double>(), money);
+        last = money;
+    }
+}
+
 TEST_F(DriverFixture, BadLinesGetAClearErrorAndTheDriverGoesOn) {
     struct Case { const char* line; const char* fragment; };
     const Case cases[] = {

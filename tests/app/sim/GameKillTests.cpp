@@ -41,9 +41,9 @@ std::string Snapshot(const PreferenceStore& store) {
         out += key;
         if (const std::int32_t* i = std::get_if<std::int32_t>(&value)) {
             out += " int " + std::to_string(*i);
-        } else if (const float* f = std::get_if<float>(&value)) {
+        } else if (const double* d = std::get_if<double>(&value)) {
             char number[64];
-            std::snprintf(number, sizeof number, " float %.9g [%08" PRIx32 "]", static_cast<double>(*f), std::bit_cast<std::uint32_t>(*f));
+            std::snprintf(number, sizeof number, " float %.17g [%016" PRIx64 "]", *d, std::bit_cast<std::uint64_t>(*d));
             out += number;
         } else {
             out += " text ";

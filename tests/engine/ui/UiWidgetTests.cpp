@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "engine/Scene.h"
+#include "engine/Time.h"
 #include "engine/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PressGuard.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
@@ -74,6 +76,37 @@ TEST_F(UiWidgets, ButtonPressClicksOnlyWhenInteractable) {
     rect->Owner().AddComponent<CanvasGroup>()->interactable = false;
     EXPECT_FALSE(button->Press());
     EXPECT_EQ(clicks, 1);
+}
+
+// Each showing of a guarded panel refuses presses for its first moments of game time, which stands
+// still while the game is paused, and then lets them through.
+TEST_F(UiWidgets, APressGuardRefusesPressesForItsFirstMomentsOnEveryShowing) {
+    Canvas* canvas = MakeCanvas();
+    RectTransform* panel = MakeRect("panel", canvas, kFullScreen);
+    panel->Owner().AddComponent<CanvasGroup>();
+    auto* guard = panel->Owner().AddComponent<PressGuard>();
+    auto* button = MakeRect("b", *panel, {})->Owner().AddComponent<Button>();
+    constexpr double kDt = 1.0 / 64;  // exact in binary
+    const auto stepFor = [&](double seconds) {
+        for (double t = 0; t < seconds - 1e-9; t += kDt) ctx.Tick(kDt);
+    };
+    for (int showing = 0; showing < 2; ++showing) {
+        panel->Owner().SetActive(false);
+        ctx.Tick(kDt);
+        panel->Owner().SetActive(true);
+        EXPECT_TRUE(guard->IsGuarding()) << "showing " << showing;
+        EXPECT_FALSE(button->Press()) << "showing " << showing;
+        EXPECT_EQ(button->TintColor(), button->disabledColor);
+        Time::SetTimeScale(0);
+        stepFor(1);
+        EXPECT_FALSE(button->IsInteractable()) << "paused game time does not count";
+        Time::SetTimeScale(1);
+        stepFor(0.3125);
+        EXPECT_FALSE(button->IsInteractable()) << "showing " << showing;
+        stepFor(0.0625);
+        EXPECT_FALSE(guard->IsGuarding()) << "showing " << showing;
+        EXPECT_TRUE(button->Press()) << "showing " << showing;
+    }
 }
 
 TEST_F(UiWidgets, AButtonIsPressedWhileThePointerHoldsItAndTintsItsGraphic) {

@@ -13,9 +13,13 @@
 #include "coins/BonusCoinPanel.h"
 #include "content/ControlRegistry.h"
 #include "economy/AddCoinUpgrade.h"
+#include "economy/IncomeUpgrade.h"
 #include "economy/MergeUpgrade.h"
 #include "engine/Scene.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "events/IncomeBoost.h"
 #include "events/SpeedBoost.h"
 #include "game/GameManager.h"
@@ -46,6 +50,17 @@ std::vector<SpecialCoin*> SpecialCoins() {
     for (GameObject* root : Context::Current()->scene().Roots()) root->GetComponentsInChildren(out, true);
     std::erase_if(out, [](SpecialCoin* c) { return c->Owner().IsDestroyPending(); });
     return out;
+}
+
+// The rectangle of a UI element on screen: bottom-left and top-right corners in pixels.
+struct ScreenBox {
+    Vec2 min, max;
+    Vec2 Middle() const { return (min + max) * 0.5f; }
+};
+ScreenBox BoxOf(const Transform& t) {
+    Vec3 c[4];
+    static_cast<const RectTransform&>(t).GetWorldCorners(c);
+    return {{c[0].x, c[0].y}, {c[2].x, c[2].y}};
 }
 
 struct BoostsGame : ::testing::Test {
@@ -152,6 +167,71 @@ TEST_F(BoostsGame, TheSpeedBoostsDeclineFadesInAndItsPopupReturnsAfterItsTimer) 
     EXPECT_TRUE(Shown("SpeedBoost"));
     Advance(boost.extendedShowPopupTimer);
     EXPECT_TRUE(Shown("SpeedBoost.extended"));
+}
+
+// The extended offer pops up in play, uncalled for: its buttons take no press for its first 0.35 s,
+// and its dim layer leaves the upgrade row free, so a tap meant for the shop still buys.
+TEST_F(BoostsGame, TheExtendedPopupWaitsBeforeTakingPressesAndLeavesTheShopWithinReach) {
+    ASSERT_TRUE(Press("TapToStart"));
+    InitAds();
+    Advance(60);
+    ASSERT_TRUE(Shown("SpeedBoost"));
+    Advance(SpeedBoost::ins()->extendedShowPopupTimer - kDt);
+    ASSERT_FALSE(Shown("SpeedBoost.extended"));
+    game.Frames(1, kDt);
+    ASSERT_TRUE(Shown("SpeedBoost.extended")) << "up since this frame";
+    Button* accept = ControlRegistry::Find("SpeedBoost.extended");
+    EXPECT_FALSE(accept->IsInteractable());
+    EXPECT_EQ(accept->TintColor(), accept->disabledColor);
+    std::string why;
+    EXPECT_FALSE(ControlRegistry::Press("SpeedBoost.extended", &why));
+    EXPECT_NE(why.find("not interactable"), std::string::npos) << why;
+
+    // A purchase while the popup is up: a real tap on the income card's buy button.
+    Button* buy = ControlRegistry::Find("IncomeUpgrade");
+    const Vec2 at = BoxOf(buy->GetTransform()).Middle();
+    EXPECT_EQ(UiSystem::Current().HandlerAt(at), &buy->Owner()) << "the popup's dim layer lies over the shop";
+    game.ctx().prefs().SetFloat("MoneyCount", IncomeUpgrade::ins()->GetNextLevelCost());
+    UiSystem::Current().PointerDown(at);
+    UiSystem::Current().PointerUp(at);
+    game.Frames(1, kDt);
+    EXPECT_EQ(game.ctx().prefs().GetInt("IncomeUpgrade").value_or(0), 1);
+    EXPECT_TRUE(Shown("SpeedBoost.extended"));
+
+    Advance(0.5);
+    EXPECT_TRUE(accept->IsInteractable()) << "settled after 0.35 s";
+    EXPECT_EQ(accept->TintColor(), accept->normalColor);
+}
+
+// The offer button follows the idle piece round the whole track, and the track swings past the
+// screen's sides: the button stays on screen, clear of the upgrade row, all the way.
+TEST_F(BoostsGame, TheSpecialCoinOfferStaysOnScreenAboveTheShopAllRound) {
+    ASSERT_TRUE(Press("TapToStart"));
+    AddCoinLevel(3);
+    ASSERT_EQ(SpecialCoins().size(), 1u);
+    const ScreenBox screen = BoxOf(*SpecialCoinPanel::ins()->rectTransform);
+    const float rowTop = BoxOf(*IncomeUpgrade::ins()->GetTransform().Parent()).max.y;
+    RectTransform& button = *SpecialCoinPanel::ins()->activeImage;
+    int shownFrames = 0;
+    float lowest = 1e9f, highest = -1e9f, leftmost = 1e9f, rightmost = -1e9f;
+    for (int frame = 0; frame < 60 * 30 && !SpecialCoins().empty(); ++frame) {
+        game.Frames(1, 1.0 / 60);
+        if (!Shown("SpecialCoinPanel")) continue;
+        ++shownFrames;
+        const ScreenBox b = BoxOf(button);
+        // Unscaled: the pop-in animation only shrinks the button about its middle.
+        const Vec2 half = button.Size() * 0.5f * Canvas::Main()->ScaleFactor();
+        const Vec2 mid = b.Middle();
+        leftmost = std::min(leftmost, mid.x - half.x);
+        rightmost = std::max(rightmost, mid.x + half.x);
+        lowest = std::min(lowest, mid.y - half.y);
+        highest = std::max(highest, mid.y + half.y);
+    }
+    ASSERT_GT(shownFrames, 60);
+    EXPECT_GE(leftmost, screen.min.x - 0.5f);
+    EXPECT_LE(rightmost, screen.max.x + 0.5f);
+    EXPECT_GE(lowest, rowTop - 0.5f) << "over the upgrade row";
+    EXPECT_LE(highest, screen.max.y + 0.5f);
 }
 
 TEST_F(BoostsGame, TheSpecialCoinIsOfferedOnceAtEachMark) {

@@ -1,6 +1,6 @@
 // tests/game/coins/CoinsGameTests.cpp
 // The whole game from the assets: starting the blade, income from hits and notches, long play with
-// purchases, a restart on the same store, and a level reload with texts in flight.
+// purchases, a restart on the same store, and level reloads: mid game, with texts in flight, mid merge.
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -21,6 +21,7 @@
 #include "foundation/GameData.h"
 #include "game/GameManager.h"
 #include "game/SpeedManager.h"
+#include "platform/PlatformServices.h"
 #include "tests/support/TestGame.h"
 
 namespace {
@@ -31,8 +32,8 @@ struct Ledger {
     double purchases = 0;
     int paymentCount = 0;
     Ledger() {
-        MoneyDisplayer::OnMoneyChanged.Add(EventKey::Tagged(this, 0), [this](float previous, float current) {
-            const double change = static_cast<double>(current) - static_cast<double>(previous);
+        MoneyDisplayer::OnMoneyChanged.Add(EventKey::Tagged(this, 0), [this](double previous, double current) {
+            const double change = current - previous;
             if (change > 0) {
                 payments += change;
                 ++paymentCount;
@@ -46,6 +47,18 @@ struct Ledger {
 
 SpeedManager* Blade() { return Context::Current()->scene().FindFirstActive<SpeedManager>(); }
 
+// As the driver's `key space` does: down and up before the next frame, which sees the press.
+void PressSpace(TestGame& game) {
+    game.ctx().input.PressKey(Key::Space);
+    game.ctx().input.ReleaseKey(Key::Space);
+}
+
+std::vector<int> RosterIds() {
+    std::vector<int> ids;
+    for (const Ref<Coin>& c : CoinManager::ins()->currentCoins)
+        if (c) ids.push_back(c->Id);
+    return ids;
+}
 
 }  // namespace
 
@@ -135,9 +148,9 @@ TEST(CoinsGame, TenMinutesOfPlayKeepTheWalletEqualToPaymentsMinusPurchases) {
         game.Advance(1, kDt);
         ControlRegistry::Press("tap");
         for (const char* name : upgrades) {
-            const float before = MoneyDisplayer::ins()->GetMoney();
+            const double before = MoneyDisplayer::ins()->GetMoney();
             if (ControlRegistry::Press(name)) {
-                bought += static_cast<double>(before) - static_cast<double>(MoneyDisplayer::ins()->GetMoney());
+                bought += before - MoneyDisplayer::ins()->GetMoney();
                 ++purchases;
             }
         }
@@ -156,7 +169,7 @@ TEST(CoinsGame, ARestartOnTheSameStoreBringsBackTheRosterAndTheMoney) {
     GameOptions options = TestGame::Defaults();
     options.storePath = (dir / "prefs.db").string();
     std::vector<int> ids;
-    float money = 0;
+    double money = 0;
     {
         TestGame game(options);
         ASSERT_TRUE(game.started) << game.startError;
@@ -190,11 +203,8 @@ TEST(CoinsGame, ALevelReloadWithTextsInFlightNeverHandsOutADestroyedText) {
     HoveringTextData& texts = GameData::Instance()->defaultHoveringTextData;
     ASSERT_GT(texts.pool().CountAll(), 0);
 
-    GameManager::ins()->LoadLevel();
+    PressSpace(game);
     game.Frames(1);
-    // The reload leaves the new level's blade waiting for a tap-to-start; start it by hand.
-    ASSERT_NE(Blade(), nullptr);
-    Blade()->OnTapToStart();
     const float before = MoneyDisplayer::ins()->GetMoney();
     game.Advance(8);
     EXPECT_GT(MoneyDisplayer::ins()->GetMoney(), before);
@@ -205,3 +215,88 @@ TEST(CoinsGame, ALevelReloadWithTextsInFlightNeverHandsOutADestroyedText) {
     EXPECT_GT(liveTexts, 0);
     EXPECT_LE(texts.pool().CountIdle(), liveTexts);
 }
+
+// A reload is a developer's shortcut (Space, the debug panel's LoadLevel); it must not end the game.
+struct ReloadWay {
+    const char* name;
+    void (*reload)(TestGame&);
+};
+
+void PrintTo(const ReloadWay& way, std::ostream* out) { *out << way.name; }
+
+class ReloadMidGame : public ::testing::TestWithParam<ReloadWay> {};
+
+TEST_P(ReloadMidGame, PlayGoesOnAndACoinBoughtAfterwardsShowsAndPays) {
+    TestGame game;
+    ASSERT_TRUE(game.started) << game.startError;
+    game.Frames(2);
+    ASSERT_TRUE(ControlRegistry::Press("TapToStart"));
+    game.ctx().prefs().SetFloat("MoneyCount", 1000);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(ControlRegistry::Press("AddCoinUpgrade"));
+    game.Advance(10);
+
+    GetParam().reload(game);
+    game.Frames(1);
+    ASSERT_NE(Blade(), nullptr);
+    EXPECT_EQ(RosterIds(), (std::vector<int>{0, 0, 0, 0})) << "the reloaded roster is the saved one";
+    const float money = MoneyDisplayer::ins()->GetMoney();
+    const float blade = Blade()->currentPosition;
+    game.Frames(10);
+    EXPECT_NE(Blade()->currentPosition, blade) << "the blade stands still after the reload";
+    game.Advance(5);
+    EXPECT_GT(MoneyDisplayer::ins()->GetMoney(), money) << "no income after the reload";
+    EXPECT_FALSE(ControlRegistry::Press("TapToStart")) << "play goes on without a second tap-to-start";
+
+    ASSERT_TRUE(ControlRegistry::Press("AddCoinUpgrade"));
+    ASSERT_EQ(CoinManager::ins()->currentCoins.size(), 5u);
+    Coin* bought = CoinManager::ins()->currentCoins.back().get();
+    int paid = 0;
+    bought->OnPastaCollected.Add(EventKey::Tagged(&paid, 0), [&](BaseCoin*) { ++paid; });
+    // Its wrap point lies just ahead of the blade: the first piece comes out within a second.
+    for (int frame = 0; frame < 60 && !bought->RisedObject; ++frame) game.Frames(1);
+    EXPECT_TRUE(bought->RisedObject) << "the bought coin's piece is not out";
+    const float beforeHits = MoneyDisplayer::ins()->GetMoney();
+    game.Advance(5);
+    EXPECT_GT(paid, 0) << "the bought coin never paid";
+    EXPECT_GT(MoneyDisplayer::ins()->GetMoney(), beforeHits);
+    bought->OnPastaCollected.Remove(EventKey::Tagged(&paid, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SpaceAndDebugPanel, ReloadMidGame,
+    ::testing::Values(ReloadWay{"SpaceKey", [](TestGame& game) { PressSpace(game); }},
+                      ReloadWay{"DebugLoadLevel",
+                                [](TestGame&) { PlatformServices::Current().debugOptions.Find("LoadLevel")->action(); }}),
+    [](const ::testing::TestParamInfo<ReloadWay>& info) { return std::string(info.param.name); });
+
+// The merge takes three coins out of the roster for a second; a reload in that second must leave the
+// saved roster with the merged coin or with the three coins it took, and the same roster on screen.
+class ReloadMidMerge : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ReloadMidMerge, KeepsEveryCoinOnScreenAndInTheStore) {
+    const bool bladeStarted = GetParam();
+    TestGame game;
+    ASSERT_TRUE(game.started) << game.startError;
+    game.ctx().prefs().SetString("CurrentCoins", "{\"coinIds\":[0,0,0,0,0]}");
+    game.ctx().prefs().SetFloat("MoneyCount", 1000);
+    game.Frames(2);
+    if (bladeStarted) {
+        ASSERT_TRUE(ControlRegistry::Press("TapToStart"));
+        game.Advance(3);  // pieces are out, so the merge animates them
+    }
+    std::string why;
+    ASSERT_TRUE(ControlRegistry::Press("MergeUpgrade", &why)) << why;
+    game.Frames(5);
+    PressSpace(game);
+    game.Frames(2);
+    const std::vector<int> onScreen = RosterIds();
+    const std::vector<int> merged{0, 0, 1}, taken{0, 0, 0, 0, 0};
+    EXPECT_TRUE(onScreen == merged || onScreen == taken) << ::testing::PrintToString(onScreen);
+
+    ASSERT_TRUE(game.Restart()) << game.startError;
+    game.Frames(1);
+    EXPECT_EQ(RosterIds(), onScreen) << "the store lost coins: " << game.ctx().prefs().GetString("CurrentCoins").value_or("");
+}
+
+INSTANTIATE_TEST_SUITE_P(BladeStillAndRunning, ReloadMidMerge, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "BladeRunning" : "BladeStill"; });

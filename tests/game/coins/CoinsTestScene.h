@@ -33,17 +33,17 @@ namespace cointest {
 
 // Every wallet change as (previous, current).
 struct MoneyLog {
-    std::vector<float> gains;
+    std::vector<double> gains;
     MoneyLog() {
         MoneyDisplayer::OnMoneyChanged.Add(EventKey::Tagged(this, 0),
-                                           [this](float previous, float current) { gains.push_back(current - previous); });
+                                           [this](double previous, double current) { gains.push_back(current - previous); });
     }
     ~MoneyLog() { MoneyDisplayer::OnMoneyChanged.Remove(EventKey::Tagged(this, 0)); }
     MoneyLog(const MoneyLog&) = delete;
     MoneyLog& operator=(const MoneyLog&) = delete;
-    float Total() const {
-        float sum = 0;
-        for (float g : gains) sum += g;
+    double Total() const {
+        double sum = 0;
+        for (double g : gains) sum += g;
         return sum;
     }
 };

@@ -29,12 +29,12 @@ inline RectTransform& RectOf(GameObject* o) { return static_cast<RectTransform&>
 // Every OnMoneyChanged with the total the wallet reported while the event ran.
 struct MoneyEvents {
     struct Change {
-        float previous, current, seenTotal;
+        double previous, current, seenTotal;
     };
     std::vector<Change> changes;
 
     MoneyEvents() {
-        MoneyDisplayer::OnMoneyChanged.Add(EventKey::Tagged(this, 0), [this](float previous, float current) {
+        MoneyDisplayer::OnMoneyChanged.Add(EventKey::Tagged(this, 0), [this](double previous, double current) {
             MoneyDisplayer* wallet = MoneyDisplayer::ins();
             changes.push_back({previous, current, wallet ? wallet->GetMoney() : NAN});
         });

@@ -1,6 +1,9 @@
 // The economy in the whole game: the HUD built from the assets, its controls pressed by name, the wallet and the ads.
 #include <gtest/gtest.h>
 
+#include "coins/Coin.h"
+#include "economy/ProgressBar.h"
+#include "engine/render/AudioSource.h"
 #include "foundation/Formats.h"
 
 #include <algorithm>
@@ -73,7 +76,7 @@ TEST(HudGame, BuyButtonsSpendTheWalletAndRaiseTheLevels) {
     IncomeUpgrade* income = IncomeUpgrade::ins();
     SpeedUpgrade* speed = SpeedUpgrade::ins();
     // Prices come from the shipped tuning; the scenario needs only their order.
-    const float i0 = income->Costs().at(0), i1 = income->Costs().at(1), s0 = speed->Costs().at(0);
+    const double i0 = income->Costs().at(0), i1 = income->Costs().at(1), s0 = speed->Costs().at(0);
     ASSERT_GT(i1, s0) << "the second income level must be out of reach after buying both first levels";
     game.ctx().prefs().SetFloat("MoneyCount", i0 + s0);
     game.Frames(1);
@@ -92,7 +95,7 @@ TEST(HudGame, BuyButtonsSpendTheWalletAndRaiseTheLevels) {
     EXPECT_EQ(Level(game, "SpeedUpgrade"), 1);
     EXPECT_FLOAT_EQ(MoneyDisplayer::ins()->GetMoney(), 0);
     game.Advance(1);
-    EXPECT_EQ(MoneyDisplayer::ins()->_moneyText->text, Format("0.0", 0)) << "the counter settles on the total";
+    EXPECT_EQ(MoneyDisplayer::ins()->_moneyText->text, Format("0.0", 0.0)) << "the counter settles on the total";
 }
 
 TEST(HudGame, AddCoinIsOfferedUpToFortyEightCoinsAndAMergeBringsItBack) {
@@ -137,17 +140,96 @@ TEST(HudGame, TheNextStageBadgeAppearsWithTheMarkedCoinPurchase) {
     EXPECT_TRUE(stage->GetChild(0)->Owner().ActiveSelf());
 }
 
-TEST(HudGame, AWatchedAdGrantsAFreeLevel) {
+TEST(HudGame, TheSoundSwitchKeepsItsStateOverARestart) {
     TestGame game;
     ASSERT_TRUE(game.started) << game.startError;
+    game.Frames(1);
+    auto movesPlaying = [] {
+        int playing = 0;
+        for (const Ref<Coin>& c : CoinManager::ins()->currentCoins)
+            if (c && c->moveAudio && c->moveAudio->IsPlaying()) ++playing;
+        return playing;
+    };
+    Press("Sound");
+    ASSERT_FALSE(InGameUI::ins()->IsSoundOn);
+    ASSERT_TRUE(game.Restart()) << game.startError;
+    game.Frames(1);
+    InGameUI* ui = InGameUI::ins();
+    EXPECT_FALSE(ui->IsSoundOn) << "turned off before the restart";
+    EXPECT_FALSE(ui->soundOn->Owner().ActiveSelf());
+    EXPECT_TRUE(ui->soundOff->Owner().ActiveSelf());
+    Press("TapToStart");
+    game.Advance(3);
+    EXPECT_EQ(movesPlaying(), 0) << "no coin starts its sound while the switch is off";
+
+    Press("Sound");
+    ASSERT_TRUE(game.Restart()) << game.startError;
+    game.Frames(1);
+    EXPECT_TRUE(InGameUI::ins()->IsSoundOn);
+    EXPECT_TRUE(InGameUI::ins()->soundOn->Owner().ActiveSelf());
+    Press("TapToStart");
+    game.Advance(3);
+    EXPECT_GT(movesPlaying(), 0) << "back on, the coins play again";
+}
+
+TEST(HudGame, TheStageBarFillsTowardsEachMarkAndCountsTheStages) {
+    TestGame game;
+    ASSERT_TRUE(game.started) << game.startError;
+    game.ctx().prefs().SetFloat("MoneyCount", 1e7f);
+    game.Frames(2);
+    const int mark = GameData::Instance()->ShowNextStageCoinUpgrade;
+    ASSERT_GT(mark, 1);
+    ProgressBar* bar = ProgressBar::ins();
+    ASSERT_NE(bar, nullptr);
+    auto expectStage = [&](int level, const std::string& when) {
+        EXPECT_TRUE(bar->Owner().ActiveInHierarchy()) << when;
+        EXPECT_FLOAT_EQ(bar->fillImage->FillAmount(), static_cast<float>(level % mark) / static_cast<float>(mark)) << when;
+        EXPECT_EQ(bar->currentLevelText->text, std::to_string(level / mark + 1)) << when;
+        EXPECT_EQ(bar->nextLevelText->text, std::to_string(level / mark + 2)) << when;
+    };
+    expectStage(0, "a fresh start");
+    for (int level = 1; level <= 2 * mark + 1; ++level) {
+        Press("AddCoinUpgrade");
+        ASSERT_EQ(Level(game, "AddCoinUpgrade"), level);
+        expectStage(level, "bought up to level " + std::to_string(level));
+    }
+    ASSERT_TRUE(game.Restart()) << game.startError;
+    game.Frames(1);
+    bar = ProgressBar::ins();
+    expectStage(2 * mark + 1, "after a restart");
+}
+
+TEST(HudGame, WithoutAStageMarkTheStageBarIsHidden) {
+    TempAssets assets;
+    assets.Edit("Data.json", [](nlohmann::json& data) { data["ShowNextStageCoinUpgrade"] = 0; });
+    GameOptions o = TestGame::Defaults();
+    o.assetsDirectory = assets.Dir();
+    TestGame game(o);
+    ASSERT_TRUE(game.started) << game.startError;
+    game.Frames(2);
+    const Transform* canvas = &Canvas::Main()->GetTransform();
+    const ProgressBar* bar = canvas->Owner().GetComponentInChildren<ProgressBar>(true);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->Owner().ActiveInHierarchy());
+}
+
+// The ad service started and a rewarded ad loaded, as the game asks for them; null if that failed.
+AdNetwork* ReadyRewardedAd(TestGame& game) {
     AdNetwork* ads = PlatformServices::Current().ads();
-    ASSERT_NE(ads, nullptr);
+    if (!ads) return nullptr;
     game.Frames(1);
     ads->ManualInit();
     game.Frames(2);
     ads->ManualFill(AdFormat::Rewarded);
     game.Frames(2);
-    ASSERT_TRUE(ads->Rewarded().IsReady(GameManager::RewardedAdUnitId()));
+    return ads->Rewarded().IsReady(GameManager::RewardedAdUnitId()) ? ads : nullptr;
+}
+
+TEST(HudGame, AWatchedAdGrantsAFreeLevel) {
+    TestGame game;
+    ASSERT_TRUE(game.started) << game.startError;
+    AdNetwork* ads = ReadyRewardedAd(game);
+    ASSERT_NE(ads, nullptr);
     Press("SpeedUpgrade.ad");
     EXPECT_TRUE(SpeedUpgrade::ins()->isWaitingForAd);
     game.Frames(2);
@@ -157,6 +239,36 @@ TEST(HudGame, AWatchedAdGrantsAFreeLevel) {
     EXPECT_FALSE(SpeedUpgrade::ins()->isWaitingForAd);
     EXPECT_FLOAT_EQ(MoneyDisplayer::ins()->GetMoney(), 0);
     EXPECT_TRUE(game.log.Contains("Rewarded ad received reward"));
+}
+
+// At the last level neither button grants another: the buy and the ad button hide, and an ad whose
+// reward arrives after the level was bought meanwhile grants nothing.
+TEST(HudGame, TheLastLevelOffersNoFreeLevelAndALateRewardGrantsNone) {
+    TestGame game;
+    ASSERT_TRUE(game.started) << game.startError;
+    const int last = static_cast<int>(SpeedUpgrade::ins()->Costs().size());
+    game.ctx().prefs().SetInt("SpeedUpgrade", last - 1);
+    ASSERT_TRUE(game.Restart()) << game.startError;
+    AdNetwork* ads = ReadyRewardedAd(game);
+    ASSERT_NE(ads, nullptr);
+    Press("SpeedUpgrade.ad");
+    ASSERT_TRUE(SpeedUpgrade::ins()->isWaitingForAd);
+    // While the ad plays, the last level is bought.
+    game.ctx().prefs().SetFloat("MoneyCount", SpeedUpgrade::ins()->GetNextLevelCost());
+    Press("SpeedUpgrade");
+    ASSERT_EQ(Level(game, "SpeedUpgrade"), last);
+    ASSERT_TRUE(ads->ManualReward());
+    game.Frames(3);
+    EXPECT_EQ(Level(game, "SpeedUpgrade"), last) << "no level past the cost list";
+
+    std::string why;
+    EXPECT_FALSE(ControlRegistry::Press("SpeedUpgrade.ad", &why));
+    EXPECT_NE(why.find("hidden"), std::string::npos) << why;
+    EXPECT_FALSE(ControlRegistry::Press("SpeedUpgrade", &why));
+    ASSERT_TRUE(game.Restart()) << game.startError;
+    game.Frames(1);
+    EXPECT_FALSE(ControlRegistry::Find("SpeedUpgrade.ad")->Owner().ActiveInHierarchy()) << "hidden after a restart too";
+    EXPECT_TRUE(ControlRegistry::Find("IncomeUpgrade.ad")->Owner().ActiveInHierarchy());
 }
 
 TEST(HudGame, TheSoundSwitchPressedTwiceLeavesSoundOn) {

@@ -89,14 +89,15 @@ TEST_F(Wallet, WithNoIconsTheCounterShowsTheNewTotalAtOnce) {
     EXPECT_FALSE(wallet->ActiveTween().IsActive());
 }
 
-TEST_F(Wallet, TheFirstFrameShowsTheStoredTotalInTheCounterFormat) {
+TEST_F(Wallet, TheFirstFrameShowsTheStoredTotalInTheCounterFormatOrFromAMillionInShortNotation) {
     struct Case {
         float stored;
         const char* locale;
         const char* shown;
     };
-    const Case cases[] = {{0, "C", "0.0"}, {7.46f, "C", "7.5"}, {7.46f, "de_DE", "7,5"}, {1234567.f, "C", "1234567.0"},
-                          {-0.04f, "C", "0.0"}, {-2.25f, "fr_FR", "-2,3"}};
+    const Case cases[] = {{0, "C", "0.0"},           {7.46f, "C", "7.5"},         {7.46f, "de_DE", "7,5"},
+                          {999999.9f, "C", "999999.9"}, {1234567.f, "C", "1.23M"},   {123456800.f, "de_DE", "123M"},
+                          {1e30f, "C", "1.00af"},     {-0.04f, "C", "0.0"},        {-2.25f, "fr_FR", "-2,3"}};
     for (const Case& c : cases) {
         ctx.locale = Locale::FromName(c.locale);
         ctx.prefs().SetFloat("MoneyCount", c.stored);

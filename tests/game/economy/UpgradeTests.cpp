@@ -118,21 +118,24 @@ TEST_F(Upgrades, ACostTextWithTooFewOrBadEntriesLeavesTheUpgradeUnconfiguredAndI
 
 TEST_F(Upgrades, DecimalCostsUseThePointWhateverTheLocale) {
     ctx.locale = Locale::FromName("de_DE");
-    Data().IncomeUpgradeCost = "1.5, 2.5";
+    Data().IncomeUpgradeCost = "1.5, 2.5, 49143699";
     IncomeUpgrade* u = BuildUpgrade<IncomeUpgrade>("IncomeUpgrade");
     ASSERT_TRUE(u->IsConfigured());
-    EXPECT_EQ(u->Costs(), (std::vector<float>{1.5f, 2.5f}));
+    EXPECT_EQ(u->Costs(), (std::vector<double>{1.5, 2.5, 49143699})) << "a price past 2^24 is read to the unit";
     EXPECT_EQ(PriceLabel(u), "1,5$") << "shown with the player's separator";
 }
 
-TEST_F(Upgrades, PricesUseTheGeneralFormat) {
+TEST_F(Upgrades, PricesUseTheGeneralFormatBelowAMillionAndShortNotationFromThere) {
     struct Case {
         const char* costs;
         const char* locale;
         const char* shown;
     };
-    const Case cases[] = {{"12345678,1", "C", "1.234568E+07$"}, {"0.125,1", "C", "0.125$"},
-                          {"0.125,1", "fr_FR", "0,125$"}, {"1000000,1", "C", "1000000$"}};
+    // From a million on, short notation keeps the price inside its button.
+    const Case cases[] = {{"12345678,1", "C", "12.3M$"},   {"0.125,1", "C", "0.125$"},
+                          {"0.125,1", "fr_FR", "0,125$"}, {"999999,1", "C", "999999$"},
+                          {"1000000,1", "C", "1.00M$"},   {"839666173,1", "fr_FR", "840M$"},
+                          {"45600000000,1", "de_DE", "45,6B$"}};
     for (const Case& c : cases) {
         ctx.locale = Locale::FromName(c.locale);
         Data().IncomeUpgradeCost = c.costs;
@@ -187,7 +190,7 @@ TEST_F(Upgrades, APurchaseTakesTheMoneyFirstThenStoresTheLevelThenAnnouncesIt) {
     SetMoney(50);
     IncomeUpgrade* u = BuildUpgrade<IncomeUpgrade>("IncomeUpgrade");
     std::vector<std::string> seen;
-    MoneyDisplayer::OnMoneyChanged.Add(EventKey::Tagged(this, 2), [&](float, float current) {
+    MoneyDisplayer::OnMoneyChanged.Add(EventKey::Tagged(this, 2), [&](double, double current) {
         seen.push_back("money " + std::to_string(static_cast<int>(current)) + " at level " +
                        std::to_string(StoredLevel("IncomeUpgrade")));
     });
@@ -310,21 +313,24 @@ TEST_F(UpgradeAds, ASecondWatchWhileWaitingOnlyPlaysThePress) {
     EXPECT_EQ(StoredLevel("IncomeUpgrade"), 1) << "one reward, one level";
 }
 
-TEST_F(UpgradeAds, ARewardAtTheMaximumLevelStillRaisesTheLevel) {
+// The cost list ends at the last level, and so do the grants: no ad is shown for a complete upgrade.
+TEST_F(UpgradeAds, AtTheMaximumLevelNoAdIsShownAndNoLevelGranted) {
     ctx.prefs().SetInt("IncomeUpgrade", 3);
     IncomeUpgrade* u = BuildUpgrade<IncomeUpgrade>("IncomeUpgrade");
     int raised = 0;
     u->OnUpgraded.Add(EventKey::Tagged(this, 1), [&] { ++raised; });
     LoadRewarded();
     u->WatchAd();
-    ASSERT_TRUE(ads->ManualReward());
+    EXPECT_EQ(Shows(), 0);
+    EXPECT_FALSE(u->isWaitingForAd);
+    EXPECT_FALSE(ads->ManualReward());
     ctx.Tick(kDt);
-    EXPECT_EQ(StoredLevel("IncomeUpgrade"), 4);
-    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(StoredLevel("IncomeUpgrade"), 3);
+    EXPECT_EQ(raised, 0);
     EXPECT_EQ(LevelLabel(u), "lv. max");
     MoneyDisplayer::ins()->AddMoney(1000);
     u->OnClick();
-    EXPECT_EQ(StoredLevel("IncomeUpgrade"), 4) << "past the maximum it stays complete";
+    EXPECT_EQ(StoredLevel("IncomeUpgrade"), 3) << "complete, it stays complete";
 }
 
 TEST_F(UpgradeAds, AnyClosedOrFailedAdEndsTheWaitOfEveryUpgradeWithoutALevel) {

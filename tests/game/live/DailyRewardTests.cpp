@@ -33,6 +33,7 @@ struct DailyCalendar : LiveScene {
         Prefs().SetString("DailyRewardDate", ToRoundTripText(day));
         ASSERT_TRUE(Start()) << buildError;
         Frame();
+        Settle();
     }
 };
 
@@ -161,6 +162,7 @@ TEST_F(DailyCalendar, TheSeventhClaimPaysNothingShowsTheSpecialPrizeAndStartsThe
     EXPECT_EQ(StoredInt("CollectedDayIndex", -99), -1);
     EXPECT_TRUE(SpeedBoost::ins()->isExtendedRewardSelected);
 
+    Settle();
     ASSERT_TRUE(Press("DailyReward.takeSpecialPrize")) << lastPressRefusal;
     EXPECT_FALSE(PrizeShown());
     EXPECT_TRUE(SpeedBoost::ins()->IsBoosted());
@@ -175,13 +177,35 @@ TEST_F(DailyCalendar, TheSeventhClaimPaysNothingShowsTheSpecialPrizeAndStartsThe
     EXPECT_EQ(LookOf(0), kDueLook) << "day one again";
 }
 
-TEST_F(DailyCalendar, HidingTheSpecialPrizeLeavesTheNextSpeedBoostExtended) {
+// "Later" keeps the prize the message promises: the next speed boost, whenever it comes and even after
+// a restart or another boost offer's ad in between, runs the extended time; the one after it does not.
+TEST_F(DailyCalendar, HidingTheSpecialPrizeKeepsTheNextSpeedBoostExtendedUntilItRuns) {
     StartClaimed(5, 1);
     ASSERT_TRUE(Press("DailyReward.claim"));
+    Settle();
     ASSERT_TRUE(Press("DailyReward.hideSpecialPrize")) << lastPressRefusal;
     EXPECT_FALSE(PrizeShown());
     EXPECT_FALSE(SpeedBoost::ins()->IsBoosted());
     EXPECT_TRUE(SpeedBoost::ins()->isExtendedRewardSelected);
+
+    ASSERT_TRUE(Restart()) << buildError;
+    Frame();
+    SpeedBoost& boost = *SpeedBoost::ins();
+    EXPECT_FALSE(boost.isExtendedRewardSelected) << "nothing of a boost is kept in memory across a restart";
+    boost.ActivateBoost();  // as the reward of a plain offer's ad does
+    Game(89.75);
+    EXPECT_TRUE(boost.IsBoosted()) << "the kept prize: the extended duration, not the normal 30 s";
+    Game(0.5);
+    EXPECT_FALSE(boost.IsBoosted());
+
+    boost.ActivateBoost();
+    Game(30.25);
+    EXPECT_FALSE(boost.IsBoosted()) << "the prize is used up: the next boost runs the normal time";
+    ASSERT_TRUE(Restart()) << buildError;
+    Frame();
+    SpeedBoost::ins()->ActivateBoost();
+    Game(30.25);
+    EXPECT_FALSE(SpeedBoost::ins()->IsBoosted()) << "and stays used up after a restart";
 }
 
 TEST_F(DailyCalendar, AShortRewardListShowsAndPaysZeroForTheCellsItMissesWithOneError) {
@@ -203,6 +227,7 @@ TEST_F(DailyCalendar, AnUnreadableStoredDateIsReportedAndTheRewardIsDue) {
     EXPECT_EQ(Errors("\"01/03/2026 garbage\""), 1);
     EXPECT_TRUE(PanelShown());
     EXPECT_EQ(LookOf(0), kDueLook);
+    Settle();
     ASSERT_TRUE(Press("DailyReward.claim"));
     EXPECT_EQ(Stored("DailyRewardDate"), "2026-03-01T00:00:00.0000000") << "the claim writes a good date";
     Game(2);

@@ -104,6 +104,8 @@ struct LiveScene : ::testing::Test {
         for (double t = 0; t < seconds - 1e-9; t += kStep) ctx.Tick(kStep);
     }
     void Frame() { ctx.Tick(kStep); }
+    // A panel takes presses once it has been up a moment (PressGuard): what a player waits anyway.
+    void Settle() { Game(0.5); }
     void Wall(double seconds) { ctx.clock.Advance(seconds); }
 
     DailyReward& Calendar() { return *DailyReward::ins(); }

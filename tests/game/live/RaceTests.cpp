@@ -32,6 +32,7 @@ struct RaceEvent : LiveScene {
     void Offer() {
         Racing().Show();
         ASSERT_TRUE(Racing().IsShown());
+        Settle();
     }
     void StartRace() {
         Offer();
@@ -80,9 +81,55 @@ TEST_F(RaceEvent, TheOfferShowsTheFullRaceTimeAndTheOpponentsAtTheStart) {
     EXPECT_EQ(Racing().CountDownText->text, "2h 30m");
 }
 
+// The offer says what a race is: the amount to earn, the time it lasts, each place's prize and the
+// runners on their track; "Later" puts it off, and it waits behind the HUD's race control, across a
+// restart, until a race starts or the next mark brings a new offer.
+TEST_F(RaceEvent, LaterKeepsTheOfferUntilARaceStartsOrTheNextMark) {
+    Data().raceTargetAmount = 20000;
+    StartScene();
+    UpgradeTo(12);
+    ASSERT_TRUE(Racing().IsShown());
+    EXPECT_EQ(Racing().TargetText->text, "Target: 20000$");
+    EXPECT_EQ(Racing().PrizesText->text, "1st 5000$   2nd 2000$   3rd 1000$") << "the fourth place wins nothing";
+    EXPECT_EQ(Racing().CountDownText->text, "3h 0m");
+    EXPECT_TRUE(Shown(Racing().race)) << "the runners, all at the start";
+    EXPECT_FALSE(Shown(Racing().OfferButton));
+    Settle();
+    ASSERT_TRUE(Press("RacePanel.later")) << lastPressRefusal;
+    EXPECT_FALSE(Racing().IsShown());
+    EXPECT_FALSE(Shown(Racing().race)) << "the track leaves with the offer";
+    EXPECT_TRUE(Shown(Racing().OfferButton));
+    EXPECT_EQ(Stored("RaceStartDate"), "<absent>");
+
+    ASSERT_TRUE(Restart()) << buildError;
+    Frame();
+    EXPECT_FALSE(Racing().IsShown());
+    ASSERT_TRUE(Shown(Racing().OfferButton)) << "kept across a restart";
+    ASSERT_TRUE(Press("RacePanel.offer")) << lastPressRefusal;
+    EXPECT_TRUE(Racing().IsShown());
+    EXPECT_FALSE(Shown(Racing().OfferButton));
+    Settle();
+    ASSERT_TRUE(Press("RacePanel.later")) << lastPressRefusal;
+
+    UpgradeTo(17);
+    ASSERT_TRUE(Racing().IsShown()) << "the next mark's offer";
+    Settle();
+    ASSERT_TRUE(Press("RacePanel.start")) << lastPressRefusal;
+    EXPECT_NE(Stored("RaceStartDate"), "<absent>");
+    EXPECT_FALSE(Shown(Racing().OfferButton)) << "started: nothing left to put off";
+    EXPECT_FALSE(Press("RacePanel.offer"));
+
+    ASSERT_TRUE(Restart()) << buildError;
+    Frame();
+    ASSERT_TRUE(Racing().IsShown()) << "a running race shows its standings at the start";
+    EXPECT_FALSE(Shown(Racing().LaterButton)) << "a running race cannot be put off";
+    EXPECT_FALSE(Shown(Racing().OfferButton));
+}
+
 TEST_F(RaceEvent, OneRaceIsOfferedForSeventeenAndTwentyThreePassedWhileRacing) {
     StartScene();
     UpgradeTo(12);
+    Settle();
     ASSERT_TRUE(Press("RacePanel.start"));
     UpgradeTo(17);
     UpgradeTo(23);
@@ -90,6 +137,7 @@ TEST_F(RaceEvent, OneRaceIsOfferedForSeventeenAndTwentyThreePassedWhileRacing) {
     EXPECT_EQ(StoredInt("lastShownRaceIndex", -99), 0);
     RunOut();
     ASSERT_TRUE(Finished());
+    Settle();
     ASSERT_TRUE(Press(Shown(Racing().ClaimButton) ? "RacePanel.claim" : "RacePanel.continue"));
     Game(2);
     UpgradeTo(24);
@@ -232,7 +280,8 @@ TEST_F(RaceEvent, TheFinishFollowsThePrizeOfThePlayersPlace) {
                                                       : "You haven\u2019t won any prizes!\r\nBetter luck in the next race.");
         EXPECT_EQ(Racing().RacePrizeText->text, c.prizeLine);
 
-        const float before = Wallet().GetMoney();
+        const double before = Wallet().GetMoney();
+        Settle();
         ASSERT_TRUE(Press(wins ? "RacePanel.claim" : "RacePanel.continue")) << lastPressRefusal;
         EXPECT_FLOAT_EQ(Wallet().GetMoney() - before, c.prize);
         if (wins) {
@@ -277,6 +326,7 @@ TEST_F(RaceEvent, ARunningRaceShowsItsStandingsAtEveryStartAndKeepsItsProgress) 
     EXPECT_TRUE(Shown(Racing().race));
     EXPECT_EQ(Racing().CountDownText->text, "2h 0m");
     EXPECT_FLOAT_EQ(*Racing().playerRaceProgress, 1234.5f);
+    Settle();
     ASSERT_TRUE(Press("RacePanel.start"));
     EXPECT_FALSE(Racing().IsShown());
     EXPECT_EQ(Racing().PlayerProgressText->text, "1234.5$");
@@ -290,6 +340,7 @@ TEST_F(RaceEvent, AfterAResetEarningsBeforeTheNextStartDoNotCount) {
     StartRace();
     Wallet().AddMoney(500);
     RunOut();
+    Settle();
     ASSERT_TRUE(Press("RacePanel.continue"));
     Wallet().AddMoney(700);
     EXPECT_FLOAT_EQ(Progress(), 0);
@@ -304,8 +355,9 @@ TEST_F(RaceEvent, AClaimIsNotOfferedAgainWhenTheGameClosesDuringItsDelay) {
     StartRace();
     Wallet().AddMoney(95000);
     RunOut();
+    Settle();
     ASSERT_TRUE(Press("RacePanel.claim"));
-    const float paid = Wallet().GetMoney();
+    const double paid = Wallet().GetMoney();
     ASSERT_TRUE(Restart());
     Frame();
     Game(2);
@@ -326,6 +378,7 @@ TEST_F(RaceEvent, APlaceWithoutAPrizeEntryWinsNothingAndShowsContinue) {
     EXPECT_TRUE(Shown(Racing().ContinueButton));
     EXPECT_EQ(Racing().FinalPanelText->text, "You haven\u2019t won any prizes!\r\nBetter luck in the next race.");
     EXPECT_EQ(Errors("racePrizes has 1 entries"), 1);
+    Settle();
     ASSERT_TRUE(Press("RacePanel.continue"));
     EXPECT_FALSE(Finished());
 }
@@ -337,6 +390,7 @@ TEST_F(RaceEvent, AnUnreadableStartDateEndsThatRaceSafely) {
     EXPECT_EQ(Errors("\"last tuesday\""), 1);
     EXPECT_TRUE(Finished());
     EXPECT_FALSE(Racing().IsShown());
+    Settle();
     ASSERT_TRUE(Press("RacePanel.continue"));
     EXPECT_EQ(Stored("RaceStartDate"), "");
     EXPECT_FLOAT_EQ(Progress(), 0);
