@@ -224,7 +224,7 @@ MeshData MakeGem(float radius, float height, int facets) {
     return mesh;
 }
 
-MeshData MakePasta(float radius, int lobes, float turns, int rings, int sides) {
+MeshData MakePasta(float radius, int lobes, float turns, int rings, int sides, int bands) {
     MeshData mesh;
     Surface(mesh, rings, sides, 0, [=](float u, float v) {
         const float x = u - 0.5f;
@@ -234,6 +234,19 @@ MeshData MakePasta(float radius, int lobes, float turns, int rings, int sides) {
         const float r = radius * taper * (0.62f + 0.38f * std::cos(static_cast<float>(lobes) * (a - twist)));
         return Vec3{x, r * std::cos(a), r * std::sin(a)};
     });
+    // The bands take the accent: rows of the surface evenly along the middle of the piece, where it is
+    // thick enough to show them.
+    if (bands > 0) {
+        constexpr float kFrom = 0.12f, kTo = 0.88f;
+        const float pitch = (kTo - kFrom) / static_cast<float>(bands), half = std::min(0.035f, pitch * 0.3f);
+        for (int i = 0; i <= rings; ++i) {
+            const float u = static_cast<float>(i) / static_cast<float>(rings);
+            const float along = (u - kFrom) / pitch;
+            const float offset = std::fabs(along - std::floor(along) - 0.5f) * pitch;
+            if (u < kFrom || u > kTo || offset > half) continue;
+            for (int j = 0; j <= sides; ++j) mesh.vertices[static_cast<std::size_t>(i * (sides + 1) + j)].part = 1;
+        }
+    }
     return mesh;
 }
 

@@ -32,8 +32,9 @@ MeshData MakeBlade(float width, float height, int segmentsPerEnd);
 MeshData MakeCoin(float radius, float thickness, float rim, int rings, int segments);
 // A cut gem standing on y = 0: a crown and a pointed pavilion with flat facets.
 MeshData MakeGem(float radius, float height, int facets);
-// A twisted spiral piece along X, length 1: `lobes` ridges turning `turns` times, tapered ends.
-MeshData MakePasta(float radius, int lobes, float turns, int rings, int sides);
+// A twisted spiral piece along X, length 1: `lobes` ridges turning `turns` times, tapered ends, with
+// `bands` rings of the accent round it.
+MeshData MakePasta(float radius, int lobes, float turns, int rings, int sides, int bands);
 // A gate in the unit box centred on the pivot: two posts and a lintel across the X axis.
 MeshData MakeGate(float post, float lintel);
 // A unit box centred on the pivot (anything the renderer has no shape for).

@@ -28,6 +28,11 @@ const Vec3 kLight = Vec3{-0.35f, 1.f, -0.55f}.Normalized();
 
 Color Lighter(Color c, float t) { return Color::Lerp(c, Color::white().WithAlpha(c.a), t); }
 Color Darker(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
+// A piece's bands: dark on a light colour, light on a dark one, so that their count reads whatever the colour.
+Color Engraved(Color c) {
+    const float luma = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+    return luma > 0.4f ? Darker(c, 0.5f) : Lighter(c, 0.55f);
+}
 
 void Fill(MeshInstance& out, const Mat4& model, Color color, Color accent, float shininess, float metal, float glow, float flash) {
     std::memcpy(out.model, model.m, sizeof out.model);
@@ -66,7 +71,8 @@ bool WorldDrawer::Init(const std::string& assetsDir) {
     _blade = std::make_unique<GpuMesh>(MeshBuilder::MakeBlade(0.3f, 0.2f, 10));
     for (int rings = 0; rings <= CoinLooks::kMaxRings; ++rings) _coin[rings] = std::make_unique<GpuMesh>(MeshBuilder::MakeCoin(0.5f, 0.15f, 0.07f, rings, 48));
     _gem = std::make_unique<GpuMesh>(MeshBuilder::MakeGem(0.45f, 0.5f, 10));
-    _pasta = std::make_unique<GpuMesh>(MeshBuilder::MakePasta(0.2f, 3, 1.25f, 28, 14));
+    for (int rings = 0; rings <= CoinLooks::kMaxRings; ++rings)
+        _pasta[rings] = std::make_unique<GpuMesh>(MeshBuilder::MakePasta(0.2f, 3, 1.25f, 84, 14, rings));
     _gate = std::make_unique<GpuMesh>(MeshBuilder::MakeGate(0.11f, 0.13f));
     _box = std::make_unique<GpuMesh>(MeshBuilder::MakeBox());
     _shadows = std::make_unique<GpuMesh>(MeshBuilder::MakeQuad());
@@ -97,9 +103,10 @@ void WorldDrawer::Draw(Scene& scene, const Camera& camera, int width, int height
     _right = rotation * Vec3::right();
     _up = rotation * Vec3::up();
     _forward = rotation * Vec3::forward();
-    for (GpuMesh* m : {_track.get(), _blade.get(), _gem.get(), _pasta.get(), _gate.get(), _box.get(), _shadows.get(), _particles.get()})
+    for (GpuMesh* m : {_track.get(), _blade.get(), _gem.get(), _gate.get(), _box.get(), _shadows.get(), _particles.get()})
         m->instances.clear();
     for (auto& c : _coin) c->instances.clear();
+    for (auto& p : _pasta) p->instances.clear();
 
     // The ground first: shadows fall on the track's plane.
     _hasGround = false;
@@ -127,7 +134,7 @@ void WorldDrawer::Draw(Scene& scene, const Camera& camera, int width, int height
     _blade->Draw();
     for (auto& c : _coin) c->Draw();
     _gem->Draw();
-    _pasta->Draw();
+    for (auto& p : _pasta) p->Draw();
     _gate->Draw();
     _box->Draw();
 
@@ -209,8 +216,8 @@ void WorldDrawer::AddRenderer(Renderer& r) {
             const float k = std::clamp(animator->GetFloat("Time"), 0.f, 1.f);
             size = std::max(0.12f, k <= 0.7f ? 1.f - k / 0.7f : (k - 0.7f) / 0.3f);
         }
-        Fill(instance, m * Mat4::Scale({size, size, size}), color, Lighter(color, 0.2f), 0.45f, 0.f, 0.02f, 0.f);
-        _pasta->instances.push_back(instance);
+        Fill(instance, m * Mat4::Scale({size, size, size}), color, Engraved(color), 0.45f, 0.f, 0.02f, 0.f);
+        _pasta[std::clamp(material.rings, 0, CoinLooks::kMaxRings)]->instances.push_back(instance);
         AddShadow(centre, 0.35f * MaxScale(t) * size, 0.45f);
     } else if (r.mesh == "notch") {
         float flash = 0;

@@ -22,6 +22,7 @@
 #include "app/desktop/StoreSetup.h"
 #include "app/render/CoinLooks.h"
 #include "app/render/GameRenderer.h"
+#include "app/render/MeshBuilder.h"
 #include "engine/Context.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Resources.h"
@@ -473,6 +474,22 @@ TEST(WorldDrawer, EngravesACoinWithTheRingsOfItsMaterial) {
         const int now = dips(rings);
         EXPECT_GT(now, before) << rings << " rings read as no more than fewer";
         before = now;
+    }
+}
+
+TEST(MeshBuilder, APieceCarriesAsManyBandsAsItsStageHasRings) {
+    // Along the piece, vertex row by row: each band is one run of rows in the accent, apart from the next.
+    constexpr int kRows = 84, kSides = 14;
+    for (int rings = 0; rings <= CoinLooks::kMaxRings; ++rings) {
+        const MeshData mesh = MeshBuilder::MakePasta(0.2f, 3, 1.25f, kRows, kSides, rings);
+        int bands = 0;
+        bool inBand = false;
+        for (int row = 0; row <= kRows; ++row) {
+            const bool band = mesh.vertices[static_cast<std::size_t>(row * (kSides + 1))].part > 0.5f;
+            if (band && !inBand) ++bands;
+            inBand = band;
+        }
+        EXPECT_EQ(bands, rings);
     }
 }
 
