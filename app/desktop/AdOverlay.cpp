@@ -6,11 +6,26 @@
 #include <cstdio>
 #include <string>
 
-#include "app/desktop/Painter.h"
-#include "app/desktop/TextCache.h"
+#include "app/render/Batch2D.h"
+#include "app/render/TextDrawer.h"
 #include "platform/AdNetwork.h"
 
 namespace {
+// A text placement over an SDL rectangle, centred.
+TextPlacement At(const SDL_FRect& r) {
+    TextPlacement p;
+    p.x = r.x;
+    p.y = r.y;
+    p.width = r.w;
+    p.height = r.h;
+    return p;
+}
+
+// An ad's area, given in fractions of the screen, in SDL pixels.
+SDL_FRect InPixels(const AdArea& a, float w, float h) {
+    return {static_cast<float>(a.x) * w, static_cast<float>(a.y) * h, static_cast<float>(a.width) * w, static_cast<float>(a.height) * h};
+}
+
 bool Inside(const SDL_FRect& r, float x, float y) { return r.w > 0 && x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h; }
 
 bool IsTop(BannerPosition p) { return p == BannerPosition::TopLeft || p == BannerPosition::TopCenter || p == BannerPosition::TopRight; }
@@ -19,7 +34,7 @@ bool IsMiddle(BannerPosition p) {
 }
 }  // namespace
 
-AdOverlay::AdOverlay(Painter& painter, TextCache& text) : _painter(painter), _text(text) {}
+AdOverlay::AdOverlay(Batch2D& painter, TextDrawer& text) : _painter(painter), _text(text) {}
 
 float AdOverlay::Scale() const { return std::min(static_cast<float>(_painter.Width()) / 540.f, static_cast<float>(_painter.Height()) / 960.f); }
 
@@ -32,8 +47,7 @@ SDL_FRect AdOverlay::CallToAction(const AdNetwork* ads) const {
     const auto ad = ads ? ads->OnScreen() : std::nullopt;
     if (!ad) return {0, 0, 0, 0};
     const float w = static_cast<float>(_painter.Width()), h = static_cast<float>(_painter.Height());
-    const AdArea& a = ad->callToAction;
-    return {static_cast<float>(a.x) * w, static_cast<float>(a.y) * h, static_cast<float>(a.width) * w, static_cast<float>(a.height) * h};
+    return InPixels(ad->callToAction, w, h);
 }
 
 SDL_FRect AdOverlay::BannerArea(const AdNetwork* ads) const {
@@ -79,26 +93,25 @@ void AdOverlay::DrawBanner(const AdNetwork* ads) {
     const AdColor bg = ads->Banner().BackgroundColor(id);
     // A fully transparent background still needs to show where the slot is.
     const Color back{bg.r, bg.g, bg.b, bg.a > 0.f ? bg.a : 0.85f};
-    _painter.Rect(area.x, area.y, area.w, area.h, Painter::ToSdl(back));
+    _painter.Rect(area.x, area.y, area.w, area.h, back);
     const float s = Scale();
     TextPlacement place;
     place.alignment = TextAlignment::Center;
     if (ads->Banner().HasCreative(id)) {
         const float cw = std::min(area.w - 8 * s, 320.f * s * 1.4f), ch = area.h - 10 * s;
         const SDL_FRect creative{area.x + (area.w - cw) * 0.5f, area.y + 5 * s, cw, ch};
-        _painter.RoundedRect(creative.x, creative.y, creative.w, creative.h, 6 * s, {245, 245, 250, 255});
-        _painter.Rect(creative.x + 6 * s, creative.y + 6 * s, 34 * s, 16 * s, {250, 190, 40, 255});
-        place.rect = {creative.x + 6 * s, creative.y + 6 * s, 34 * s, 16 * s};
+        _painter.RoundedRect(creative.x, creative.y, creative.w, creative.h, 6 * s, Batch2D::Rgba(245, 245, 250, 255));
+        _painter.Rect(creative.x + 6 * s, creative.y + 6 * s, 34 * s, 16 * s, Batch2D::Rgba(250, 190, 40, 255));
+        place = At({creative.x + 6 * s, creative.y + 6 * s, 34 * s, 16 * s});
         _text.Draw("AD", 12 * s, true, Color{0.1f, 0.1f, 0.1f, 1}, place);
         char label[64];
         std::snprintf(label, sizeof label, "Sample banner #%d  -  tap to open", ads->Banner().CreativeSerial(id));
-        place.rect = creative;
+        place = At(creative);
         _text.Draw(label, 17 * s, false, Color{0.15f, 0.15f, 0.2f, 1}, place);
     } else {
-        place.rect = area;
+        place = At(area);
         _text.Draw("Loading ad...", 16 * s, false, Color{0.8f, 0.8f, 0.8f, 1}, place);
     }
-    _painter.Flush();
 }
 
 void AdOverlay::DrawFullscreen(const AdNetwork* ads) {
@@ -109,10 +122,10 @@ void AdOverlay::DrawFullscreen(const AdNetwork* ads) {
 
 void AdOverlay::DrawCloseButton(bool enabled) {
     const SDL_FRect r = CloseButton();
-    const SDL_FPoint c{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
-    _painter.Disc(c, r.w * 0.5f, enabled ? SDL_Color{255, 255, 255, 235} : SDL_Color{255, 255, 255, 70}, 32);
+    const Vec2 c{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+    _painter.Disc(c, r.w * 0.5f, enabled ? Batch2D::Rgba(255, 255, 255, 235) : Batch2D::Rgba(255, 255, 255, 70));
     const float arm = r.w * 0.22f;
-    const SDL_Color ink = enabled ? SDL_Color{30, 30, 40, 255} : SDL_Color{30, 30, 40, 90};
+    const Color ink = enabled ? Batch2D::Rgba(30, 30, 40, 255) : Batch2D::Rgba(30, 30, 40, 90);
     _painter.Line({c.x - arm, c.y - arm}, {c.x + arm, c.y + arm}, r.w * 0.09f, ink);
     _painter.Line({c.x - arm, c.y + arm}, {c.x + arm, c.y - arm}, r.w * 0.09f, ink);
 }
@@ -120,46 +133,37 @@ void AdOverlay::DrawCloseButton(bool enabled) {
 void AdOverlay::DrawAd(const OnScreenAd& ad) {
     const float w = static_cast<float>(_painter.Width()), h = static_cast<float>(_painter.Height()), s = Scale();
     const bool rewarded = ad.format == AdFormat::Rewarded;
-    const SDL_Color top = rewarded ? SDL_Color{58, 28, 110, 255} : SDL_Color{14, 70, 88, 255};
-    const SDL_Color bottom = rewarded ? SDL_Color{20, 10, 40, 255} : SDL_Color{6, 24, 34, 255};
-    // A vertical gradient in bands, so it needs nothing but filled shapes.
-    constexpr int kBands = 24;
-    for (int i = 0; i < kBands; ++i) {
-        const float t = static_cast<float>(i) / (kBands - 1);
-        const SDL_Color c{static_cast<Uint8>(top.r + (bottom.r - top.r) * t), static_cast<Uint8>(top.g + (bottom.g - top.g) * t),
-                          static_cast<Uint8>(top.b + (bottom.b - top.b) * t), 255};
-        _painter.Rect(0, h * static_cast<float>(i) / kBands, w, h / kBands + 1, c);
-    }
+    const Color top = rewarded ? Batch2D::Rgba(58, 28, 110, 255) : Batch2D::Rgba(14, 70, 88, 255);
+    const Color bottom = rewarded ? Batch2D::Rgba(20, 10, 40, 255) : Batch2D::Rgba(6, 24, 34, 255);
+    _painter.Gradient(0, 0, w, h, top, bottom);
     const double remaining = std::max(0.0, ad.duration - ad.elapsed);
     const float progress = ad.duration > 0 ? static_cast<float>(std::clamp(ad.elapsed / ad.duration, 0.0, 1.0)) : 1.f;
 
     // The "product" being advertised: a spinning wheel of coins, so the overlay reads as an ad at a glance.
-    const SDL_FPoint centre{w * 0.5f, h * 0.42f};
+    const Vec2 centre{w * 0.5f, h * 0.42f};
     const float radius = std::min(w, h) * 0.22f;
-    _painter.Disc(centre, radius * 1.08f, {255, 255, 255, 30}, 48);
-    _painter.Disc(centre, radius, {250, 190, 40, 255}, 48);
-    _painter.Disc(centre, radius * 0.78f, {255, 214, 90, 255}, 48);
+    _painter.Disc(centre, radius * 1.08f, Batch2D::Rgba(255, 255, 255, 30));
+    _painter.Disc(centre, radius, Batch2D::Rgba(250, 190, 40, 255));
+    _painter.Disc(centre, radius * 0.78f, Batch2D::Rgba(255, 214, 90, 255));
     for (int i = 0; i < 8; ++i) {
         const float a = static_cast<float>(i) * 0.785398f + static_cast<float>(ad.elapsed) * 1.5f;
         _painter.Disc({centre.x + std::cos(a) * radius * 0.55f, centre.y + std::sin(a) * radius * 0.55f}, radius * 0.12f,
-                      {200, 120, 20, 255}, 16);
+                      Batch2D::Rgba(200, 120, 20, 255));
     }
 
     TextPlacement place;
     place.alignment = TextAlignment::Center;
-    place.rect = {0, h * 0.08f, w, 50 * s};
+    place = At({0, h * 0.08f, w, 50 * s});
     _text.Draw(rewarded ? "Rewarded ad" : "Interstitial ad", 36 * s, true, Color::white(), place);
     if (!ad.placement.empty()) {
-        place.rect = {0, h * 0.08f + 48 * s, w, 30 * s};
+        place = At({0, h * 0.08f + 48 * s, w, 30 * s});
         _text.Draw(ad.placement, 20 * s, false, Color{1, 1, 1, 0.7f}, place);
     }
-    const AdArea& cta = ad.callToAction;
-    const SDL_FRect button{static_cast<float>(cta.x) * w, static_cast<float>(cta.y) * h, static_cast<float>(cta.width) * w,
-                           static_cast<float>(cta.height) * h};
-    _painter.RoundedRect(button.x, button.y, button.w, button.h, button.h * 0.5f, {60, 190, 90, 255});
-    place.rect = button;
+    const SDL_FRect button = InPixels(ad.callToAction, w, h);
+    _painter.RoundedRect(button.x, button.y, button.w, button.h, button.h * 0.5f, Batch2D::Rgba(60, 190, 90, 255));
+    place = At(button);
     _text.Draw("Play now", 24 * s, true, Color::white(), place);
-    place.rect = {0, h * 0.66f, w, 40 * s};
+    place = At({0, h * 0.66f, w, 40 * s});
     _text.Draw("Spin more, earn more!", 28 * s, true, Color{1, 0.9f, 0.5f, 1}, place);
 
     char line[64];
@@ -167,32 +171,30 @@ void AdOverlay::DrawAd(const OnScreenAd& ad) {
     else if (ad.rewardEarned) std::snprintf(line, sizeof line, "Reward earned - close to collect");
     else if (rewarded) std::snprintf(line, sizeof line, "Reward in %d s", static_cast<int>(std::ceil(remaining - 1e-6)));
     else std::snprintf(line, sizeof line, "Ad ends in %d s", static_cast<int>(std::ceil(remaining - 1e-6)));
-    place.rect = {0, h * 0.76f, w, 40 * s};
+    place = At({0, h * 0.76f, w, 40 * s});
     _text.Draw(line, 26 * s, false, Color::white(), place);
     if (rewarded && ad.canClose && !ad.rewardEarned) {
-        place.rect = {0, h * 0.76f + 38 * s, w, 30 * s};
+        place = At({0, h * 0.76f + 38 * s, w, 30 * s});
         _text.Draw("Closing now gives no reward", 18 * s, false, Color{1, 1, 1, 0.6f}, place);
     }
 
     const float barW = w * 0.7f, barH = 10 * s, barX = (w - barW) * 0.5f, barY = h * 0.88f;
-    _painter.RoundedRect(barX, barY, barW, barH, barH * 0.5f, {255, 255, 255, 60});
-    if (progress > 0) _painter.RoundedRect(barX, barY, barW * progress, barH, barH * 0.5f, {250, 190, 40, 255});
+    _painter.RoundedRect(barX, barY, barW, barH, barH * 0.5f, Batch2D::Rgba(255, 255, 255, 60));
+    if (progress > 0) _painter.RoundedRect(barX, barY, barW * progress, barH, barH * 0.5f, Batch2D::Rgba(250, 190, 40, 255));
 
-    _painter.Rect(24 * s, 24 * s, 44 * s, 24 * s, {250, 190, 40, 255});
-    place.rect = {24 * s, 24 * s, 44 * s, 24 * s};
+    _painter.Rect(24 * s, 24 * s, 44 * s, 24 * s, Batch2D::Rgba(250, 190, 40, 255));
+    place = At({24 * s, 24 * s, 44 * s, 24 * s});
     _text.Draw("AD", 16 * s, true, Color{0.1f, 0.1f, 0.1f, 1}, place);
     DrawCloseButton(ad.canClose);
-    _painter.Flush();
 }
 
 void AdOverlay::DrawExpandedBanner() {
     const float w = static_cast<float>(_painter.Width()), h = static_cast<float>(_painter.Height()), s = Scale();
-    _painter.Rect(0, 0, w, h, {0, 0, 0, 170});
-    _painter.RoundedRect(w * 0.08f, h * 0.2f, w * 0.84f, h * 0.6f, 16 * s, {245, 245, 250, 255});
+    _painter.Rect(0, 0, w, h, Batch2D::Rgba(0, 0, 0, 170));
+    _painter.RoundedRect(w * 0.08f, h * 0.2f, w * 0.84f, h * 0.6f, 16 * s, Batch2D::Rgba(245, 245, 250, 255));
     TextPlacement place;
     place.alignment = TextAlignment::Center;
-    place.rect = {w * 0.08f, h * 0.2f, w * 0.84f, h * 0.6f};
+    place = At({w * 0.08f, h * 0.2f, w * 0.84f, h * 0.6f});
     _text.Draw("Banner ad (opened)", 30 * s, true, Color{0.15f, 0.15f, 0.2f, 1}, place);
     DrawCloseButton(true);
-    _painter.Flush();
 }

@@ -5,8 +5,8 @@
 #include <SDL.h>
 
 class AdNetwork;
-class Painter;
-class TextCache;
+class Batch2D;
+class TextDrawer;
 struct OnScreenAd;
 
 // Owned by the front end; keeps no ad state of its own, everything is read from the ad network each
@@ -16,7 +16,7 @@ struct OnScreenAd;
 // The game pauses itself behind it; this only draws and routes.
 class AdOverlay {
 public:
-    AdOverlay(Painter& painter, TextCache& text);
+    AdOverlay(Batch2D& painter, TextDrawer& text);
 
     // The banner strip, drawn over the game's UI.
     void DrawBanner(const AdNetwork* ads);
@@ -40,6 +40,6 @@ private:
     void DrawExpandedBanner();
     void DrawCloseButton(bool enabled);
 
-    Painter& _painter;
-    TextCache& _text;
+    Batch2D& _painter;
+    TextDrawer& _text;
 };

@@ -6,7 +6,7 @@
 
 #include <imgui.h>
 #include <imgui_impl_sdl.h>
-#include <imgui_impl_sdlrenderer.h>
+#include <imgui_impl_opengl3.h>
 
 #include "app/desktop/RecentLog.h"
 #include "engine/Context.h"
@@ -17,12 +17,12 @@
 DebugPanel::~DebugPanel() {
     if (!_context) return;
     ImGui::SetCurrentContext(_context);
-    ImGui_ImplSDLRenderer_Shutdown();
+    ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext(_context);
 }
 
-bool DebugPanel::Init(SDL_Window* window, SDL_Renderer* renderer) {
+bool DebugPanel::Init(SDL_Window* window, SDL_GLContext gl) {
     if (_context) return true;
     IMGUI_CHECKVERSION();
     _context = ImGui::CreateContext();
@@ -30,7 +30,7 @@ bool DebugPanel::Init(SDL_Window* window, SDL_Renderer* renderer) {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // the panel's layout is not worth a file next to the player's data
     ImGui::StyleColorsDark();
-    if (!ImGui_ImplSDL2_InitForSDLRenderer(window) || !ImGui_ImplSDLRenderer_Init(renderer)) {
+    if (!ImGui_ImplSDL2_InitForOpenGL(window, gl) || !ImGui_ImplOpenGL3_Init("#version 300 es")) {
         std::fprintf(stderr, "spiralmill: the developer panel could not start; running without it\n");
         ImGui::DestroyContext(_context);
         _context = nullptr;
@@ -60,7 +60,7 @@ bool DebugPanel::ProcessEvent(const SDL_Event& event) {
 void DebugPanel::Frame(const RecentLog& log, const FrameStats& stats) {
     if (!_context || !_visible) return;
     ImGui::SetCurrentContext(_context);
-    ImGui_ImplSDLRenderer_NewFrame();
+    ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
 
@@ -69,7 +69,8 @@ void DebugPanel::Frame(const RecentLog& log, const FrameStats& stats) {
     ImGui::SetNextWindowBgAlpha(0.88f);
     if (ImGui::Begin("Developer (F1)")) {
         ImGui::Text("%.0f fps  %.1f ms   game %.1f s  x%.2f", stats.fps, stats.frameMilliseconds, Time::time(), Time::timeScale());
-        ImGui::Text("drawn: %d renderers, %d effects, %d UI", stats.renderers, stats.particleEffects, stats.uiGraphics);
+        ImGui::Text("drawn: %d renderers, %d effects, %d UI, %d draw calls", stats.renderers, stats.particleEffects, stats.uiGraphics,
+                    stats.drawCalls);
         ImGui::Text("audio: %s, %d voices", stats.audioOpen ? "on" : "silent", stats.audioVoices);
         if (ImGui::CollapsingHeader("Options", ImGuiTreeNodeFlags_DefaultOpen)) Options();
         if (ImGui::CollapsingHeader("Debug texts", ImGuiTreeNodeFlags_DefaultOpen)) DebugTexts();
@@ -78,7 +79,7 @@ void DebugPanel::Frame(const RecentLog& log, const FrameStats& stats) {
     ImGui::End();
 
     ImGui::Render();
-    ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
 void DebugPanel::Options() {

@@ -16,12 +16,13 @@ struct FrameStats {
     int renderers = 0;
     int particleEffects = 0;
     int uiGraphics = 0;
+    int drawCalls = 0;
     int audioVoices = 0;
     bool audioOpen = false;
 };
 
 // Owned by the front end when it runs with --debug; draws with Dear ImGui over the game, through the
-// same SDL renderer. Holds its own ImGui context for its lifetime. Hidden panels take no input.
+// same GL ES context. Holds its own ImGui context for its lifetime. Hidden panels take no input.
 class DebugPanel {
 public:
     DebugPanel() = default;
@@ -30,7 +31,7 @@ public:
     DebugPanel& operator=(const DebugPanel&) = delete;
 
     // False (after one message) leaves the panel off.
-    bool Init(SDL_Window* window, SDL_Renderer* renderer);
+    bool Init(SDL_Window* window, SDL_GLContext gl);
     bool IsReady() const { return _context != nullptr; }
 
     void SetVisible(bool visible) { _visible = visible; }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 #include <string_view>
 
 #include <SDL_image.h>
@@ -12,16 +14,14 @@
 #include "app/desktop/AdOverlay.h"
 #include "app/desktop/AudioSynth.h"
 #include "app/desktop/GameKeys.h"
-#include "app/desktop/Painter.h"
 #include "app/desktop/RecentLog.h"
 #include "app/desktop/ReviewPrompt.h"
 #include "app/desktop/StoreSetup.h"
-#include "app/desktop/TextCache.h"
-#include "app/desktop/UiRenderer.h"
-#include "app/desktop/WorldRenderer.h"
+#include "app/render/GameRenderer.h"
 #include "content/ControlRegistry.h"
 #include "content/Game.h"
 #include "engine/Context.h"
+#include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/render/Camera.h"
@@ -50,11 +50,13 @@ bool HasDisplay() {
 DesktopApp::DesktopApp(DesktopOptions options) : _options(std::move(options)) {}
 
 DesktopApp::~DesktopApp() {
-    // The panel and the texts hold renderer resources; the renderer goes before its window.
+    // The panel and the renderer hold GL objects; they go while their context is still there.
     _panel.reset();
     _audio.reset();
-    _text.reset();
-    if (_renderer) SDL_DestroyRenderer(_renderer);
+    _adOverlay.reset();
+    _review.reset();
+    _renderer.reset();
+    if (_gl) SDL_GL_DeleteContext(_gl);
     if (_window) SDL_DestroyWindow(_window);
     if (_surface) SDL_FreeSurface(_surface);
     _scope.reset();
@@ -119,50 +121,61 @@ bool DesktopApp::OpenWindow() {
                      ok || !HasDisplay() ? "no X11 or Wayland display" : SDL_GetError());
         return false;
     }
-    _window = SDL_CreateWindow("spiralmill", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _options.windowWidth,
-                               _options.windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!_window) {
-        std::fprintf(stderr, "spiralmill: no window could be opened (%s); --screenshot FILE.png draws without one\n", SDL_GetError());
-        return false;
-    }
-    _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
-    if (!_renderer) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
-    if (!_renderer) {
-        std::fprintf(stderr, "spiralmill: nothing can draw into the window (%s)\n", SDL_GetError());
-        return false;
-    }
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(_renderer, &w, &h);
-    _width = w;
-    _height = h;
+    if (!CreateContext("a window")) return false;
+    OutputSize(_width, _height);
     return true;
 }
 
+bool DesktopApp::CreateContext(const char* purpose) {
+    const bool headless = _options.Headless();
+    const Uint32 flags = SDL_WINDOW_OPENGL | (headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    const int x = headless ? 0 : SDL_WINDOWPOS_CENTERED, y = headless ? 0 : SDL_WINDOWPOS_CENTERED;
+    // Multisampled first; a driver without it still gets a picture, only with harder edges.
+    for (int samples : {4, 0}) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        _window = SDL_CreateWindow("spiralmill", x, y, _options.windowWidth, _options.windowHeight, flags);
+        if (_window) _gl = SDL_GL_CreateContext(_window);
+        if (_gl) break;
+        if (_window) SDL_DestroyWindow(_window);
+        _window = nullptr;
+    }
+    if (!_gl) {
+        std::fprintf(stderr, "spiralmill: no OpenGL ES 3.0 context for %s (%s)%s\n", purpose, SDL_GetError(),
+                     headless ? "" : "; --screenshot FILE.png draws without a display");
+        return false;
+    }
+    SDL_GL_MakeCurrent(_window, _gl);
+    // The loop paces itself to the game's frame rate; waiting for the display as well would halve it.
+    SDL_GL_SetSwapInterval(0);
+    return true;
+}
+
+void DesktopApp::OutputSize(int& width, int& height) const {
+    if (_options.Headless()) {
+        width = _options.windowWidth;
+        height = _options.windowHeight;
+        return;
+    }
+    SDL_GL_GetDrawableSize(_window, &width, &height);
+}
+
 bool DesktopApp::OpenHeadless() {
-    // No display is used even when there is one: the picture must not depend on the machine.
-    if (!HasDisplay() || _options.debug) setenv("SDL_VIDEODRIVER", "dummy", 1);
+    // No display is used even when there is one: the picture must not depend on the machine. SDL's
+    // offscreen driver gives a GL ES context through EGL on Mesa's software rasteriser.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    // Surfaces, the software renderer and fonts need no SDL subsystem; only the developer panel
-    // needs a (hidden, dummy) window, for its input side.
-    if (_options.debug) {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            std::fprintf(stderr, "spiralmill: SDL did not start (%s)\n", SDL_GetError());
-            return false;
-        }
-        _sdlStarted = true;
-    }
-    _surface = SDL_CreateRGBSurfaceWithFormat(0, _options.windowWidth, _options.windowHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!_surface) {
-        std::fprintf(stderr, "spiralmill: no %dx%d picture could be made (%s)\n", _options.windowWidth, _options.windowHeight, SDL_GetError());
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "spiralmill: SDL did not start (%s)\n", SDL_GetError());
         return false;
     }
-    _renderer = SDL_CreateSoftwareRenderer(_surface);
-    if (!_renderer) {
-        std::fprintf(stderr, "spiralmill: the software renderer did not start (%s)\n", SDL_GetError());
-        return false;
-    }
-    if (_options.debug)
-        _window = SDL_CreateWindow("spiralmill", 0, 0, _options.windowWidth, _options.windowHeight, SDL_WINDOW_HIDDEN);
+    _sdlStarted = true;
+    if (!CreateContext("a picture")) return false;
     _width = _options.windowWidth;
     _height = _options.windowHeight;
     return true;
@@ -190,18 +203,15 @@ bool DesktopApp::StartGame() {
 }
 
 void DesktopApp::SetUpDrawing() {
-    _painter = std::make_unique<Painter>(_renderer);
-    _text = std::make_unique<TextCache>(_renderer, *_painter);
-    _text->LoadFonts(TextCache::DefaultRegularFont(), TextCache::DefaultBoldFont());
-    _world = std::make_unique<WorldRenderer>(*_painter, *_text);
-    _ui = std::make_unique<UiRenderer>(*_painter, *_text);
-    _adOverlay = std::make_unique<AdOverlay>(*_painter, *_text);
-    _review = std::make_unique<ReviewPrompt>(*_painter, *_text);
+    _renderer = std::make_unique<GameRenderer>();
+    _renderer->Init(Resources::DefaultDirectory());
+    _adOverlay = std::make_unique<AdOverlay>(_renderer->Screen(), _renderer->Text());
+    _review = std::make_unique<ReviewPrompt>(_renderer->Screen(), _renderer->Text());
     _audio = std::make_unique<AudioSynth>();
     if (!_options.Headless()) _audio->Open();
     if (_options.debug && _window) {
         _panel = std::make_unique<DebugPanel>();
-        if (_panel->Init(_window, _renderer)) _panel->SetVisible(true);
+        if (_panel->Init(_window, _gl)) _panel->SetVisible(true);
         else _panel.reset();
     }
     Resize(_width, _height);
@@ -235,8 +245,11 @@ void DesktopApp::Loop() {
         const bool lastFrame = frames >= 0 && frame + 1 >= frames;
         const bool drawn = !headless || lastFrame || (_panel && frame + 2 >= frames);
         if (drawn) Render();
-        if (headless) continue;
-        SDL_RenderPresent(_renderer);
+        if (headless) {
+            if (lastFrame) TakePicture();
+            continue;
+        }
+        SDL_GL_SwapWindow(_window);
 
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / ticksPerSecond;
         _stats.frameMilliseconds = static_cast<float>(spent * 1000.0);
@@ -250,7 +263,7 @@ void DesktopApp::Loop() {
 void DesktopApp::Resize(int width, int height) {
     _width = std::max(1, width);
     _height = std::max(1, height);
-    _painter->SetSize(_width, _height);
+    _renderer->SetSize(_width, _height);
     UiSystem::Current().SetScreenSize(_width, _height);
     if (Camera* camera = Camera::Main()) camera->SetPixelSize(static_cast<float>(_width), static_cast<float>(_height));
     if (Canvas* canvas = Canvas::Main()) FitScreenCanvas(*canvas);
@@ -308,7 +321,7 @@ void DesktopApp::HandleEvent(const SDL_Event& event) {
         switch (event.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
             int w = 0, h = 0;
-            SDL_GetRendererOutputSize(_renderer, &w, &h);
+            OutputSize(w, h);
             Resize(w, h);
             break;
         }
@@ -422,26 +435,40 @@ bool DesktopApp::AdAction(const std::string& action, std::string* why) {
 // ----- drawing -----
 
 void DesktopApp::Render() {
-    Camera* camera = Camera::Main();
-    const Color background = camera ? camera->backgroundColor : Color{0.1f, 0.1f, 0.12f, 1};
-    _painter->Clear(Painter::ToSdl(background));
-    if (camera) _world->Draw(_game->context().scene(), *camera);
-    _ui->Draw(UiSystem::Current());
+    _renderer->BeginFrame();
+    if (Camera* camera = Camera::Main()) _renderer->DrawWorld(_game->context().scene(), *camera, Time::time());
+    _renderer->DrawUi(UiSystem::Current());
     AdNetwork* ads = PlatformServices::Current().ads();
     _adOverlay->DrawBanner(ads);
     _review->Draw();
     _adOverlay->DrawFullscreen(ads);
-    _stats.renderers = _world->DrawnRenderers();
-    _stats.particleEffects = _world->DrawnParticleEffects();
-    _stats.uiGraphics = _ui->DrawnGraphics();
+    _renderer->EndFrame();
+    const RenderStats& drawn = _renderer->Stats();
+    _stats.renderers = drawn.renderers;
+    _stats.particleEffects = drawn.particleEffects;
+    _stats.uiGraphics = drawn.uiGraphics;
+    _stats.drawCalls = drawn.drawCalls;
     _stats.audioVoices = _audio->ActiveVoices();
     _stats.audioOpen = _audio->IsOpen();
     if (_panel) _panel->Frame(*_recentLog, _stats);
-    SDL_RenderFlush(_renderer);
+}
+
+void DesktopApp::TakePicture() {
+    std::vector<std::uint8_t> pixels;
+    _renderer->ReadPixels(pixels);
+    if (_surface) SDL_FreeSurface(_surface);
+    _surface = SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!_surface) return;
+    for (int y = 0; y < _height; ++y)
+        std::memcpy(static_cast<std::uint8_t*>(_surface->pixels) + static_cast<std::ptrdiff_t>(y) * _surface->pitch,
+                    pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) * 4, static_cast<std::size_t>(_width) * 4);
 }
 
 bool DesktopApp::SavePicture() {
-    if (!_surface) return false;
+    if (!_surface) {
+        std::fprintf(stderr, "spiralmill: no picture was drawn\n");
+        return false;
+    }
     if (IMG_SavePNG(_surface, _options.screenshot.c_str()) != 0) {
         std::fprintf(stderr, "spiralmill: the picture could not be saved to %s (%s)\n", _options.screenshot.c_str(), IMG_GetError());
         return false;

@@ -15,16 +15,13 @@ class AudioSynth;
 class Canvas;
 class ContextScope;
 class Game;
-class Painter;
+class GameRenderer;
 class RecentLog;
 class ReviewPrompt;
-class TextCache;
-class UiRenderer;
-class WorldRenderer;
 
 // One run of the game on the desktop, from the store's preparation to the last flush. Windowed it
 // plays at the game's frame rate until the window closes; headless (a screenshot was asked for) it
-// runs a fixed number of frames at a fixed step with the software renderer and saves the last one.
+// runs a fixed number of frames at a fixed step in an offscreen GL ES context and saves the last one.
 // The game's context is current on this thread for as long as the app lives, so a test can read the
 // game after Run.
 class DesktopApp {
@@ -50,6 +47,9 @@ private:
     bool PrepareStore();
     bool OpenWindow();
     bool OpenHeadless();
+    // The GL ES 3.0 context on the window, with 4x multisampling where the driver offers it.
+    bool CreateContext(const char* purpose);
+    void OutputSize(int& width, int& height) const;
     bool StartGame();
     void SetUpDrawing();
     void Loop();
@@ -65,6 +65,7 @@ private:
     void RunTimedActions(int frame);
     bool AdAction(const std::string& action, std::string* why);
     void Render();
+    void TakePicture();
     bool SavePicture();
     void PrintControls() const;
 
@@ -76,12 +77,9 @@ private:
 
     bool _sdlStarted = false;
     SDL_Window* _window = nullptr;
-    SDL_Renderer* _renderer = nullptr;
-    SDL_Surface* _surface = nullptr;
-    std::unique_ptr<Painter> _painter;
-    std::unique_ptr<TextCache> _text;
-    std::unique_ptr<WorldRenderer> _world;
-    std::unique_ptr<UiRenderer> _ui;
+    SDL_GLContext _gl = nullptr;
+    SDL_Surface* _surface = nullptr;  // the headless picture, read back after the last frame
+    std::unique_ptr<GameRenderer> _renderer;
     std::unique_ptr<AdOverlay> _adOverlay;
     std::unique_ptr<ReviewPrompt> _review;
     std::unique_ptr<DebugPanel> _panel;

@@ -4,16 +4,26 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/desktop/Painter.h"
-#include "app/desktop/TextCache.h"
+#include "app/render/Batch2D.h"
+#include "app/render/TextDrawer.h"
 #include "platform/ReviewService.h"
 
 namespace {
+// A text placement over an SDL rectangle, centred.
+TextPlacement At(const SDL_FRect& r) {
+    TextPlacement p;
+    p.x = r.x;
+    p.y = r.y;
+    p.width = r.w;
+    p.height = r.h;
+    return p;
+}
+
 bool Inside(const SDL_FRect& r, float x, float y) { return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h; }
 
-void Star(Painter& painter, SDL_FPoint c, float radius, SDL_Color color) {
+void Star(Batch2D& painter, Vec2 c, float radius, Color color) {
     // Ten corners, alternating outer and inner radius, fanned from the centre.
-    SDL_FPoint points[10];
+    Vec2 points[10];
     for (int i = 0; i < 10; ++i) {
         const float a = -1.5707963f + static_cast<float>(i) * 0.6283185f;
         const float r = i % 2 == 0 ? radius : radius * 0.45f;
@@ -23,7 +33,7 @@ void Star(Painter& painter, SDL_FPoint c, float radius, SDL_Color color) {
 }
 }  // namespace
 
-ReviewPrompt::ReviewPrompt(Painter& painter, TextCache& text) : _painter(painter), _text(text) {}
+ReviewPrompt::ReviewPrompt(Batch2D& painter, TextDrawer& text) : _painter(painter), _text(text) {}
 
 float ReviewPrompt::Scale() const {
     return std::min(static_cast<float>(_painter.Width()) / 540.f, static_cast<float>(_painter.Height()) / 960.f);
@@ -79,23 +89,22 @@ bool ReviewPrompt::Click(float x, float y) {
 void ReviewPrompt::Draw() {
     if (!_open) return;
     const float w = static_cast<float>(_painter.Width()), h = static_cast<float>(_painter.Height()), s = Scale();
-    _painter.Rect(0, 0, w, h, {0, 0, 0, 150});
+    _painter.Rect(0, 0, w, h, Batch2D::Rgba(0, 0, 0, 150));
     const SDL_FRect d = Dialog();
-    _painter.RoundedRect(d.x, d.y, d.w, d.h, 18 * s, {252, 252, 255, 255});
+    _painter.RoundedRect(d.x, d.y, d.w, d.h, 18 * s, Batch2D::Rgba(252, 252, 255, 255));
     TextPlacement place;
     place.alignment = TextAlignment::Center;
-    place.rect = {d.x, d.y + 22 * s, d.w, 36 * s};
+    place = At({d.x, d.y + 22 * s, d.w, 36 * s});
     _text.Draw("Enjoying spiralmill?", 28 * s, true, Color{0.12f, 0.12f, 0.18f, 1}, place);
-    place.rect = {d.x, d.y + 62 * s, d.w, 28 * s};
+    place = At({d.x, d.y + 62 * s, d.w, 28 * s});
     _text.Draw("Tap a star to rate it on the store.", 19 * s, false, Color{0.35f, 0.35f, 0.42f, 1}, place);
     for (int star = 1; star <= 5; ++star) {
         const SDL_FRect r = StarButton(star);
-        const SDL_Color color = star <= LitStars() ? SDL_Color{250, 190, 40, 255} : SDL_Color{205, 207, 218, 255};
+        const Color color = star <= LitStars() ? Batch2D::Rgba(250, 190, 40, 255) : Batch2D::Rgba(205, 207, 218, 255);
         Star(_painter, {r.x + r.w * 0.5f, r.y + r.h * 0.5f}, r.w * 0.48f, color);
     }
     const SDL_FRect b = NotNowButton();
-    _painter.RoundedRect(b.x, b.y, b.w, b.h, b.h * 0.5f, {230, 232, 240, 255});
-    place.rect = b;
+    _painter.RoundedRect(b.x, b.y, b.w, b.h, b.h * 0.5f, Batch2D::Rgba(230, 232, 240, 255));
+    place = At(b);
     _text.Draw("Not now", 20 * s, false, Color{0.2f, 0.2f, 0.3f, 1}, place);
-    _painter.Flush();
 }

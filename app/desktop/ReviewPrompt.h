@@ -4,16 +4,16 @@
 
 #include <SDL.h>
 
-class Painter;
+class Batch2D;
 class ReviewService;
-class TextCache;
+class TextDrawer;
 
 // Owned by the front end. Watches the review stand-in: each launch of the review flow opens the dialog,
 // which stays until the player picks a rating or "Not now". The stand-in completes the flow by itself,
 // as a store does whatever the player picks; the dialog only shows what the player would see.
 class ReviewPrompt {
 public:
-    ReviewPrompt(Painter& painter, TextCache& text);
+    ReviewPrompt(Batch2D& painter, TextDrawer& text);
 
     // Once a frame, after the game's tick.
     void Update(const ReviewService& review);
@@ -35,8 +35,8 @@ private:
     float Scale() const;
     SDL_FRect Dialog() const;
 
-    Painter& _painter;
-    TextCache& _text;
+    Batch2D& _painter;
+    TextDrawer& _text;
     int _seenLaunches = 0;
     bool _open = false;
     int _rating = 0;

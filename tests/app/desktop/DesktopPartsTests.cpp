@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <unistd.h>
@@ -16,13 +17,12 @@
 #include "app/desktop/AudioSynth.h"
 #include "app/desktop/DesktopOptions.h"
 #include "app/desktop/GameKeys.h"
-#include "app/desktop/Painter.h"
 #include "app/desktop/RecentLog.h"
 #include "app/desktop/ReviewPrompt.h"
 #include "app/desktop/StoreSetup.h"
-#include "app/desktop/TextCache.h"
-#include "app/desktop/UiRenderer.h"
-#include "app/desktop/WorldRenderer.h"
+#include "app/render/CoinLooks.h"
+#include "app/render/GameRenderer.h"
+#include "app/render/MeshBuilder.h"
 #include "engine/Context.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Resources.h"
@@ -34,41 +34,17 @@
 #include "engine/ui/FontMetrics.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "platform/AdConfig.h"
 #include "platform/AdNetwork.h"
 #include "platform/ReviewService.h"
+#include "tests/app/desktop/GlSurface.h"
 #include "tests/app/desktop/Pictures.h"
 
 using namespace pictures;
 
 namespace {
-
-// A software-rendered picture with the drawing helpers on it, as the headless front end has.
-struct Surface {
-    explicit Surface(int w = 200, int h = 200)
-        : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)),
-          renderer(SDL_CreateSoftwareRenderer(surface)),
-          painter(renderer),
-          text(renderer, painter, 4) {
-        painter.SetSize(w, h);
-        painter.Clear({0, 0, 0, 255});
-        text.LoadFonts(TextCache::DefaultRegularFont(), TextCache::DefaultBoldFont());
-    }
-    ~Surface() {
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
-    }
-    SDL_Surface* Finish() {
-        painter.Flush();
-        SDL_RenderFlush(renderer);
-        return surface;
-    }
-    SDL_Surface* surface;
-    SDL_Renderer* renderer;
-    Painter painter;
-    TextCache text;
-};
 
 // A scratch folder of its own, removed afterwards.
 struct TempDir {
@@ -237,44 +213,67 @@ TEST(StoreSetup, PresetValuesTakeTheTypeOfTheirKey) {
 
 // ----- text -----
 
-TEST(TextCache, ReusesTheTextureOfATextDrawnAgainAndStaysWithinItsCapacity) {
-    Surface s;
-    if (!s.text.HasFont()) GTEST_SKIP() << "no DejaVu font on this machine";
+TEST(GlyphAtlas, IsUploadedOnceHoweverMuchTextIsDrawnAcrossFrames) {
+    GlSurface s;
+    if (!s.renderer->Atlas().HasFont()) GTEST_SKIP() << "no DejaVu font on this machine";
     TextPlacement place;
-    place.rect = {0, 0, 200, 50};
-    for (int i = 0; i < 3; ++i) s.text.Draw("Hello", 20, false, Color::white(), place);
-    EXPECT_EQ(s.text.TexturesMade(), 1u);
-    // A fade reuses it too: opacity is applied when drawing.
-    s.text.Draw("Hello", 20, false, Color{1, 1, 1, 0.3f}, place);
-    EXPECT_EQ(s.text.TexturesMade(), 1u);
-    for (const char* t : {"a", "b", "c", "d", "e", "f"}) s.text.Draw(t, 20, false, Color::white(), place);
-    EXPECT_EQ(s.text.Size(), s.text.Capacity());
-    // The oldest was dropped, so it is made again.
-    s.text.Draw("Hello", 20, false, Color::white(), place);
-    EXPECT_EQ(s.text.TexturesMade(), 8u);
+    place.width = 200;
+    place.height = 50;
+    for (int frame = 0; frame < 3; ++frame) {
+        s.renderer->BeginFrame(Color::black());
+        for (const char* t : {"Hello", "+10", "1.5K$/sec", "Sound on", "\u00d7 2"}) s.renderer->Text().Draw(t, 20.f + frame * 7, true, Color::white(), place);
+        s.renderer->EndFrame();
+    }
+    EXPECT_EQ(s.renderer->Atlas().Uploads(), 1);
+    EXPECT_GT(BrightShare(s.Finish(), {0, 0, 200, 50}, 200), 0.01) << "the letters are drawn";
 }
 
-TEST(TextCache, TheEnginesFontModelMeasuresWhatTheFontDraws) {
-    Surface s;
-    if (!s.text.HasFont()) GTEST_SKIP() << "no DejaVu font on this machine";
-    // The labels' own kinds of text, at the sizes the HUD draws them; hinting moves glyphs by parts
-    // of a pixel, which the window absorbs when it draws (a fitted text is scaled to its rect).
+TEST(GlyphAtlas, AdvancesAreTheEnginesBoldFontModel) {
+    GlSurface s;
+    const GlyphAtlas& atlas = s.renderer->Atlas();
+    if (!atlas.HasFont()) GTEST_SKIP() << "no DejaVu font on this machine";
+    // The atlas is baked from the bold face alone: the labels' own kinds of text measure in it what the
+    // engine measured them at, so a fitted label is drawn as wide as it was fitted. (Regular text is
+    // placed by the regular face's own advances, so it has no atlas width to compare.)
     const char* texts[] = {"123456.7", "1.23M", "45.6B", "1.00aa", "1800000$", "x2 Income", "(ad)",
                            "Free (ad)", "lv. max", "Tap to speed up!", "AVAWAY To", "Sound off", "\xE2\x80\xA6"};
-    for (bool bold : {false, true})
-        for (float size : {20.f, 36.f, 76.f})
-            for (const char* t : texts) {
-                const float model = FontFace::For(bold).Width(t) * size;
-                const float drawn = s.text.Measure(t, size, bold).x;
-                EXPECT_NEAR(drawn, model, std::max(2.f, model * 0.04f)) << t << " at " << size << (bold ? " bold" : "");
-            }
+    for (const char* t : texts) {
+        float drawn = 0;
+        const std::string_view text = t;
+        for (std::size_t i = 0; i < text.size();) {
+            const GlyphAtlas::Glyph* g = atlas.Find(NextCodepoint(text, i));
+            ASSERT_NE(g, nullptr) << t;
+            drawn += g->advance;
+        }
+        EXPECT_NEAR(drawn, FontFace::Bold().Width(t), 0.002f) << t;
+    }
 }
 
-TEST(TextCache, WithoutAFontTextsAreDrawnAsBoxes) {
-    Surface s;
-    TextCache boxes(s.renderer, s.painter);  // no fonts loaded
+TEST(TextDrawer, WrapsBetweenWordsAndKeepsAWordWiderThanTheLineWhole) {
+    GlSurface s;
+    if (!s.renderer->Atlas().HasFont()) GTEST_SKIP() << "no DejaVu font on this machine";
+    TextDrawer& text = s.renderer->Text();
+    const float word = text.Measure("Speed", 20).x;
     TextPlacement place;
-    place.rect = {0, 0, 200, 60};
+    place.width = word * 1.5f;
+    place.height = 200;
+    place.alignment = TextAlignment::TopLeft;
+    place.wrap = true;
+    text.Draw("Speed Speed", 20, true, Color::white(), place);
+    SDL_Surface* p = s.Finish();
+    const int line = static_cast<int>(text.LineHeight(20));
+    EXPECT_GT(BrightShare(p, {0, 0, 200, line}, 150), 0.01) << "the first line";
+    EXPECT_GT(BrightShare(p, {0, line, 200, line}, 150), 0.01) << "the second word wrapped below";
+    EXPECT_EQ(BrightShare(p, {static_cast<int>(word) + 4, 0, 200, 2 * line}, 150), 0.0) << "nothing past the first word's end";
+}
+
+TEST(TextDrawer, WithoutAFontTextsAreDrawnAsBoxes) {
+    GlSurface s;
+    GlyphAtlas none;  // no font loaded
+    TextDrawer boxes(none, s.renderer->Screen());
+    TextPlacement place;
+    place.width = 200;
+    place.height = 60;
     boxes.Draw("ABC", 30, false, Color::white(), place);
     SDL_Surface* p = s.Finish();
     EXPECT_FALSE(boxes.HasFont());
@@ -305,41 +304,87 @@ struct UiScene {
 bool Red(Rgb c) { return c.r > 200 && c.g < 40 && c.b < 40; }
 }  // namespace
 
-TEST(UiRenderer, AHorizontalFillPaintsFromTheLeft) {
+TEST(UiDrawer, AHorizontalFillPaintsFromTheLeft) {
     UiScene ui;
     ui.image->fillMethod = ImageFill::Horizontal;
     ui.image->SetFillAmount(0.5f);
-    Surface s;
-    UiRenderer(s.painter, s.text).Draw(UiSystem::Current());
+    GlSurface s;
+    s.renderer->DrawUi(UiSystem::Current());
     SDL_Surface* p = s.Finish();
     EXPECT_TRUE(Red(PixelAt(p, 50, 100)));
     EXPECT_FALSE(Red(PixelAt(p, 150, 100)));
 }
 
-TEST(UiRenderer, ARadialFillSweepsClockwiseFromTheTop) {
+TEST(UiDrawer, ARadialFillSweepsClockwiseFromTheTop) {
     UiScene ui;
     ui.image->fillMethod = ImageFill::Radial;
     ui.image->SetFillAmount(0.25f);
-    Surface s;
-    UiRenderer(s.painter, s.text).Draw(UiSystem::Current());
+    GlSurface s;
+    s.renderer->DrawUi(UiSystem::Current());
     SDL_Surface* p = s.Finish();
     EXPECT_TRUE(Red(PixelAt(p, 150, 50))) << "top right";
     EXPECT_FALSE(Red(PixelAt(p, 50, 50))) << "top left";
     EXPECT_FALSE(Red(PixelAt(p, 150, 150))) << "bottom right";
 }
 
-TEST(UiRenderer, AFadedGroupOrAnEmptyFillDrawsNothing) {
+TEST(UiDrawer, AFadedGroupOrAnEmptyFillDrawsNothing) {
     UiScene ui;
     ui.image->fillMethod = ImageFill::Vertical;
     ui.image->SetFillAmount(0);
-    Surface s;
-    UiRenderer renderer(s.painter, s.text);
-    renderer.Draw(UiSystem::Current());
-    EXPECT_EQ(WholeVariance(s.Finish()), 0.0);
-    EXPECT_FALSE(Red(PixelAt(s.surface, 100, 190)));
+    GlSurface s;
+    s.renderer->DrawUi(UiSystem::Current());
+    SDL_Surface* p = s.Finish();
+    EXPECT_EQ(WholeVariance(p), 0.0);
+    EXPECT_FALSE(Red(PixelAt(p, 100, 190)));
+}
+
+TEST(UiDrawer, DrawsATextAtTheSizeItsBestFitChoseAndKeepsItInsideItsBox) {
+    UiScene ui;
+    ui.image->color = Color::clear();
+    GameObject* object = ui.ctx.scene().CreateObject<RectTransform>("Label", &ui.image->GetTransform());
+    auto* rect = static_cast<RectTransform*>(&object->GetTransform());
+    rect->SetSizeDelta({120, 30});
+    rect->SetAnchoredPosition({0, 0});
+    Text* label = object->AddComponent<Text>();
+    label->text = "Tap to speed up!";
+    label->fontSize = 60;  // far wider than the box at its own size
+    label->bold = true;
+    label->color = Color::white();
+    label->bestFit = true;
+    label->minFontSize = 8;
+    ASSERT_TRUE(label->Layout().fits);
+    ASSERT_LT(label->Layout().fontSize, 60.f);
+    if (!GlSurface().renderer->Atlas().HasFont()) GTEST_SKIP() << "no DejaVu font on this machine";
+    GlSurface s;
+    s.renderer->DrawUi(UiSystem::Current());
+    SDL_Surface* p = s.Finish();
+    // The box is 120 x 30 about the middle of the 200 x 200 screen; a pixel of slack for the edge's blur.
+    EXPECT_GT(BrightShare(p, {40, 85, 120, 30}, 150), 0.05) << "the letters are drawn";
+    EXPECT_EQ(BrightShare(p, {0, 0, 38, 200}, 60), 0.0) << "nothing left of the box";
+    EXPECT_EQ(BrightShare(p, {162, 0, 38, 200}, 60), 0.0) << "nothing right of the box";
 }
 
 // ----- world -----
+
+TEST(CoinLooks, EveryStageOfTheContentLooksRicherThanTheOneBefore) {
+    std::string why;
+    const auto coins = Resources(Resources::DefaultDirectory()).LoadJson("Coins", &why);
+    ASSERT_TRUE(coins.has_value()) << why;
+    CoinLook previous;
+    previous.rings = 0;
+    int stages = 0;
+    for (const auto& stage : (*coins)["coinStages"]) {
+        const std::string name = stage["name"].get<std::string>();
+        Material material{"coin." + name, Color::white(), stage.value("rings", 0)};
+        const CoinLook look = CoinLooks::For(material);
+        EXPECT_GE(look.rings, previous.rings) << name << ": fewer rings than the stage before";
+        EXPECT_FALSE(previous.gem && !look.gem) << name << ": a metal coin after a gem";
+        EXPECT_GT(look.rings + (look.gem ? 1 : 0) + look.glow, 0.f) << name;
+        previous = look;
+        ++stages;
+    }
+    EXPECT_GT(stages, 1);
+}
 
 namespace {
 // A camera 10 units behind the origin looking along +Z, over a 200 x 200 picture.
@@ -366,15 +411,14 @@ struct WorldScene {
 };
 }  // namespace
 
-TEST(WorldRenderer, DrawsAThingWhereTheCameraProjectsIt) {
+TEST(WorldDrawer, DrawsAThingWhereTheCameraProjectsIt) {
     WorldScene world;
     const Vec3 at{2.5f, 1.5f, 0};
-    world.Add("notch", at, Color::green());
-    Surface s;
-    WorldRenderer renderer(s.painter, s.text);
-    renderer.Draw(world.ctx.scene(), *world.camera);
+    world.Add("crate", at, Color::green());
+    GlSurface s;
+    s.renderer->DrawWorld(world.ctx.scene(), *world.camera, 0);
     SDL_Surface* p = s.Finish();
-    EXPECT_EQ(renderer.DrawnRenderers(), 1);
+    EXPECT_EQ(s.renderer->Stats().renderers, 1);
     const SDL_Point c = Project(*world.camera, at, 200);
     const Rgb seen = PixelAt(p, c.x, c.y);
     EXPECT_GT(seen.g, 100) << "at " << c.x << "," << c.y;
@@ -382,34 +426,66 @@ TEST(WorldRenderer, DrawsAThingWhereTheCameraProjectsIt) {
     EXPECT_EQ(PixelAt(p, 5, 195).Distance({0, 0, 0}), 0) << "nothing drawn far from it";
 }
 
-TEST(WorldRenderer, PaintsNearerThingsOverFartherOnes) {
+TEST(WorldDrawer, PaintsNearerThingsOverFartherOnes) {
     WorldScene world;
-    world.Add("notch", {0, 0, 0}, Color::green());  // added first, nearer
-    world.Add("notch", {0, 0, 5}, Color::red(), 3);
-    Surface s;
-    WorldRenderer(s.painter, s.text).Draw(world.ctx.scene(), *world.camera);
+    world.Add("crate", {0, 0, 0}, Color::green());  // added first, nearer
+    world.Add("crate", {0, 0, 5}, Color::red(), 3);
+    GlSurface s;
+    s.renderer->DrawWorld(world.ctx.scene(), *world.camera, 0);
     const Rgb seen = PixelAt(s.Finish(), 100, 100);
     EXPECT_GT(seen.g, 100);
     EXPECT_LT(seen.r, 40);
 }
 
-TEST(WorldRenderer, EngravesACoinWithTheRingsOfItsMaterial) {
-    for (int rings : {0, 1, 2, 4, 7}) {
+TEST(WorldDrawer, EngravesACoinWithTheRingsOfItsMaterial) {
+    // The face of a coin seen square on, along a row from its middle to its rim: each raised ring
+    // catches the light apart from the sunk face around it, a dip in the row's brightness of its own.
+    const auto dips = [](int rings) {
         WorldScene world;
         Renderer* coin = world.Add("coin", {0, 0, 0}, Color{0.9f, 0.4f, 0.25f, 1}, 8);
+        coin->materials[0].name = "coin.Copper";
         coin->materials[0].rings = rings;
         coin->GetTransform().SetRotation(Quat::FromToRotation(Vec3::up(), {0, 0, -1}));  // its face towards the camera
-        Surface s;
-        WorldRenderer(s.painter, s.text).Draw(world.ctx.scene(), *world.camera);
+        GlSurface s;
+        s.renderer->DrawWorld(world.ctx.scene(), *world.camera, 0);
         SDL_Surface* p = s.Finish();
         const SDL_Point c = Project(*world.camera, {0, 0, 0}, 200);
-        // Along the row from the middle to the rim: the face is bright, each ring a darker band.
+        constexpr int kStep = 5;  // what counts as a turn, not the shading's drift
+        int count = 0, high = -1, low = 256;
+        bool falling = false;
+        for (int x = c.x; x < 200; ++x) {
+            const int r = PixelAt(p, x, c.y).r;
+            if (r < 30) break;  // past the rim
+            high = std::max(high, r);
+            low = std::min(low, r);
+            if (!falling && r <= high - kStep) {
+                falling = true;
+                ++count;
+                low = r;
+            } else if (falling && r >= low + kStep) {
+                falling = false;
+                high = r;
+            }
+        }
+        return count;
+    };
+    int before = dips(0);
+    for (int rings : {1, 3, 7}) {
+        const int now = dips(rings);
+        EXPECT_GT(now, before) << rings << " rings read as no more than fewer";
+        before = now;
+    }
+}
+
+TEST(MeshBuilder, APieceCarriesAsManyBandsAsItsStageHasRings) {
+    // Along the piece, vertex row by row: each band is one run of rows in the accent, apart from the next.
+    constexpr int kRows = 84, kSides = 14;
+    for (int rings = 0; rings <= CoinLooks::kMaxRings; ++rings) {
+        const MeshData mesh = MeshBuilder::MakePasta(0.2f, 3, 1.25f, kRows, kSides, rings);
         int bands = 0;
         bool inBand = false;
-        for (int x = c.x; x < 200; ++x) {
-            const Rgb seen = PixelAt(p, x, c.y);
-            if (seen.r < 50) break;  // past the rim
-            const bool band = seen.r < 128;
+        for (int row = 0; row <= kRows; ++row) {
+            const bool band = mesh.vertices[static_cast<std::size_t>(row * (kSides + 1))].part > 0.5f;
             if (band && !inBand) ++bands;
             inBand = band;
         }
@@ -417,16 +493,16 @@ TEST(WorldRenderer, EngravesACoinWithTheRingsOfItsMaterial) {
     }
 }
 
-TEST(WorldRenderer, SkipsInactiveAndDisabledRenderersAndThingsBehindTheCamera) {
+TEST(WorldDrawer, SkipsInactiveAndDisabledRenderersAndThingsBehindTheCamera) {
     WorldScene world;
     world.Add("coin", {0, 0, 0}, Color::red())->SetEnabled(false);
     world.Add("coin", {0, 0, 0}, Color::red())->Owner().SetActive(false);
     world.Add("coin", {0, 0, -20}, Color::red());
-    Surface s;
-    WorldRenderer renderer(s.painter, s.text);
-    renderer.Draw(world.ctx.scene(), *world.camera);
-    EXPECT_EQ(renderer.DrawnRenderers(), 0);
-    EXPECT_EQ(WholeVariance(s.Finish()), 0.0);
+    GlSurface s;
+    s.renderer->DrawWorld(world.ctx.scene(), *world.camera, 0);
+    SDL_Surface* p = s.Finish();
+    EXPECT_EQ(s.renderer->Stats().renderers, 0);
+    EXPECT_EQ(WholeVariance(p), 0.0);
 }
 
 // ----- sound -----
@@ -532,8 +608,8 @@ SDL_FPoint Middle(const SDL_FRect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
 TEST(AdOverlay, ClosingBeforeTheEndGivesNoReward) {
     AdScene scene;
     ASSERT_TRUE(scene.ShowRewarded());
-    Surface s(270, 480);
-    AdOverlay overlay(s.painter, s.text);
+    GlSurface s(270, 480);
+    AdOverlay overlay(s.renderer->Screen(), s.renderer->Text());
     EXPECT_TRUE(overlay.IsCovering(scene.ads.get()));
     scene.ads->Update(1.0);
     const SDL_FPoint close = Middle(overlay.CloseButton());
@@ -547,8 +623,8 @@ TEST(AdOverlay, ClosingBeforeTheEndGivesNoReward) {
 TEST(AdOverlay, ClosingAfterTheEndRewardsAndOnlyATapOnTheCallToActionIsAClick) {
     AdScene scene;
     ASSERT_TRUE(scene.ShowRewarded());
-    Surface s(270, 480);
-    AdOverlay overlay(s.painter, s.text);
+    GlSurface s(270, 480);
+    AdOverlay overlay(s.renderer->Screen(), s.renderer->Text());
     const SDL_FRect cta = overlay.CallToAction(scene.ads.get());
     ASSERT_GT(cta.w, 0);
     for (SDL_FPoint elsewhere : {SDL_FPoint{135, 200}, SDL_FPoint{20, 460}, SDL_FPoint{cta.x + cta.w / 2, cta.y - 4}}) {
@@ -574,8 +650,8 @@ TEST(AdOverlay, AVisibleBannerIsAStripInItsColourThatTakesTaps) {
     scene.ads->Banner().SetBackgroundColor(id, 0, 0, 1, 1);
     scene.ads->Banner().Show(id);
     scene.ads->Update(0);
-    Surface s(270, 480);
-    AdOverlay overlay(s.painter, s.text);
+    GlSurface s(270, 480);
+    AdOverlay overlay(s.renderer->Screen(), s.renderer->Text());
     const SDL_FRect area = overlay.BannerArea(scene.ads.get());
     ASSERT_GT(area.h, 0);
     EXPECT_NEAR(area.y + area.h, 480, 0.5);
@@ -591,8 +667,8 @@ TEST(AdOverlay, AVisibleBannerIsAStripInItsColourThatTakesTaps) {
 
 TEST(ReviewPrompt, OpensOnEveryLaunchOfTheReviewFlowAndClosesOnAChoice) {
     ReviewService review;
-    Surface s(270, 480);
-    ReviewPrompt prompt(s.painter, s.text);
+    GlSurface s(270, 480);
+    ReviewPrompt prompt(s.renderer->Screen(), s.renderer->Text());
     prompt.Update(review);
     EXPECT_FALSE(prompt.IsOpen());
     review.LaunchReviewFlow(ReviewInfo{1});
@@ -619,26 +695,31 @@ TEST(ReviewPrompt, OpensOnEveryLaunchOfTheReviewFlowAndClosesOnAChoice) {
 // stars up to the one it rests on.
 TEST(ReviewPrompt, OpensWithNoStarLitAndLightsUpToTheHoveredStar) {
     ReviewService review;
-    Surface s(270, 480);
-    ReviewPrompt prompt(s.painter, s.text);
+    GlSurface s(270, 480);
+    ReviewPrompt prompt(s.renderer->Screen(), s.renderer->Text());
     review.LaunchReviewFlow(ReviewInfo{1});
     prompt.Update(review);
     ASSERT_TRUE(prompt.IsOpen());
-    const auto lit = [&](int star) {
-        const SDL_FPoint c = Middle(prompt.StarButton(star));
-        const Rgb p = PixelAt(s.Finish(), static_cast<int>(c.x), static_cast<int>(c.y));
-        return p.r > 200 && p.b < 120;  // gold, not the grey of a star not picked
+    // Which stars show gold, not the grey of a star not picked, in a frame drawn now.
+    const auto litStars = [&] {
+        s.renderer->BeginFrame(Color::black());
+        prompt.Draw();
+        SDL_Surface* p = s.Finish();
+        std::vector<bool> lit;
+        for (int star = 1; star <= 5; ++star) {
+            const SDL_FPoint c = Middle(prompt.StarButton(star));
+            const Rgb seen = PixelAt(p, static_cast<int>(c.x), static_cast<int>(c.y));
+            lit.push_back(seen.r > 200 && seen.b < 120);
+        }
+        return lit;
     };
-    prompt.Draw();
     EXPECT_EQ(prompt.LitStars(), 0);
-    for (int star = 1; star <= 5; ++star) EXPECT_FALSE(lit(star)) << "star " << star;
+    EXPECT_EQ(litStars(), std::vector<bool>(5, false));
     const SDL_FPoint three = Middle(prompt.StarButton(3));
     prompt.Hover(three.x, three.y);
-    prompt.Draw();
-    for (int star = 1; star <= 5; ++star) EXPECT_EQ(lit(star), star <= 3) << "star " << star;
+    EXPECT_EQ(litStars(), (std::vector<bool>{true, true, true, false, false}));
     prompt.Hover(1, 1);
-    prompt.Draw();
-    EXPECT_FALSE(lit(1)) << "the pointer left the stars";
+    EXPECT_EQ(litStars(), std::vector<bool>(5, false)) << "the pointer left the stars";
 }
 
 // ----- the log lines -----

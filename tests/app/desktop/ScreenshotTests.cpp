@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "events/IncomeBoost.h"
+#include "tests/app/desktop/GlSurface.h"
 #include "tests/app/desktop/Pictures.h"
 
 using namespace pictures;

@@ -45,8 +45,10 @@ done
 [ -s "$work/display" ] || { echo "SKIP: Xvfb did not report its display"; exit 77; }
 export DISPLAY=":$(head -n1 "$work/display")"
 
-# Where the controls are: the same layout, drawn headless at the window's size.
-"$game" --frames 3 --screenshot "$work/layout.png" --window 540x960 --list-controls >"$work/controls.txt" 2>"$work/game.log" ||
+# Where the controls are: the same layout, drawn headless at the window's size. SDL unloads Mesa's GL
+# ES stack at exit, so what Mesa keeps for the process's life shows as leaked from unknown modules; the
+# sanitizer build checks this binary's leaks in the desktop tests, which hold that stack loaded.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$game" --frames 3 --screenshot "$work/layout.png" --window 540x960 --list-controls >"$work/controls.txt" 2>"$work/game.log" ||
   fail "the headless layout run failed"
 centre() {  # name -> "x y" of the control's middle, empty when it is missing or hidden
   awk -v n="$1" '$1 == "control" && $2 == n && $7 == "shown" { printf "%d %d\n", $3 + $5 / 2, $4 + $6 / 2 }' "$work/controls.txt"
