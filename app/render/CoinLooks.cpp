@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <string>
+#include <string_view>
 
 namespace {
 struct Entry {
@@ -26,13 +26,17 @@ const Entry kLooks[] = {
 namespace CoinLooks {
 
 CoinLook For(const Material& material) {
-    const std::string_view name = material.name;
-    const std::size_t dot = name.find('.');
-    std::string stage(dot == std::string_view::npos ? name : name.substr(dot + 1));
-    std::transform(stage.begin(), stage.end(), stage.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::string_view stage = material.name;
+    if (const std::size_t dot = stage.find('.'); dot != std::string_view::npos) stage.remove_prefix(dot + 1);
+    // Compared letter by letter, case aside: called for every coin in every frame, so nothing is copied.
+    const auto sameStage = [stage](std::string_view known) {
+        return stage.size() == known.size() &&
+               std::equal(stage.begin(), stage.end(), known.begin(),
+                          [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
+    };
     CoinLook look;
     for (const Entry& e : kLooks)
-        if (stage == e.name) look = e.look;
+        if (sameStage(e.name)) look = e.look;
     look.rings = std::clamp(material.rings, 0, kMaxRings);
     return look;
 }
