@@ -6,20 +6,12 @@
 #include <cstdio>
 #include <string>
 
+#include "app/desktop/SdlTextPlacement.h"
 #include "app/render/Batch2D.h"
 #include "app/render/TextDrawer.h"
 #include "platform/AdNetwork.h"
 
 namespace {
-// A text placement over an SDL rectangle, centred.
-TextPlacement At(const SDL_FRect& r) {
-    TextPlacement p;
-    p.x = r.x;
-    p.y = r.y;
-    p.width = r.w;
-    p.height = r.h;
-    return p;
-}
 
 // An ad's area, given in fractions of the screen, in SDL pixels.
 SDL_FRect InPixels(const AdArea& a, float w, float h) {
@@ -102,14 +94,14 @@ void AdOverlay::DrawBanner(const AdNetwork* ads) {
         const SDL_FRect creative{area.x + (area.w - cw) * 0.5f, area.y + 5 * s, cw, ch};
         _painter.RoundedRect(creative.x, creative.y, creative.w, creative.h, 6 * s, Batch2D::Rgba(245, 245, 250, 255));
         _painter.Rect(creative.x + 6 * s, creative.y + 6 * s, 34 * s, 16 * s, Batch2D::Rgba(250, 190, 40, 255));
-        place = At({creative.x + 6 * s, creative.y + 6 * s, 34 * s, 16 * s});
+        place = TextOver({creative.x + 6 * s, creative.y + 6 * s, 34 * s, 16 * s});
         _text.Draw("AD", 12 * s, true, Color{0.1f, 0.1f, 0.1f, 1}, place);
         char label[64];
         std::snprintf(label, sizeof label, "Sample banner #%d  -  tap to open", ads->Banner().CreativeSerial(id));
-        place = At(creative);
+        place = TextOver(creative);
         _text.Draw(label, 17 * s, false, Color{0.15f, 0.15f, 0.2f, 1}, place);
     } else {
-        place = At(area);
+        place = TextOver(area);
         _text.Draw("Loading ad...", 16 * s, false, Color{0.8f, 0.8f, 0.8f, 1}, place);
     }
 }
@@ -153,17 +145,17 @@ void AdOverlay::DrawAd(const OnScreenAd& ad) {
 
     TextPlacement place;
     place.alignment = TextAlignment::Center;
-    place = At({0, h * 0.08f, w, 50 * s});
+    place = TextOver({0, h * 0.08f, w, 50 * s});
     _text.Draw(rewarded ? "Rewarded ad" : "Interstitial ad", 36 * s, true, Color::white(), place);
     if (!ad.placement.empty()) {
-        place = At({0, h * 0.08f + 48 * s, w, 30 * s});
+        place = TextOver({0, h * 0.08f + 48 * s, w, 30 * s});
         _text.Draw(ad.placement, 20 * s, false, Color{1, 1, 1, 0.7f}, place);
     }
     const SDL_FRect button = InPixels(ad.callToAction, w, h);
     _painter.RoundedRect(button.x, button.y, button.w, button.h, button.h * 0.5f, Batch2D::Rgba(60, 190, 90, 255));
-    place = At(button);
+    place = TextOver(button);
     _text.Draw("Play now", 24 * s, true, Color::white(), place);
-    place = At({0, h * 0.66f, w, 40 * s});
+    place = TextOver({0, h * 0.66f, w, 40 * s});
     _text.Draw("Spin more, earn more!", 28 * s, true, Color{1, 0.9f, 0.5f, 1}, place);
 
     char line[64];
@@ -171,10 +163,10 @@ void AdOverlay::DrawAd(const OnScreenAd& ad) {
     else if (ad.rewardEarned) std::snprintf(line, sizeof line, "Reward earned - close to collect");
     else if (rewarded) std::snprintf(line, sizeof line, "Reward in %d s", static_cast<int>(std::ceil(remaining - 1e-6)));
     else std::snprintf(line, sizeof line, "Ad ends in %d s", static_cast<int>(std::ceil(remaining - 1e-6)));
-    place = At({0, h * 0.76f, w, 40 * s});
+    place = TextOver({0, h * 0.76f, w, 40 * s});
     _text.Draw(line, 26 * s, false, Color::white(), place);
     if (rewarded && ad.canClose && !ad.rewardEarned) {
-        place = At({0, h * 0.76f + 38 * s, w, 30 * s});
+        place = TextOver({0, h * 0.76f + 38 * s, w, 30 * s});
         _text.Draw("Closing now gives no reward", 18 * s, false, Color{1, 1, 1, 0.6f}, place);
     }
 
@@ -183,7 +175,7 @@ void AdOverlay::DrawAd(const OnScreenAd& ad) {
     if (progress > 0) _painter.RoundedRect(barX, barY, barW * progress, barH, barH * 0.5f, Batch2D::Rgba(250, 190, 40, 255));
 
     _painter.Rect(24 * s, 24 * s, 44 * s, 24 * s, Batch2D::Rgba(250, 190, 40, 255));
-    place = At({24 * s, 24 * s, 44 * s, 24 * s});
+    place = TextOver({24 * s, 24 * s, 44 * s, 24 * s});
     _text.Draw("AD", 16 * s, true, Color{0.1f, 0.1f, 0.1f, 1}, place);
     DrawCloseButton(ad.canClose);
 }
@@ -194,7 +186,7 @@ void AdOverlay::DrawExpandedBanner() {
     _painter.RoundedRect(w * 0.08f, h * 0.2f, w * 0.84f, h * 0.6f, 16 * s, Batch2D::Rgba(245, 245, 250, 255));
     TextPlacement place;
     place.alignment = TextAlignment::Center;
-    place = At({w * 0.08f, h * 0.2f, w * 0.84f, h * 0.6f});
+    place = TextOver({w * 0.08f, h * 0.2f, w * 0.84f, h * 0.6f});
     _text.Draw("Banner ad (opened)", 30 * s, true, Color{0.15f, 0.15f, 0.2f, 1}, place);
     DrawCloseButton(true);
 }

@@ -4,20 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/desktop/SdlTextPlacement.h"
 #include "app/render/Batch2D.h"
 #include "app/render/TextDrawer.h"
 #include "platform/ReviewService.h"
 
 namespace {
-// A text placement over an SDL rectangle, centred.
-TextPlacement At(const SDL_FRect& r) {
-    TextPlacement p;
-    p.x = r.x;
-    p.y = r.y;
-    p.width = r.w;
-    p.height = r.h;
-    return p;
-}
 
 bool Inside(const SDL_FRect& r, float x, float y) { return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h; }
 
@@ -94,9 +86,9 @@ void ReviewPrompt::Draw() {
     _painter.RoundedRect(d.x, d.y, d.w, d.h, 18 * s, Batch2D::Rgba(252, 252, 255, 255));
     TextPlacement place;
     place.alignment = TextAlignment::Center;
-    place = At({d.x, d.y + 22 * s, d.w, 36 * s});
+    place = TextOver({d.x, d.y + 22 * s, d.w, 36 * s});
     _text.Draw("Enjoying spiralmill?", 28 * s, true, Color{0.12f, 0.12f, 0.18f, 1}, place);
-    place = At({d.x, d.y + 62 * s, d.w, 28 * s});
+    place = TextOver({d.x, d.y + 62 * s, d.w, 28 * s});
     _text.Draw("Tap a star to rate it on the store.", 19 * s, false, Color{0.35f, 0.35f, 0.42f, 1}, place);
     for (int star = 1; star <= 5; ++star) {
         const SDL_FRect r = StarButton(star);
@@ -105,6 +97,6 @@ void ReviewPrompt::Draw() {
     }
     const SDL_FRect b = NotNowButton();
     _painter.RoundedRect(b.x, b.y, b.w, b.h, b.h * 0.5f, Batch2D::Rgba(230, 232, 240, 255));
-    place = At(b);
+    place = TextOver(b);
     _text.Draw("Not now", 20 * s, false, Color{0.2f, 0.2f, 0.3f, 1}, place);
 }
