@@ -29,13 +29,13 @@ void main() {
     vec3 ambient = mix(u_groundColor, u_skyColor, n.y * 0.5 + 0.5);
     vec3 h = normalize(u_lightDirection + toEye);
     float power = mix(8.0, 160.0, shininess);
-    float spec = pow(max(dot(n, h), 0.0), power) * (power + 8.0) / 40.0;
+    float highlight = pow(max(dot(n, h), 0.0), power) * (power + 8.0) / 40.0;
     // Metals tint their highlight by their colour; other things shine white and weaker.
-    vec3 specColor = mix(vec3(0.06), albedo, metal) * (0.3 + shininess);
+    vec3 highlightColor = mix(vec3(0.06), albedo, metal) * (0.3 + shininess);
     float fresnel = pow(1.0 - max(dot(n, toEye), 0.0), 4.0);
 
     vec3 base = albedo * (1.0 - metal * 0.55);
-    vec3 lit = base * (ambient + u_lightColor * diffuse) + specColor * u_lightColor * spec * 4.0;
+    vec3 lit = base * (ambient + u_lightColor * diffuse) + highlightColor * u_lightColor * highlight * 4.0;
     // Metals also catch the sky at grazing angles, which reads as polish.
     lit += mix(vec3(0.02), albedo, metal) * u_skyColor * fresnel * (0.4 + shininess);
     lit += albedo * glow + vec3(1.0, 0.95, 0.8) * flash;
