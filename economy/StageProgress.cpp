@@ -4,22 +4,8 @@
 #include <algorithm>
 #include <climits>
 
-#include "economy/AddCoinUpgrade.h"
 #include "economy/ProgressBar.h"
 #include "foundation/GameData.h"
-
-void StageProgress::OnCreate() {
-    if (AddCoinUpgrade* upgrade = AddCoinUpgrade::ins()) {
-        upgrade->OnUpgraded.Add(this, &StageProgress::OnAddCoinUpgraded);
-        *_joined = upgrade;
-    }
-    OnAddCoinUpgraded();
-}
-
-void StageProgress::OnDestroyed() {
-    if (AddCoinUpgrade* upgrade = _joined->get()) upgrade->OnUpgraded.Remove(this, &StageProgress::OnAddCoinUpgraded);
-    _joined->Reset();
-}
 
 void StageProgress::OnAddCoinUpgraded() {
     ProgressBar* bar = GetComponent<ProgressBar>();
@@ -30,10 +16,7 @@ void StageProgress::OnAddCoinUpgraded() {
         bar->Hide();
         return;
     }
-    // The level is read from the store, so it is right even before the upgrade's own creation step.
-    AddCoinUpgrade* upgrade = AddCoinUpgrade::ins();
-    const long long level = std::max(0, upgrade ? upgrade->GetLevelPersistent().GetValue()
-                                                : IntPref(PrefKeys::AddCoinUpgrade, 0).GetValue());
+    const long long level = std::max(0, StoredAddCoinLevel());
     const long long stage = level / mark;  // counted from 0; shown from 1
     bar->SetLevelText(static_cast<int>(std::min<long long>(stage + 1, INT_MAX - 1)));
     ProgressBar::UpdateProgressMapped.Invoke(static_cast<float>(level), static_cast<float>(stage * mark),

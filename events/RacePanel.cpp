@@ -157,15 +157,15 @@ void RacePanel::ShowOfferButton(bool value) { SetShown(OfferButton, value); }
 
 void RacePanel::WriteOfferTexts() {
     const GameData* data = GameData::Instance();
-    if (TargetText) TargetText->text = "Target: " + FormatGeneral(data ? data->raceTargetAmount : 0.f) + "$";
+    if (TargetText) TargetText->text = "Target: " + FormatPrice(data ? data->raceTargetAmount : 0.0) + "$";
     if (!PrizesText) return;
     std::string prizes;
     const int places = data ? static_cast<int>(data->racePrizes.size()) : 0;
     for (int i = 0; i < places && i < static_cast<int>(PlaceNames.size()); ++i) {
-        const auto prize = data->racePrizes[static_cast<std::size_t>(i)];
+        const double prize = data->racePrizes[static_cast<std::size_t>(i)];
         if (!(prize > 0) || !std::isfinite(prize)) continue;
         if (!prizes.empty()) prizes += "   ";
-        prizes += PlaceNames[static_cast<std::size_t>(i)] + " " + FormatGeneral(prize) + "$";
+        prizes += PlaceNames[static_cast<std::size_t>(i)] + " " + FormatPrice(prize) + "$";
     }
     PrizesText->text = prizes;
 }
