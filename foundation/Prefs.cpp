@@ -26,6 +26,9 @@ const std::vector<Entry>& All() {
         {ExtendedSpeedBoostSaved, Type::Int, 0},
         {RaceOfferKept, Type::Int, 0},
         {IsSoundOn, Type::Int, 1},
+        {NumberNotation, Type::Int, 0},
+        {OfflineEarningsOn, Type::Int, 1},
+        {ReduceMotion, Type::Int, 0},
     };
     return all;
 }

@@ -114,6 +114,11 @@ inline constexpr const char* ExtendedSpeedBoostSaved = "ExtendedSpeedBoostSaved"
 // 1 while a race offer put off with "Later" waits to be started.
 inline constexpr const char* RaceOfferKept = "RaceOfferKept";
 inline constexpr const char* IsSoundOn = "IsSoundOn";
+// Player settings: how amounts are written (0 short, 1 full figures, 2 scientific), whether time away
+// earns, and whether punches, shakes and pops are left out.
+inline constexpr const char* NumberNotation = "NumberNotation";
+inline constexpr const char* OfflineEarningsOn = "OfflineEarningsOn";
+inline constexpr const char* ReduceMotion = "ReduceMotion";
 
 // Every key with its stored type and its default, in the order tools list them.
 enum class Type { Int, Float, Text };
