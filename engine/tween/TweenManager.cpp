@@ -23,6 +23,12 @@ Vec4 AsVec4(Quat q) { return {q.x, q.y, q.z, q.w}; }
 Vec3 Xyz(Vec4 v) { return {v.x, v.y, v.z}; }
 Vec4 AsVec4(Vec3 v) { return {v.x, v.y, v.z, 0}; }
 
+// std::floor's value as a whole number, without the library call: exact for |x| < 2^63.
+std::int64_t FloorToInt(double x) {
+    const auto n = static_cast<std::int64_t>(x);
+    return static_cast<double>(n) > x ? n - 1 : n;
+}
+
 // q applied n times, by squaring so that a far loop of an endless incremental turn stays cheap.
 Quat Power(Quat q, std::int64_t n) {
     Quat r = Quat::identity();
@@ -267,6 +273,13 @@ void TweenManager::ChooseLane(std::uint32_t i) {
             lane.kind = LaneKind::PositionY;
             lane.from.x = r.start.x;
             lane.to.x = r.end.x;
+        } else if (r.property == TransformProperty::Position || r.property == TransformProperty::LocalPosition ||
+                   r.property == TransformProperty::LocalScale) {
+            lane.kind = r.property == TransformProperty::Position        ? LaneKind::Position
+                        : r.property == TransformProperty::LocalPosition ? LaneKind::LocalPosition
+                                                                         : LaneKind::LocalScale;
+            lane.from = Xyz(r.start);
+            lane.to = Xyz(r.end);
         } else if (r.property == TransformProperty::PunchScale) {
             lane.kind = LaneKind::Punch;
             lane.from = Xyz(r.start);
@@ -448,9 +461,15 @@ void TweenManager::AdvanceLoops(std::uint32_t i) {
         else Write(r, Evaluate(r, 0, t));
         return;
     }
-    const auto loop = static_cast<std::int64_t>(std::floor((s.elapsed + kTimeEpsilon) / duration));
+    const auto loop = FloorToInt((s.elapsed + kTimeEpsilon) / duration);
     const float t = Clamp01(static_cast<float>((s.elapsed - static_cast<double>(loop) * duration) / duration));
     r.loop = loop;
+    // A lane plays every loop that runs from the start to the end again, as Evaluate would: forwards,
+    // or for a yo-yo's odd loops backwards in time. Incremental loops move their range: the record's.
+    if (s.lane.kind != LaneKind::None && r.loopType != LoopType::Incremental) {
+        s.lane.Play(r.loopType == LoopType::Yoyo && loop % 2 == 1 ? 1.f - t : t);
+        return;
+    }
     Write(r, Evaluate(r, loop, t));
 }
 
