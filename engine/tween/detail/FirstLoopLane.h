@@ -60,7 +60,7 @@ struct FirstLoopLane {
     const std::function<void(float)>* setter = nullptr;
 
     // t is within [0, 1]: every caller has it from a loop's time or as its end.
-    void Play(float t) const {
+    [[gnu::always_inline]] void Play(float t) const {
         const float p = EaseValueInRange(ease, t);
         switch (kind) {
             case LaneKind::PositionY: transform->SetPositionY(Blend(from.x, to.x, p)); break;
