@@ -39,9 +39,8 @@ public:
             if (ours == _cpuNs.end() || peer == _cpuNs.end() || base == _cpuNs.end()) continue;
             const double oursPerTween = (ours->second - base->second) / c.tweens;
             const double peerPerTween = (peer->second - base->second) / c.tweens;
-            std::printf("per tween (CPU, frame less %s): %s %.1f ns, %s %.1f ns; peer / ours = %.2f\n",
-                        c.baseline.c_str(), c.ours.c_str(), oursPerTween, c.peer.c_str(), peerPerTween,
-                        peerPerTween / oursPerTween);
+            std::printf("per tween (CPU, frame less %s): %s %.1f ns, %s %.1f ns; peer / ours = %.2f\n", c.baseline.c_str(), c.ours.c_str(),
+                        oursPerTween, c.peer.c_str(), peerPerTween, peerPerTween / oursPerTween);
         }
         std::fflush(stdout);
     }

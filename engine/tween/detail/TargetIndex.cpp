@@ -16,8 +16,7 @@ std::size_t TargetIndex::FindBucket(const Object* key) const {
 void TargetIndex::Rebuild() {
     std::size_t chains = 0;
     for (const Bucket& e : _buckets) chains += e.newest != kNoSlot;
-    const std::size_t size = _buckets.empty() ? 64 : (chains + 1) * 4 <= _buckets.size() ? _buckets.size()
-                                                                                          : _buckets.size() * 2;
+    const std::size_t size = _buckets.empty() ? 64 : (chains + 1) * 4 <= _buckets.size() ? _buckets.size() : _buckets.size() * 2;
     _spare.assign(size, Bucket{});
     _spare.swap(_buckets);
     _keys = 0;

@@ -46,9 +46,9 @@ private:
     void Rebuild();
 
     std::vector<Bucket> _buckets;
-    std::size_t _keys = 0;        // in _buckets, those with empty chains included
-    std::vector<Bucket> _spare;   // the other half of a rebuild, kept for the next
-    std::vector<Link> _links;     // one per slot
+    std::size_t _keys = 0;       // in _buckets, those with empty chains included
+    std::vector<Bucket> _spare;  // the other half of a rebuild, kept for the next
+    std::vector<Link> _links;    // one per slot
 };
 
 }  // namespace detail
