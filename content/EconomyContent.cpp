@@ -64,7 +64,7 @@ struct WalletTuning {
     int totalMoneyCountToFly = 0;
     float spreadRadius = 0, firstSpreadDuration = 0, delayAfterSpread = 0, moneyFlyDuration = 0;
     EaseChoice firstEase, secondEase;
-    Box counter, icon, flyingIcon;
+    Box plate, counter, icon, flyingIcon;
 };
 
 struct UpgradeBar {
@@ -162,6 +162,7 @@ bool ReadWallet(JsonFields& root, WalletTuning& w) {
         if (f.Ok() && value < 0) f.Fail(name, "must not be negative");
     ReadEase(f, *json, "firstEase", w.firstEase);
     ReadEase(f, *json, "secondEase", w.secondEase);
+    ReadBox(f, "plate", w.plate, false);
     ReadBox(f, "counter", w.counter, false);
     ReadBox(f, "icon", w.icon, false);
     ReadBox(f, "flyingIcon", w.flyingIcon, false);
@@ -247,6 +248,8 @@ void BuildWallet(BuildContext& b, const WalletTuning& w) {
     MoneyDisplayer* wallet = root->AddComponent<MoneyDisplayer>();
     Transform* at = &root->GetTransform();
 
+    // A plate behind the money keeps it readable over whatever the world shows behind it.
+    AddImage(MakeRect(scene, "MoneyDisplayer.plate", at, w.plate), b.palette.plate);
     GameObject* icon = MakeRect(scene, "MoneyIcon", at, w.icon);
     AddImage(icon, b.palette.gold);
     if (!w.icon.text.empty()) AddLabel(MakeStretched(scene, "MoneyIcon.label", &icon->GetTransform()), w.icon.text, w.icon.fontSize, true, b.palette.label);

@@ -371,6 +371,7 @@ void BuildRace(BuildContext& b, const RaceLayout& r) {
     Race* race = track->AddComponent<Race>();
     race->raceLength = r.raceLength;
     GameObject* lane = MakeRect(scene, "Lane", &track->GetTransform(), {0, -20}, {r.raceLength, r.markerSize.y});
+    AddImage(lane, b.palette.raceLane);  // the road the racers run along
     for (int i = 0; i < kPlaceCount; ++i) {
         GameObject* marker = MakeRect(scene, "Place " + std::to_string(i + 1), &lane->GetTransform(), {0, 0}, r.markerSize);
         RectOf(marker)->SetAnchors({0, 0.5f}, {0, 0.5f});

@@ -23,13 +23,14 @@ bool ReadUi(BuildContext& b, UiPalette& out) {
         {"ribbon", &out.ribbon},       {"buy", &out.buy},
         {"ad", &out.ad},               {"quiet", &out.quiet},
         {"unaffordable", &out.unaffordable}, {"gold", &out.gold},
+        {"plate", &out.plate},
         {"barTrack", &out.barTrack},   {"barFill", &out.barFill},
         {"soundOn", &out.soundOn},     {"soundOff", &out.soundOff},
         {"badge", &out.badge},         {"label", &out.label},
         {"ink", &out.ink},             {"dim", &out.dim},
         {"dayActive", &out.dayActive}, {"dayDisabled", &out.dayDisabled},
         {"daySelected", &out.daySelected}, {"dayClaimed", &out.dayClaimed},
-        {"raceTrack", &out.raceTrack}, {"racer", &out.racer},
+        {"raceTrack", &out.raceTrack}, {"raceLane", &out.raceLane}, {"racer", &out.racer},
         {"you", &out.you},
     };
     for (const auto& [name, color] : colors) UiBuild::ReadColor(f, name, *color);

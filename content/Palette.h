@@ -16,6 +16,7 @@ struct UiPalette {
     Color quiet;         // buttons that put off or close
     Color unaffordable;  // the cover over a buy button the wallet cannot pay
     Color gold;          // money
+    Color plate;         // behind the money counter
     Color barTrack, barFill;
     Color soundOn, soundOff;
     Color badge;
@@ -23,7 +24,7 @@ struct UiPalette {
     Color ink;           // text on a panel
     Color dim;           // behind a popup
     Color dayActive, dayDisabled, daySelected, dayClaimed;
-    Color raceTrack, racer, you;
+    Color raceTrack, raceLane, racer, you;
 };
 
 namespace Palette {

@@ -120,6 +120,13 @@ void UiDrawer::DrawImage(const Image& image, const Frame& frame, Color color) {
         _batch.Quad({left, top}, {right, top}, {right, bottom}, {left, bottom}, color);
         return;
     }
+    if (EndsWith(image.Owner().name, ".plate")) {
+        // A sunk pill behind a counter: no lift, a darker rim.
+        const float radius = std::min(frame.half.x, frame.half.y);
+        _batch.RoundedBox(frame.centre, frame.axisX, frame.axisY, frame.half, radius, color, 1.5f, std::max(1.5f, unit * 1.5f),
+                          _palette.uiShadow.WithAlpha(0.35f * color.a));
+        return;
+    }
     if (EndsWith(image.Owner().name, ".ribbon")) {
         DrawRibbon(image, frame, color);
         return;
