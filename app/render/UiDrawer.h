@@ -20,8 +20,9 @@ struct RenderPalette;
 // The UI tree names no shapes, so the look follows from what an element is: a button's image is a
 // pill (a round one when square) with a lip, a shadow and pressed and disabled looks; a small square
 // image is a round badge (an upgrade's ".icon" carries the upgrade's sign); a ".ribbon" is the band
-// behind a title; anything else is a rounded panel; a cover over the whole canvas stays flat and
-// reaches the screen's edges, so a landscape window is dimmed whole.
+// behind a title; a ".plate" is a sunk pill behind a counter; anything else is a rounded panel; a
+// cover over the whole canvas stays flat and reaches the screen's edges, so a landscape window is
+// dimmed whole.
 class UiDrawer {
 public:
     UiDrawer(Batch2D& batch, TextDrawer& text, const RenderPalette& palette);
