@@ -10,6 +10,7 @@
 #include "app/render/Icons.h"
 #include "app/render/RenderPalette.h"
 #include "app/render/TextDrawer.h"
+#include "engine/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -218,7 +219,10 @@ void UiDrawer::DrawButtonIcon(const Image& image, const Frame& frame, Color face
 void UiDrawer::DrawRibbon(const Image& image, const Frame& frame, Color color) {
     // A band as wide as its title's letters (never wider than its box), with folded tails behind
     // both ends, lifted by a soft shadow.
-    const Text* title = image.Owner().GetComponentInChildren<Text>();
+    // The title is the ribbon's own child; looked up without the copying walk, as this runs each frame.
+    const Text* title = nullptr;
+    for (const Transform* child : image.Owner().GetTransform().Children())
+        if (!title && child->Owner().ActiveSelf()) title = child->Owner().GetComponent<Text>();
     const RectTransform* rect = image.Rect();
     float half = frame.half.x;
     const float h = frame.half.y * 2;
