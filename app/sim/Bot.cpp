@@ -304,6 +304,7 @@ BotResult RunBot(const BotOptions& o) {
     g.storePath = o.storePath;
     g.commitObserver = o.commitObserver;
     g.assetsDirectory = o.assetsDirectory;
+    g.presented = o.presented;
     g.logToStderr = false;
     g.ads = GameOptions::Ads::Auto;
     g.fixedClockUtc = o.startUtc;

@@ -29,6 +29,9 @@ struct BotOptions {
     std::optional<std::string> storePath;  // none: in memory
     PreferenceCommitObserver* commitObserver = nullptr;  // handed to the game (see GameOptions)
     std::string assetsDirectory;
+    // False (the default): the game runs headless without the work only a viewer would notice
+    // (Context::presented); the books and milestones are the same as with it, only sooner.
+    bool presented = false;
     // The wall clock runs with game time from here; the game is closed and opened again at every
     // local midnight, as a player coming back the next day would.
     DateTime startUtc = DateTime::FromCivil(2026, 3, 1, 8, 0, 0, 0, DateTimeKind::Utc);
