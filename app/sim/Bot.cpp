@@ -82,10 +82,29 @@ const Controls& Control() {
     return controls;
 }
 
-bool Pressable(const std::string& name) {
-    Button* b = ControlRegistry::Find(name);
-    return b && b->IsInteractable();
-}
+// The bot's buttons, found by name once and held while they live: it looks at a dozen controls ten
+// times a game second, and a lookup by name cost more than the look. A button dies with its scene (a
+// restart), and is then found again, as the registry would find it.
+class Buttons {
+public:
+    bool Pressable(const std::string& name) {
+        Button* b = Live(name);
+        return b && b->IsInteractable();
+    }
+
+private:
+    Button* Live(const std::string& name) {
+        for (auto& [known, button] : _held)
+            if (known == &name) {
+                if (!button) button = Ref<Button>(ControlRegistry::Find(name));
+                return button.get();
+            }
+        _held.emplace_back(&name, Ref<Button>(ControlRegistry::Find(name)));
+        return _held.back().second.get();
+    }
+
+    std::vector<std::pair<const std::string*, Ref<Button>>> _held;  // keyed by the names of Controls
+};
 
 template <class U>
 int LevelOf() {
@@ -278,8 +297,11 @@ private:
         ControlRegistry::Press(*options[0].control);
     }
 
+    bool Pressable(const std::string& name) { return _buttons.Pressable(name); }
+
     const BotOptions& _o;
     BotResult& _r;
+    Buttons _buttons;
     std::mt19937 _rng;
     std::vector<Ref<Coin>> _watched;
     double _nextTap = 0, _now = 0;
