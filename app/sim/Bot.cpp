@@ -175,8 +175,10 @@ public:
         s.speedBoost = SpeedBoost::ins() && SpeedBoost::ins()->IsBoosted();
         s.credits = _r.gains;
         s.debits = _r.purchases;
-        s.residentKb = ResidentKilobytes();
-        s.heapKb = HeapKilobytes();
+        if (_o.samplesMemory) {
+            s.residentKb = ResidentKilobytes();
+            s.heapKb = HeapKilobytes();
+        }
         if (Context* ctx = Context::Current()) {
             s.sceneObjects = static_cast<int>(ctx->scene().ObjectCount());
             s.routines = ctx->routines().Count();

@@ -49,6 +49,10 @@ struct BotOptions {
     double hoursBetweenSessions = 0;
     std::string playerKind;         // the population's kind this player was drawn from, if any
     double sampleSeconds = 60;      // one row of the per-minute table every this many game seconds
+    // Whether the rows read the process's resident memory and heap. The heap's count locks every
+    // allocator arena of the process in turn, which stalls the other games' threads: runs side by
+    // side that keep no memory columns leave it off.
+    bool samplesMemory = true;
     std::function<void(double gameSeconds)> onProgress;  // called about every game minute
 };
 

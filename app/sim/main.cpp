@@ -103,6 +103,7 @@ int RunPlay(BotOptions bot, const PlayerChoice& players, int runs, int jobs, con
                 BotOptions o = bot;
                 players.Apply(o, static_cast<std::uint32_t>(i + 1), nullptr);  // the kind was checked above
                 o.storePath.reset();
+                o.samplesMemory = false;  // the spread of many players reports no memory
                 results[static_cast<std::size_t>(i)] = RunBot(o);
                 ++finished;
             }
