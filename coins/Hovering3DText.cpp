@@ -111,6 +111,8 @@ void Hovering3DText::WriteAmount(std::string& out, double amount) {
 }
 
 Hovering3DText* Hovering3DText::Create(HoveringTextData& hoveringType, double amount, Vec3 position) {
+    // Nothing would show it, and nothing else reads a text.
+    if (!Context::Current()->presented) return nullptr;
     if (!TemplateText()) {
         if (!*g_warnedNoTemplate) {
             *g_warnedNoTemplate = true;

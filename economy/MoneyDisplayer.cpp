@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Context.h"
 #include "engine/Locale.h"
 #include "engine/Log.h"
 #include "engine/NumberFormat.h"
@@ -113,6 +114,11 @@ void MoneyDisplayer::ChangeTotal(double amount) {
 }
 
 void MoneyDisplayer::UpdateDisplay(double previousValue, double newValue) {
+    if (!Context::Current()->presented) {
+        // Nobody reads the counter: it is written again from the total when the game is shown.
+        OnMoneyChanged.Invoke(previousValue, newValue);
+        return;
+    }
     // One counter at a time: the last one jumps to its end, so the counter never runs backwards.
     Tween::Complete(*_activeTween);  // nothing when it has finished
     *_activeTween = {};
@@ -132,7 +138,7 @@ void MoneyDisplayer::UpdateDisplay(double previousValue, double newValue) {
 
 void MoneyDisplayer::PulseIcon() {
     RectTransform* icon = _moneyImage.get();
-    if (!icon) return;
+    if (!icon || !Context::Current()->presented) return;
     // Back to the rest scale first, so pulses restart rather than stack.
     Tween::RewindTarget(icon, true);
     Tween::KillTarget(icon, false);
@@ -186,6 +192,13 @@ Routine MoneyDisplayer::UpdateMoneyCoroutine(double amount, Ref<RectTransform> s
     ChangeTotal(amount);
 
     std::vector<Ref<RectTransform>> rects;
+    if (!Context::Current()->presented) {
+        // No icons where nothing shows them; their spread still takes its numbers from the game's
+        // random source, so every draw after this one is the draw a shown game would make.
+        if (flyingMoneyPrefab && spawnLocation)
+            for (int i = 0; i < totalMoneyCountToFly; ++i) Random::Current().InsideUnitCircle();
+        co_return;
+    }
     if (totalMoneyCountToFly > 0 && (!flyingMoneyPrefab || !spawnLocation)) {
         if (!*_warnedNoIcons)
             Log::Error(std::string("MoneyDisplayer: ") + (flyingMoneyPrefab ? "no start element" : "no flying money template") +
