@@ -259,7 +259,12 @@ std::string WebApp::ControlsJson() {
     const AdNetwork* ads = PlatformServices::Current().ads();
     if (_screen->Ads().IsCovering(ads)) {
         const SDL_FRect close = _screen->Ads().CloseButton();
-        out["AdClose"] = Box(close.x * toCssX, close.y * toCssY, close.w * toCssX, close.h * toCssY);
+        nlohmann::json box = Box(close.x * toCssX, close.y * toCssY, close.w * toCssX, close.h * toCssY);
+        if (const auto ad = ads->OnScreen()) {
+            box["canClose"] = ad->canClose;
+            box["rewardEarned"] = ad->rewardEarned;
+        }
+        out["AdClose"] = box;
     }
     return out.dump();
 }

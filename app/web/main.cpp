@@ -27,6 +27,8 @@ EM_BOOL VisibilityChanged(int, const EmscriptenVisibilityChangeEvent* event, voi
 }  // namespace
 
 extern "C" {
+void spiralmill_link_sdl_helpers();  // sdl-helpers.js
+
 EMSCRIPTEN_KEEPALIVE const char* spiralmill_state() {
     g_reply = g_app ? g_app->StateJson() : std::string(R"({"started":false})");
     return g_reply.c_str();
@@ -44,6 +46,7 @@ int main() {
     // The page's files are packed at the root of the module's file system; sound goes to Web Audio.
     setenv("SPIRALMILL_ASSETS", "/assets", 0);
     setenv("SDL_AUDIODRIVER", "emscripten", 0);
+    spiralmill_link_sdl_helpers();
     g_app = new WebApp();
     if (!g_app->Start()) return 1;
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, VisibilityChanged);
