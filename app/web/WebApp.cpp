@@ -64,7 +64,10 @@ bool WebApp::Start() {
         Say("the game cannot start: " + error);
         return false;
     }
-    if (!_store.Persistent()) _store.SayNotKept();
+    // The store as opened goes to IndexedDB at once: a fresh file, or one moved aside as unreadable,
+    // is kept even before the first batch is committed.
+    if (_store.Persistent()) _store.SaveNow();
+    else _store.SayNotKept();
     _screen = std::make_unique<GameScreen>(Resources::DefaultDirectory());
     _screen->Resize(width, height);
     _audio = std::make_unique<AudioSynth>();

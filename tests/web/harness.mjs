@@ -39,12 +39,17 @@ export function removeProfile(dir) { rmSync(dir, { recursive: true, force: true 
 
 // A phone-sized Chromium with its own profile folder (so IndexedDB outlives a page and a reload).
 export async function phoneBrowser(profile, extra = {}) {
-  return chromium.launchPersistentContext(profile, { executablePath: chromiumPath, headless: true, args: chromiumArgs, ...phone, ...extra });
+  const context = await chromium.launchPersistentContext(profile, { executablePath: chromiumPath, headless: true, args: chromiumArgs, ...phone, ...extra });
+  context.pages().forEach(watch);
+  context.on("page", watch);
+  return context;
 }
 
-export function watch(page, log) {
-  page.on("console", (m) => log.push(`${m.type()}: ${m.text()}`));
-  page.on("pageerror", (e) => log.push(`pageerror: ${e.message}`));
+// The pages' console, shown with a failure.
+const consoleLines = [];
+export function watch(page) {
+  page.on("console", (m) => consoleLines.push(`${m.type()}: ${m.text()}`));
+  page.on("pageerror", (e) => consoleLines.push(`pageerror: ${e.message}`));
 }
 
 export async function running(page, timeout = 30000) {
@@ -65,7 +70,8 @@ export async function until(page, what, test, timeout = 60000) {
     if (test(last)) return last;
     await page.waitForTimeout(100);
   }
-  throw new Error(`waited ${timeout / 1000} s for ${what}; last state: money ${last?.money}, levels ${JSON.stringify(last?.levels)}, panels ${JSON.stringify(last?.panels)}, ads ${JSON.stringify(last?.ads)}`);
+  throw new Error(`waited ${timeout / 1000} s for ${what}; last state: money ${last?.money}, levels ${JSON.stringify(last?.levels)}, ` +
+    `panels ${JSON.stringify(last?.panels)}, ads ${JSON.stringify(last?.ads)}\nconsole:\n${consoleLines.slice(-20).join("\n")}`);
 }
 
 export function centre(box) { return { x: box.x + box.w / 2, y: box.y + box.h / 2 }; }
@@ -86,3 +92,41 @@ export async function shot(page, name) {
   await page.screenshot({ path: file });
   return file;
 }
+
+// Chromium started here by hand on a profile folder, so that its process can be killed outright and
+// started again on the same folder; playwright drives it over the DevTools protocol.
+export async function killableBrowser(profile) {
+  const child = spawn(chromiumPath, [...chromiumArgs, "--headless=new", `--user-data-dir=${profile}`, "--no-first-run",
+    "--no-default-browser-check", "--remote-debugging-port=0", "--window-size=390,844", "about:blank"],
+  { stdio: ["ignore", "ignore", "pipe"], detached: true });
+  const endpoint = await new Promise((resolvePromise, reject) => {
+    let text = "";
+    const timer = setTimeout(() => reject(new Error("Chromium did not open its DevTools port: " + text)), 30000);
+    child.stderr.setEncoding("utf8");
+    child.stderr.on("data", (chunk) => {
+      text += chunk;
+      const found = /DevTools listening on (ws:\S+)/.exec(text);
+      if (found) { clearTimeout(timer); resolvePromise(found[1]); }
+    });
+    child.on("exit", (code) => reject(new Error(`Chromium exited (${code}): ${text}`)));
+  });
+  const browser = await chromium.connectOverCDP(endpoint);
+  const context = browser.contexts()[0];
+  const page = context.pages()[0] || (await context.newPage());
+  watch(page);
+  const cdp = await context.newCDPSession(page);
+  await cdp.send("Emulation.setDeviceMetricsOverride", { width: 390, height: 844, deviceScaleFactor: 3, mobile: true });
+  // The whole process group at once, as a phone's system ends a browser: no page gets to say goodbye.
+  const kill = () => { try { process.kill(-child.pid, "SIGKILL"); } catch { /* already gone */ } };
+  const exited = new Promise((r) => child.on("exit", r));
+  return { browser, page, kill, exited, pid: child.pid };
+}
+
+export async function clickControl(page, name) {
+  const box = (await controls(page))[name];
+  if (!box || box.shown === false) throw new Error(`no control ${name} on screen`);
+  const { x, y } = centre(box);
+  await page.mouse.click(x, y);
+}
+
+export const storeFiles = (page) => page.evaluate(() => Module.FS.readdir("/data").filter((f) => f !== "." && f !== ".."));

@@ -5,7 +5,6 @@ import { after, before, test } from "node:test";
 import * as h from "./harness.mjs";
 
 let server, profile, context;
-const log = [];
 
 before(async () => {
   h.requireSetup();
@@ -21,8 +20,6 @@ after(async () => {
 
 test("a phone player plays, buys, boosts and finds the same progress after a reload", async (t) => {
   const page = context.pages()[0] || (await context.newPage());
-  h.watch(page, log);
-  t.after(() => { if (t.passed === false) console.log(log.join("\n")); });
 
   await page.goto(server.url);
   const firstFrame = await h.running(page);
@@ -46,9 +43,9 @@ test("a phone player plays, buys, boosts and finds the same progress after a rel
   await h.shot(page, "tapped");
 
   // Enough money for a coin, then the coin.
-  for (let i = 0; i < 40 && (await h.state(page)).money < 10; ++i) {
+  for (const end = Date.now() + 120000; Date.now() < end && (await h.state(page)).money < 10;) {
     await page.touchscreen.tap(195, 420);
-    await page.waitForTimeout(250);
+    await page.waitForTimeout(200);
   }
   await h.until(page, "money for the first coin", (x) => x.money >= 10);
   const coinsBefore = (await h.state(page)).coins.length;
