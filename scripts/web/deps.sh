@@ -13,9 +13,10 @@ export DEBIAN_FRONTEND=noninteractive
 log() { echo "web deps: $*" >&2; }
 
 # ----- Debian packages -----
-packages=(emscripten chromium dpkg-dev npm)
+# dpkg-dev unpacks the source packages; tcl runs SQLite's amalgamation script.
+packages=(emscripten chromium dpkg-dev tcl npm)
 # A node from elsewhere (it brings its own npm) stands in for Debian's npm.
-if command -v npm >/dev/null 2>&1; then packages=(emscripten chromium dpkg-dev); fi
+if command -v npm >/dev/null 2>&1; then packages=(emscripten chromium dpkg-dev tcl); fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
