@@ -26,32 +26,36 @@ async function playToFirstCoin(page, click) {
 test("a browser killed in mid play starts again on the whole store", async () => {
   const profile = h.tempProfile("kill");
   try {
-    let run = await h.killableBrowser(profile);
-    await run.page.goto(server.url);
-    await h.running(run.page);
-    await playToFirstCoin(run.page, (name) => h.clickControl(run.page, name));
-    await h.saved(run.page);
-    const kept = await h.state(run.page);
-    // Play on, and kill the browser while the blade runs and batches keep being written.
-    for (let i = 0; i < 6; ++i) { await run.page.mouse.click(195, 420); await run.page.waitForTimeout(150); }
-    await h.shot(run.page, "before-kill");
-    run.kill();
-    await run.exited;
-
-    run = await h.killableBrowser(profile);
+    const first = await h.killableBrowser(profile);
+    let kept;
     try {
-      await run.page.goto(server.url);
-      await h.running(run.page);
-      const back = await h.state(run.page);
-      await h.shot(run.page, "after-kill");
+      await first.page.goto(server.url);
+      await h.running(first.page);
+      await playToFirstCoin(first.page, (name) => h.clickControl(first.page, name));
+      await h.saved(first.page);
+      kept = await h.state(first.page);
+      // Play on, and kill the browser while the blade runs and batches keep being written.
+      for (let i = 0; i < 6; ++i) { await first.page.mouse.click(195, 420); await first.page.waitForTimeout(150); }
+      await h.shot(first.page, "before-kill");
+    } finally {
+      first.kill();
+      await first.exited;
+    }
+
+    const again = await h.killableBrowser(profile);
+    try {
+      await again.page.goto(server.url);
+      await h.running(again.page);
+      const back = await h.state(again.page);
+      await h.shot(again.page, "after-kill");
       assert.equal(back.storage, "indexeddb");
       assert.deepEqual(back.levels, kept.levels, "the levels bought before the kill");
       assert.deepEqual(back.coins.map((c) => c.id), kept.coins.map((c) => c.id), "the coins bought before the kill");
       assert.ok(back.money >= kept.prefs.MoneyCount - 1e-6, `money ${back.money}, at least the ${kept.prefs.MoneyCount} saved`);
-      assert.deepEqual((await h.storeFiles(run.page)).filter((f) => f.includes("broken")), [], "nothing was moved aside");
+      assert.deepEqual((await h.storeFiles(again.page)).filter((f) => f.includes("broken")), [], "nothing was moved aside");
     } finally {
-      run.kill();
-      await run.exited;
+      again.kill();
+      await again.exited;
     }
   } finally {
     h.removeProfile(profile);
