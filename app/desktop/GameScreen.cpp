@@ -2,6 +2,7 @@
 #include "app/desktop/GameScreen.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/desktop/AdOverlay.h"
 #include "app/desktop/ReviewPrompt.h"
@@ -12,6 +13,12 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "platform/PlatformServices.h"
+
+namespace {
+// The layout's own shape (portrait 9:16) when the screen's canvas does not say.
+constexpr float kDesignedAspect = 9.0f / 16.0f;
+constexpr float kDegrees = 57.29577951308232f;
+}  // namespace
 
 GameScreen::GameScreen(const std::string& assetsDir) : _renderer(std::make_unique<GameRenderer>()) {
     _renderer->Init(assetsDir);
@@ -26,14 +33,36 @@ void GameScreen::Resize(int width, int height) {
     _height = std::max(1, height);
     _renderer->SetSize(_width, _height);
     UiSystem::Current().SetScreenSize(_width, _height);
-    if (Camera* camera = Camera::Main()) camera->SetPixelSize(static_cast<float>(_width), static_cast<float>(_height));
+    if (Camera* camera = Camera::Main()) {
+        camera->SetPixelSize(static_cast<float>(_width), static_cast<float>(_height));
+        FitCamera(*camera);
+    }
     if (Canvas* canvas = Canvas::Main()) FitScreenCanvas(*canvas);
+}
+
+void GameScreen::FitCamera(Camera& camera) {
+    // A screen narrower than the layout (a phone in portrait) widens the view, so the track keeps
+    // its width on screen instead of losing its sides; a wider one keeps the designed view.
+    if (_fittedCamera.get() != &camera) {
+        _fittedCamera = &camera;
+        _designedFieldOfView = camera.fieldOfView;
+    }
+    const Canvas* canvas = Canvas::Main();
+    const Vec2 reference = canvas ? canvas->ReferenceResolution() : Vec2{9, 16};
+    const float designed = reference.y > 0 ? reference.x / reference.y : kDesignedAspect;
+    const float aspect = static_cast<float>(_width) / static_cast<float>(_height);
+    float fov = _designedFieldOfView;
+    if (aspect < designed) fov = 2.0f * std::atan(std::tan(_designedFieldOfView * 0.5f / kDegrees) * designed / aspect) * kDegrees;
+    camera.fieldOfView = fov;
 }
 
 void GameScreen::KeepSizes() {
     if (Camera* camera = Camera::Main();
-        camera && (camera->PixelWidth() != static_cast<float>(_width) || camera->PixelHeight() != static_cast<float>(_height)))
+        camera && (camera->PixelWidth() != static_cast<float>(_width) || camera->PixelHeight() != static_cast<float>(_height) ||
+                   _fittedCamera.get() != camera)) {
         camera->SetPixelSize(static_cast<float>(_width), static_cast<float>(_height));
+        FitCamera(*camera);
+    }
     if (Canvas* canvas = Canvas::Main(); canvas && (canvas->PixelWidth() != _width || canvas->PixelHeight() != _height)) {
         UiSystem::Current().SetScreenSize(_width, _height);
         FitScreenCanvas(*canvas);

@@ -6,7 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "engine/Object.h"
+
 class AdOverlay;
+class Camera;
 class Canvas;
 class Game;
 class GameRenderer;
@@ -43,11 +46,14 @@ public:
 
 private:
     void FitScreenCanvas(Canvas& canvas);
+    void FitCamera(Camera& camera);
 
     std::unique_ptr<GameRenderer> _renderer;
     std::unique_ptr<AdOverlay> _adOverlay;
     std::unique_ptr<ReviewPrompt> _review;
     int _width = 1;
     int _height = 1;
+    Ref<Camera> _fittedCamera;   // the camera whose designed field of view is below
+    float _designedFieldOfView = 0;
     bool _pointerToGame = false;  // the press now held started on the game, so its release goes there too
 };
