@@ -506,6 +506,29 @@ TEST(WorldDrawer, SkipsInactiveAndDisabledRenderersAndThingsBehindTheCamera) {
     EXPECT_EQ(WholeVariance(p), 0.0);
 }
 
+TEST(WorldDrawer, FloatingAmountsThatCoverEachOtherAreThinnedToTheNearest) {
+    // A pile of amounts at one spot shows as one readable amount; amounts apart all show.
+    struct Case {
+        int count;
+        float spacing;  // world units between neighbours, across the view
+        int drawnAtMost, drawnAtLeast;
+    };
+    for (const Case c : {Case{30, 0.f, 1, 1}, Case{4, 2.2f, 4, 4}}) {
+        WorldScene world;
+        for (int i = 0; i < c.count; ++i) {
+            Renderer* r = world.Add("text3d", {(static_cast<float>(i) - 1.5f) * c.spacing, 0, static_cast<float>(i) * 0.01f}, Color::white());
+            Text* text = r->Owner().AddComponent<Text>();
+            text->text = "+10";
+            text->fontSize = 48;
+        }
+        GlSurface s;
+        s.renderer->DrawWorld(world.ctx.scene(), *world.camera, 0);
+        s.Finish();
+        EXPECT_LE(s.renderer->Stats().renderers, c.drawnAtMost) << c.count << " amounts " << c.spacing << " apart";
+        EXPECT_GE(s.renderer->Stats().renderers, c.drawnAtLeast) << c.count << " amounts " << c.spacing << " apart";
+    }
+}
+
 // ----- sound -----
 
 namespace {
