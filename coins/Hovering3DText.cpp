@@ -3,9 +3,9 @@
 #include "coins/Hovering3DText.h"
 
 #include <array>
-#include <bit>
 #include <cstdint>
 
+#include "engine/BitCast.h"
 #include "engine/Context.h"
 #include "engine/ContextLocal.h"
 #include "engine/Log.h"
@@ -57,7 +57,7 @@ private:
         const float values[] = {camera.x, camera.y, camera.z, position.x, position.y, position.z,
                                 parent.x, parent.y, parent.z, parent.w};
         Key key{};
-        for (std::size_t i = 0; i < std::size(values); ++i) key[i] = std::bit_cast<std::uint32_t>(values[i]);
+        for (std::size_t i = 0; i < std::size(values); ++i) key[i] = BitCast<std::uint32_t>(values[i]);
         key[10] = hasParent ? 1 : 0;
         return key;
     }

@@ -70,7 +70,11 @@ void Canvas::SetReferenceResolution(float width, float height) {
     Layout();
 }
 
-float Canvas::ScaleFactor() const { return static_cast<float>(_pixelHeight) / _reference.y; }
+// The whole designed rectangle fits on the screen: by its height, or by its width on a screen
+// narrower than the design (a tall phone), where the layout gains height instead of losing its sides.
+float Canvas::ScaleFactor() const {
+    return std::min(static_cast<float>(_pixelHeight) / _reference.y, static_cast<float>(_pixelWidth) / _reference.x);
+}
 
 void Canvas::SetWidestAspect(float widthOverHeight) {
     _widestAspect = widthOverHeight > 0.f ? widthOverHeight : 0.f;

@@ -51,10 +51,10 @@ TEST_F(UiWidgets, CanvasRefusesSizesThatAreNotPositiveAndSaysSoOnce) {
 }
 
 TEST_F(UiWidgets, ACanvasStartsAtTheScreensSizeAndFollowsTheUiScreenSize) {
-    Screen::SetSize(720, 1440);
+    Screen::SetSize(810, 1440);
     GameObject* o = scene.CreateObject<RectTransform>("canvas");
     Canvas* canvas = o->AddComponent<Canvas>();
-    EXPECT_EQ(canvas->PixelWidth(), 720);
+    EXPECT_EQ(canvas->PixelWidth(), 810);
     EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 0.75f);
 
     UiService::Current().SetScreenSize(1080, 1920);
