@@ -142,11 +142,9 @@ void Hovering3DText::Initialize(double amount, Hovering3DText* self) {
     Transform& t = shown ? shown->GetTransform() : GetTransform();
     // The only tweens ever started on a text and its transform are its own three, so stopping them
     // by handle stops everything running on it, without a search through every tween of the game.
-    // Once a payment: the manager is looked up once rather than by every call.
-    TweenManager& tweens = TweenService::Current();
-    tweens.Kill(*_punch);
-    tweens.Kill(*_rise);
-    tweens.Kill(*_fade);
+    Tween::Kill(*_punch);
+    Tween::Kill(*_rise);
+    Tween::Kill(*_fade);
     if (!*_hasBaseScale) {
         *_hasBaseScale = true;
         *_baseScale = t.LocalScale();
@@ -164,9 +162,9 @@ void Hovering3DText::Initialize(double amount, Hovering3DText* self) {
         shown->SetOpacity(1);
         *_fade = Tween::To<float>(
             shown, [shown] { return shown->Opacity(); }, [shown](float a) { shown->SetOpacity(a); }, 0.0f,
-            fadeOutDuration);
-        tweens.SetDelay(*_fade, duration);
-        tweens.SetOnComplete(*_fade, [self] { self->Release(); });
+            fadeOutDuration)
+                     .SetDelay(duration)
+                     .OnComplete([self] { self->Release(); });
         WriteAmount(shown->text, amount);
     } else {
         // Nothing to fade: released once the rise is over.

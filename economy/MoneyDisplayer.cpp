@@ -139,14 +139,10 @@ void MoneyDisplayer::UpdateDisplay(double previousValue, double newValue) {
 void MoneyDisplayer::PulseIcon() {
     RectTransform* icon = _moneyImage.get();
     if (!icon || !Context::Current()->presented) return;
-    // Once a payment: the manager is looked up once rather than by every call.
-    TweenManager& tweens = TweenService::Current();
     // Back to the rest scale first, so pulses restart rather than stack.
-    tweens.RewindTarget(icon, true);
-    tweens.KillTarget(icon, false);
-    const TweenHandle pulse = Tween::Scale(*icon, 1.75f, 0.3f);
-    tweens.SetEase(pulse, Ease::InOutQuad);
-    tweens.SetLoops(pulse, 2, LoopType::Yoyo);
+    Tween::RewindTarget(icon, true);
+    Tween::KillTarget(icon, false);
+    Tween::Scale(*icon, 1.75f, 0.3f).SetEase(Ease::InOutQuad).SetLoops(2, LoopType::Yoyo);
 }
 
 void MoneyDisplayer::WriteCounterShare(float share) {
