@@ -14,6 +14,7 @@
 #include "app/desktop/AdOverlay.h"
 #include "app/desktop/AudioSynth.h"
 #include "app/desktop/GameKeys.h"
+#include "content/KeyActions.h"
 #include "app/desktop/RecentLog.h"
 #include "app/desktop/ReviewPrompt.h"
 #include "app/desktop/StoreSetup.h"
@@ -332,6 +333,8 @@ void DesktopApp::HandleEvent(const SDL_Event& event) {
         break;
     case SDL_KEYDOWN:
         if (const auto key = GameKeyFor(event.key.keysym.sym, _options.debug); key && !event.key.repeat) ctx.input.PressKey(*key);
+        // A key the player's table knows acts as the press of its control; one with nothing to do is ignored.
+        if (const auto action = KeyActionFor(event.key.keysym.sym); action && !event.key.repeat) KeyActions::Press(*action, _options.debug);
         break;
     case SDL_KEYUP:
         if (const auto key = GameKeyFor(event.key.keysym.sym, _options.debug)) ctx.input.ReleaseKey(*key);
