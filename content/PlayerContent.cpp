@@ -11,6 +11,7 @@
 #include "economy/OfflineEarnings.h"
 #include "economy/StatisticsPanel.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -34,6 +35,8 @@ constexpr Color kAdButton{0.95f, 0.6f, 0.15f, 1};
 constexpr Color kHudButton{0.12f, 0.13f, 0.2f, 0.92f};
 constexpr Color kGold{1, 0.8f, 0.2f, 1};
 constexpr Color kQuietText{0.78f, 0.8f, 0.88f, 1};
+// Above the tap-to-start layer (the asset's order 5) and below the flying money (100).
+constexpr int kWelcomeBackOrder = 10;
 
 template <class T>
 Button* MakeButton(Scene& scene, const std::string& name, Transform* parent, const Box& box, Color color, T* target,
@@ -66,7 +69,10 @@ GameObject* MakePopup(BuildContext& b, const std::string& name, Transform* paren
 
 void BuildWelcomeBack(BuildContext& b, Transform* parent) {
     Scene& scene = b.scene;
+    // Over the whole HUD and the tap-to-start layer through its own canvas order; the flying money
+    // (order 100) still passes above it.
     GameObject* root = MakeStretched(scene, "OfflineEarnings", parent);
+    root->AddComponent<Canvas>()->sortOrder = kWelcomeBackOrder;
     OfflineEarnings* panel = root->AddComponent<OfflineEarnings>();
     GameObject* frame = nullptr;
     panel->target = &MakePopup(b, "OfflineEarnings", &root->GetTransform(), Box{.position = {0, 120}, .size = {860, 860}}, &frame)
@@ -95,29 +101,29 @@ void BuildStatistics(BuildContext& b, Transform* parent) {
                Box{.anchor = {1, 1}, .position = {-90, -230}, .size = {120, 120}, .text = "Stats", .fontSize = 30}, kHudButton, panel,
                [](StatisticsPanel& p) { p.OnOpenClick(); });
 
-    constexpr float kRowHeight = 72, kTop = 520;
-    const float frameHeight = 2 * kTop + 420;
+    // Fifteen rows between the title and the close button, inside the room above the shop row.
+    constexpr float kRowHeight = 62, kTop = 434, kFrameHeight = 1320;
     GameObject* frame = nullptr;
     panel->target =
-        &MakePopup(b, "StatisticsPanel", &root->GetTransform(), Box{.position = {0, 120}, .size = {960, frameHeight}}, &frame)->GetTransform();
+        &MakePopup(b, "StatisticsPanel", &root->GetTransform(), Box{.position = {0, 0}, .size = {960, kFrameHeight}}, &frame)->GetTransform();
     Transform* at = &frame->GetTransform();
-    MakeLabel(scene, "StatisticsPanel.title", at, Box{.position = {0, kTop + 120}, .size = {820, 110}, .text = "Statistics", .fontSize = 72},
+    MakeLabel(scene, "StatisticsPanel.title", at, Box{.position = {0, 556}, .size = {820, 110}, .text = "Statistics", .fontSize = 72},
               true);
     for (int i = 0; i < StatisticsPanel::kRowCount; ++i) {
         const float y = kTop - static_cast<float>(i) * kRowHeight;
         const std::string row = "StatisticsPanel.row" + std::to_string(i + 1);
         Text* label = MakeLabel(scene, row + ".label", at,
-                                Box{.position = {-170, y}, .size = {520, kRowHeight - 8}, .text = StatisticsPanel::RowLabels()[i],
-                                    .fontSize = 36},
+                                Box{.position = {-170, y}, .size = {520, kRowHeight - 6}, .text = StatisticsPanel::RowLabels()[i],
+                                    .fontSize = 34},
                                 false, kQuietText);
         label->alignment = TextAlignment::Left;
         Text* value = MakeLabel(scene, row + ".value", at,
-                                Box{.position = {270, y}, .size = {320, kRowHeight - 8}, .text = "0", .fontSize = 38}, true);
+                                Box{.position = {270, y}, .size = {320, kRowHeight - 6}, .text = "0", .fontSize = 36}, true);
         value->alignment = TextAlignment::Right;
         panel->valueTexts[static_cast<std::size_t>(i)] = value;
     }
     MakeButton(scene, "StatisticsPanel.close", at,
-               Box{.position = {0, -kTop - 110}, .size = {440, 120}, .text = "Close", .fontSize = 56}, kQuietButton, panel,
+               Box{.position = {0, -556}, .size = {440, 120}, .text = "Close", .fontSize = 56}, kQuietButton, panel,
                [](StatisticsPanel& p) { p.OnCloseClick(); });
 }
 
