@@ -12,7 +12,7 @@
 #include "economy/StatisticsPanel.h"
 #include "foundation/Statistics.h"
 #include "coins/CoinManager.h"
-#include "coins/BonusCoinPanel.h"
+#include "coins/SpecialCoinPanel.h"
 #include "economy/AddCoinUpgrade.h"
 #include "economy/InGameUI.h"
 #include "economy/IncomeUpgrade.h"
