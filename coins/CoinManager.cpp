@@ -17,7 +17,7 @@
 #include "foundation/Extensions.h"
 #include "foundation/Prefs.h"
 #include "game/SpeedManager.h"
-#include "coins/BonusCoin.h"
+#include "coins/SpecialCoin.h"
 #include "foundation/Statistics.h"
 
 namespace {

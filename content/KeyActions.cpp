@@ -65,7 +65,8 @@ std::string TopPanel() {
 }
 
 bool Press(std::string_view key, bool developerKeys, std::string* why) {
-    if (key.size() == 1 && key[0] >= '1' && key[0] <= '4') return ControlRegistry::Press(kUpgrades[static_cast<std::size_t>(key[0] - '1')], why);
+    if (key.size() == 1 && key[0] >= '1' && key[0] <= '4')
+        return ControlRegistry::Press(kUpgrades[static_cast<std::size_t>(key[0] - '1')], why);
     if (key == "s") return ControlRegistry::Press("Sound", why);
     if (key == "escape" || key == "enter") {
         const PanelKeys* top = Top();

@@ -75,7 +75,8 @@ void BuildWelcomeBack(BuildContext& b, Transform* parent) {
     root->AddComponent<Canvas>()->sortOrder = kWelcomeBackOrder;
     OfflineEarnings* panel = root->AddComponent<OfflineEarnings>();
     GameObject* frame = nullptr;
-    panel->target = &MakePopup(b, "OfflineEarnings", &root->GetTransform(), Box{.position = {0, 120}, .size = {860, 860}}, &frame)
+    panel->target = &MakePopup(b, "OfflineEarnings", &root->GetTransform(),
+                               Box{.position = {0, 120}, .size = {860, 860}, .text = "", .fontSize = 36}, &frame)
                          ->GetTransform();
     Transform* at = &frame->GetTransform();
     MakeLabel(scene, "OfflineEarnings.title", at, Box{.position = {0, 320}, .size = {760, 120}, .text = "Welcome back", .fontSize = 76},
@@ -84,12 +85,12 @@ void BuildWelcomeBack(BuildContext& b, Transform* parent) {
                                 Box{.position = {0, 190}, .size = {760, 80}, .text = "Away for 0m", .fontSize = 44}, false, kQuietText);
     panel->amountText = MakeLabel(scene, "OfflineEarnings.amount", at,
                                   Box{.position = {0, 50}, .size = {760, 160}, .text = "+0$", .fontSize = 104}, true, kGold);
-    panel->collectButton = MakeButton(scene, "OfflineEarnings.collect", at,
-                                      Box{.position = {0, -140}, .size = {540, 136}, .text = "Collect", .fontSize = 60}, kButton,
-                                      panel, [](OfflineEarnings& p) { p.OnCollectClick(); });
-    panel->doubleButton = MakeButton(scene, "OfflineEarnings.double", at,
-                                     Box{.position = {0, -310}, .size = {540, 136}, .text = "x2 (ad)", .fontSize = 56}, kAdButton,
-                                     panel, [](OfflineEarnings& p) { p.OnDoubleClick(); });
+    panel->collectButton =
+        MakeButton(scene, "OfflineEarnings.collect", at, Box{.position = {0, -140}, .size = {540, 136}, .text = "Collect", .fontSize = 60},
+                   kButton, panel, [](OfflineEarnings& p) { p.OnCollectClick(); });
+    panel->doubleButton =
+        MakeButton(scene, "OfflineEarnings.double", at, Box{.position = {0, -310}, .size = {540, 136}, .text = "x2 (ad)", .fontSize = 56},
+                   kAdButton, panel, [](OfflineEarnings& p) { p.OnDoubleClick(); });
 }
 
 void BuildStatistics(BuildContext& b, Transform* parent) {
@@ -104,27 +105,27 @@ void BuildStatistics(BuildContext& b, Transform* parent) {
     // Fifteen rows between the title and the close button, inside the room above the shop row.
     constexpr float kRowHeight = 62, kTop = 434, kFrameHeight = 1320;
     GameObject* frame = nullptr;
-    panel->target =
-        &MakePopup(b, "StatisticsPanel", &root->GetTransform(), Box{.position = {0, 0}, .size = {960, kFrameHeight}}, &frame)->GetTransform();
+    panel->target = &MakePopup(b, "StatisticsPanel", &root->GetTransform(),
+                               Box{.position = {0, 0}, .size = {960, kFrameHeight}, .text = "", .fontSize = 36}, &frame)
+                         ->GetTransform();
     Transform* at = &frame->GetTransform();
     MakeLabel(scene, "StatisticsPanel.title", at, Box{.position = {0, 556}, .size = {820, 110}, .text = "Statistics", .fontSize = 72},
               true);
     for (int i = 0; i < StatisticsPanel::kRowCount; ++i) {
         const float y = kTop - static_cast<float>(i) * kRowHeight;
         const std::string row = "StatisticsPanel.row" + std::to_string(i + 1);
-        Text* label = MakeLabel(scene, row + ".label", at,
-                                Box{.position = {-170, y}, .size = {520, kRowHeight - 6}, .text = StatisticsPanel::RowLabels()[i],
-                                    .fontSize = 34},
-                                false, kQuietText);
+        Text* label =
+            MakeLabel(scene, row + ".label", at,
+                      Box{.position = {-170, y}, .size = {520, kRowHeight - 6}, .text = StatisticsPanel::RowLabels()[i], .fontSize = 34},
+                      false, kQuietText);
         label->alignment = TextAlignment::Left;
         Text* value = MakeLabel(scene, row + ".value", at,
                                 Box{.position = {270, y}, .size = {320, kRowHeight - 6}, .text = "0", .fontSize = 36}, true);
         value->alignment = TextAlignment::Right;
         panel->valueTexts[static_cast<std::size_t>(i)] = value;
     }
-    MakeButton(scene, "StatisticsPanel.close", at,
-               Box{.position = {0, -556}, .size = {440, 120}, .text = "Close", .fontSize = 56}, kQuietButton, panel,
-               [](StatisticsPanel& p) { p.OnCloseClick(); });
+    MakeButton(scene, "StatisticsPanel.close", at, Box{.position = {0, -556}, .size = {440, 120}, .text = "Close", .fontSize = 56},
+               kQuietButton, panel, [](StatisticsPanel& p) { p.OnCloseClick(); });
 }
 
 }  // namespace

@@ -27,14 +27,14 @@ OfflineEarnings::Credit OfflineEarnings::Weigh(bool settingOn, const SessionReco
     if (lastSeen.kind == Kind::Absent) return c;  // a first start: nothing to weigh, nothing to say
     if (lastSeen.kind == Kind::Unreadable) {
         c.why = "Earnings while away: the last-seen time \"" + std::string(PrefKeys::LastSeenTime) +
-                "\" cannot be read; nothing is paid for time away";
+            "\" cannot be read; nothing is paid for time away";
         return c;
     }
     c.awaySeconds = nowUtc.SecondsSince(lastSeen.utc);
     const std::string seen = ToRoundTripText(lastSeen.utc), now = ToRoundTripText(nowUtc);
     if (c.awaySeconds < 0) {
         c.why = "Earnings while away: last seen at " + seen + ", later than now (" + now +
-                "): the clock went back or the stored time is in the future; nothing is paid";
+            "): the clock went back or the stored time is in the future; nothing is paid";
         return c;
     }
     if (!settingOn) {
@@ -48,8 +48,8 @@ OfflineEarnings::Credit OfflineEarnings::Weigh(bool settingOn, const SessionReco
     c.countedSeconds = std::min(c.awaySeconds, std::max(0.0, capHours) * 3600.0);
     const double amount = std::floor(std::max(0.0, ratePerSecond) * c.countedSeconds);
     if (!(amount > 0) || !std::isfinite(amount)) {
-        c.why = "Earnings while away: " + Seconds(std::floor(c.awaySeconds)) + " s away earned nothing (rate " +
-                Seconds(ratePerSecond) + "/s, capped at " + Seconds(capHours) + " h)";
+        c.why = "Earnings while away: " + Seconds(std::floor(c.awaySeconds)) + " s away earned nothing (rate " + Seconds(ratePerSecond) +
+            "/s, capped at " + Seconds(capHours) + " h)";
         return c;
     }
     c.amount = amount;
@@ -108,8 +108,8 @@ void OfflineEarnings::Evaluate() {
         if (!c.why.empty()) Log::Info(c.why);
         return;
     }
-    Log::Info("Earnings while away: " + Seconds(std::floor(c.awaySeconds)) + " s away, " + Seconds(c.countedSeconds) +
-              " s counted at " + Seconds(rate) + "/s: " + Seconds(c.amount) + " offered");
+    Log::Info("Earnings while away: " + Seconds(std::floor(c.awaySeconds)) + " s away, " + Seconds(c.countedSeconds) + " s counted at " +
+              Seconds(rate) + "/s: " + Seconds(c.amount) + " offered");
     if (awayText) {
         awayText->text = "Away for " + AwayText(c.awaySeconds);
         if (c.countedSeconds < c.awaySeconds) awayText->text += " (" + AwayText(c.countedSeconds) + " paid)";

@@ -30,7 +30,7 @@ public:
         double awaySeconds = 0;
         double countedSeconds = 0;
         double amount = 0;
-        std::string why;   // the log line when nothing is paid
+        std::string why;  // the log line when nothing is paid
     };
     // The rules on their own: the setting, the stored last-seen time, now, the cap and the rate.
     static Credit Weigh(bool settingOn, const SessionRecord::LastSeen& lastSeen, const DateTime& nowUtc, double capHours,

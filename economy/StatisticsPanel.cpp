@@ -7,10 +7,21 @@
 #include "foundation/Formats.h"
 
 const std::array<const char*, StatisticsPanel::kRowCount>& StatisticsPanel::RowLabels() {
-    static const std::array<const char*, kRowCount> labels{
-        "Earned from blade hits", "Earned from notches", "Earned from daily rewards", "Earned from race prizes",
-        "Earned while away", "Spent", "Levels granted by ads", "Play time", "Sessions", "Taps", "Merges",
-        "Highest coin stage", "Ads watched", "Races run", "Races won"};
+    static const std::array<const char*, kRowCount> labels{"Earned from blade hits",
+                                                           "Earned from notches",
+                                                           "Earned from daily rewards",
+                                                           "Earned from race prizes",
+                                                           "Earned while away",
+                                                           "Spent",
+                                                           "Levels granted by ads",
+                                                           "Play time",
+                                                           "Sessions",
+                                                           "Taps",
+                                                           "Merges",
+                                                           "Highest coin stage",
+                                                           "Ads watched",
+                                                           "Races run",
+                                                           "Races won"};
     return labels;
 }
 

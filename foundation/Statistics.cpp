@@ -75,8 +75,7 @@ double Snapshot::EarnedTotal() const {
 
 Snapshot Read() {
     Snapshot s;
-    for (int i = 0; i < kKeptMoneySources; ++i)
-        s.earned[static_cast<std::size_t>(i)] = ReadFloat(KeyOf(static_cast<MoneySource>(i)));
+    for (int i = 0; i < kKeptMoneySources; ++i) s.earned[static_cast<std::size_t>(i)] = ReadFloat(KeyOf(static_cast<MoneySource>(i)));
     s.spent = ReadFloat(PrefKeys::StatsSpent);
     s.playSeconds = ReadFloat(PrefKeys::StatsPlaySeconds);
     s.adLevels = ReadInt(PrefKeys::StatsAdLevels);

@@ -37,8 +37,7 @@ struct Snapshot {
     std::array<double, kKeptMoneySources> earned{};  // by MoneySource, in its order
     double spent = 0;
     double playSeconds = 0;
-    std::int32_t adLevels = 0, sessions = 0, taps = 0, merges = 0, highestCoinStage = 0, adsWatched = 0, racesRun = 0,
-                 racesWon = 0;
+    std::int32_t adLevels = 0, sessions = 0, taps = 0, merges = 0, highestCoinStage = 0, adsWatched = 0, racesRun = 0, racesWon = 0;
 
     double Earned(MoneySource source) const { return earned[static_cast<std::size_t>(source)]; }
     double EarnedTotal() const;

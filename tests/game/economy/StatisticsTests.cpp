@@ -74,9 +74,13 @@ TEST(StatisticsPanel, TheHudButtonOpensItWithEveryRowInTheHudsNotationAndItClose
     ASSERT_TRUE(ControlRegistry::Press("StatisticsPanel.open"));
     game.Frames(1);
     ASSERT_TRUE(panel->IsShown());
-    struct Row { int index; const char* value; };
+    struct Row {
+        int index;
+        const char* value;
+    };
     const Row rows[] = {{0, "1234$"}, {1, "4.50T$"}, {2, "0$"}, {7, "25h 1m"}, {9, "2.00B"}, {14, "3"}};
-    for (const Row& r : rows) EXPECT_EQ(panel->valueTexts[static_cast<std::size_t>(r.index)]->text, r.value) << StatisticsPanel::RowLabels()[r.index];
+    for (const Row& r : rows)
+        EXPECT_EQ(panel->valueTexts[static_cast<std::size_t>(r.index)]->text, r.value) << StatisticsPanel::RowLabels()[r.index];
     EXPECT_TRUE(FindTextOverflows(UiSystem::Current()).empty()) << "every label and value fits its row";
 
     prefs.SetInt(PrefKeys::StatsRacesWon, 4);

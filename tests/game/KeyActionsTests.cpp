@@ -20,8 +20,14 @@ TEST(KeyActions, DigitsBuyTheFourUpgradesInTheShopsOrder) {
     game.Frames(2);
     ASSERT_TRUE(ControlRegistry::Press("TapToStart"));
     game.Frames(2);
-    struct Case { const char* key; const char* level; int after; };
-    const Case cases[] = {{"1", PrefKeys::IncomeUpgrade, 1}, {"2", PrefKeys::SpeedUpgrade, 1}, {"3", PrefKeys::AddCoinUpgrade, 3},
+    struct Case {
+        const char* key;
+        const char* level;
+        int after;
+    };
+    const Case cases[] = {{"1", PrefKeys::IncomeUpgrade, 1},
+                          {"2", PrefKeys::SpeedUpgrade, 1},
+                          {"3", PrefKeys::AddCoinUpgrade, 3},
                           {"4", PrefKeys::MergeUpgrade, 1}};
     for (const Case& c : cases) {
         std::string why;

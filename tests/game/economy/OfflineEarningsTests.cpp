@@ -172,7 +172,10 @@ TEST(OfflineEarnings, EveryCommitCarriesTheLastSeenTime) {
 }
 
 TEST(OfflineEarnings, AwayTextsReadAsMinutesHoursAndDays) {
-    struct Case { double seconds; const char* text; };
+    struct Case {
+        double seconds;
+        const char* text;
+    };
     const Case cases[] = {{59, "0m"}, {61, "1m"}, {3600, "1h 0m"}, {5000, "1h 23m"}, {86400, "1 day"}, {5 * kYear, "1825 days"}};
     for (const Case& c : cases) EXPECT_EQ(OfflineEarnings::AwayText(c.seconds), c.text) << c.seconds;
 }
