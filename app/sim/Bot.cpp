@@ -255,11 +255,12 @@ private:
         add(Control().income, IncomeUpgrade::ins(), incomeFirst ? 0 : 1);
         add(Control().speed, SpeedUpgrade::ins(), 1);
         if (count == 0) return;
-        std::sort(options, options + count, [&](const Option& a, const Option& b) {
+        // The first best in the order added: what a sort of these few would put first.
+        const Option* best = std::min_element(options, options + count, [&](const Option& a, const Option& b) {
             if (_o.strategy != BotOptions::Strategy::Cheapest && a.rank != b.rank) return a.rank < b.rank;
             return a.cost < b.cost;
         });
-        ControlRegistry::Press(*options[0].control);
+        ControlRegistry::Press(*best->control);
     }
 
     const BotOptions& _o;

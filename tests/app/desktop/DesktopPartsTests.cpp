@@ -23,6 +23,7 @@
 #include "app/render/CoinLooks.h"
 #include "app/render/GameRenderer.h"
 #include "app/render/MeshBuilder.h"
+#include "app/render/ShaderProgram.h"
 #include "engine/Context.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Resources.h"
@@ -738,4 +739,18 @@ TEST(RecentLog, KeepsTheNewestLinesOldestFirst) {
     EXPECT_EQ(log.At(0).text, "c");
     EXPECT_EQ(log.At(2).text, "e");
     EXPECT_EQ(log.Written(), 5u);
+}
+
+TEST(ShaderErrors, ADriversPlacesNameTheShaderFileAndNothingElseChanges) {
+    const struct {
+        const char* log;
+        const char* named;
+    } cases[] = {
+        {"0:12(3): error: x undeclared", "lit.frag:12(3): error: x undeclared"},
+        {"ERROR: 0:7: 'x' : undeclared\nERROR: 0:9: syntax", "ERROR: lit.frag:7: 'x' : undeclared\nERROR: lit.frag:9: syntax"},
+        {"10:3 and a0:5 and v_0:2 stay", "10:3 and a0:5 and v_0:2 stay"},
+        {"0:x, a trailing 0:", "0:x, a trailing 0:"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NameShaderErrors(c.log, "lit.frag"), c.named) << c.log;
 }
