@@ -72,28 +72,31 @@ TEST(OfflineEarnings, AStartPaysTheSlowRateForTheTimeAwayUpToTheCap) {
 }
 
 TEST(OfflineEarnings, NothingIsPaidForAShortAbsenceABackwardClockAStrangeStampOrWithTheSettingOff) {
+    // The last-seen time written while closed: none leaves the game's own stamp; a text is stored as a text.
     struct Case {
         const char* what;
         double awaySeconds;
-        std::optional<PrefValue> lastSeen;  // written while closed; none leaves the game's own stamp
+        double lastSeenSeconds;  // 0: none
+        const char* lastSeenText;
         bool settingOn;
         const char* logged;
     };
     const double future = SessionRecord::UnixSeconds(kMarchFirst) + kYear;
     const Case cases[] = {
-        {"half a minute away", 30, std::nullopt, true, "30 s away, under a minute"},
-        {"the clock set back by three years", -3 * kYear, std::nullopt, true, "the clock went back or the stored time is in the future"},
-        {"a last-seen time a year ahead", 3600, PrefValue(future), true, "the clock went back or the stored time is in the future"},
-        {"a last-seen time stored as a text", 3600, PrefValue(std::string("yesterday")), true, "cannot be read"},
-        {"a last-seen time past the calendar", 3600, PrefValue(1e300), true, "cannot be read"},
-        {"the setting off", 3600, std::nullopt, false, "Earnings while away are switched off"},
+        {"half a minute away", 30, 0, nullptr, true, "30 s away, under a minute"},
+        {"the clock set back by three years", -3 * kYear, 0, nullptr, true, "the clock went back or the stored time is in the future"},
+        {"a last-seen time a year ahead", 3600, future, nullptr, true, "the clock went back or the stored time is in the future"},
+        {"a last-seen time stored as a text", 3600, 0, "yesterday", true, "cannot be read"},
+        {"a last-seen time past the calendar", 3600, 1e300, nullptr, true, "cannot be read"},
+        {"the setting off", 3600, 0, nullptr, false, "Earnings while away are switched off"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         AwayGame away;
         const double before = away.Money();
         Game::ClosedGap gap;
-        if (c.lastSeen) gap.writes.push_back({PrefKeys::LastSeenTime, c.lastSeen});
+        if (c.lastSeenText) gap.writes.push_back({PrefKeys::LastSeenTime, PrefValue(std::string(c.lastSeenText))});
+        else if (c.lastSeenSeconds != 0) gap.writes.push_back({PrefKeys::LastSeenTime, PrefValue(c.lastSeenSeconds)});
         gap.writes.push_back({PrefKeys::OfflineEarningsOn, PrefValue(c.settingOn ? 1 : 0)});
         ASSERT_TRUE(away.ComeBack(c.awaySeconds, gap)) << away.game.startError;
         away.game.Advance(1);
