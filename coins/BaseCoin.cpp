@@ -86,7 +86,7 @@ void BaseCoin::OnBladeHit() {
     double amount = moneyMultiplier;
     if (amount > 0) {
         if (IncomeBoost* boost = IncomeBoost::ins(); boost && boost->IsBoosted()) amount *= boost->BoostAmount();
-        if (MoneyDisplayer* wallet = MoneyDisplayer::ins()) wallet->AddMoney(amount);
+        if (MoneyDisplayer* wallet = MoneyDisplayer::ins()) wallet->AddMoney(amount, MoneySource::BladeHits);
         if (GameData* data = GameData::Instance()) Hovering3DText::Create(data->defaultHoveringTextData, amount, kHitTextPosition);
     }
     PlayFallAnimation();

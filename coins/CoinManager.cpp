@@ -17,6 +17,8 @@
 #include "foundation/Extensions.h"
 #include "foundation/Prefs.h"
 #include "game/SpeedManager.h"
+#include "coins/SpecialCoin.h"
+#include "foundation/Statistics.h"
 
 namespace {
 constexpr Vec3 kMergeTarget{0, 10, 0};
@@ -118,6 +120,8 @@ Coin* CoinManager::CreateCoin(Coin* coinTemplate, bool instant) {
         coin->InstantStart();
     }
     currentCoins.emplace_back(coin);
+    // The special coin rides the roster but is no stage of it.
+    if (!dynamic_cast<const SpecialCoin*>(coinTemplate)) Statistics::NoteCoinStage(coinTemplate->Id + 1);
     if (CoinData* data = FindData(coinTemplate->Id)) ++data->amount;
     else currentCoinsData.emplace_back(coinTemplate, 1);
     if (OnCoinsChanged.HasSubscribers()) OnCoinsChanged.Invoke(this);
@@ -195,6 +199,7 @@ void CoinManager::Merge() {
         merging = true;
     }
     Extensions::InvokeAfterSeconds(*this, kMergeSeconds, [this] { CompleteMerge(); });
+    Statistics::CountMerge();
 }
 
 void CoinManager::CompleteMerge() {

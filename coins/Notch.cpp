@@ -31,7 +31,7 @@ void Notch::OnTriggerEnter(Collider& other) {
     // Unlike a blade hit, a notch shows and pays whatever the amount.
     if (GameData* data = GameData::Instance())
         Hovering3DText::Create(data->defaultHoveringTextData, amount, GetTransform().Position() + kTextLift);
-    if (MoneyDisplayer* wallet = MoneyDisplayer::ins()) wallet->AddMoney(amount);
+    if (MoneyDisplayer* wallet = MoneyDisplayer::ins()) wallet->AddMoney(amount, MoneySource::Notches);
     if (!anim) anim = Ref<AnimationPlayer>(GetComponent<AnimationPlayer>());
     if (AnimationPlayer* player = anim.get()) {
         player->Rewind();

@@ -51,4 +51,5 @@ void BuildEconomy(BuildContext& b);   // wallet, upgrades, HUD, stage progress, 
 void BuildEvents(BuildContext& b);    // boosts and the special coin
 void BuildLive(BuildContext& b);      // daily reward and race
 void BuildServices(BuildContext& b);  // ad placements, rate prompt
+void BuildPlayer(BuildContext& b);    // session record, earnings while away, statistics
 }  // namespace ContentParts

@@ -9,6 +9,7 @@
 #include "content/BuildContext.h"
 #include "content/UiBuild.h"
 #include "content/ControlRegistry.h"
+#include "content/PanelClick.h"
 #include "economy/AddCoinUpgrade.h"
 #include "economy/InGameUI.h"
 #include "economy/IncomeUpgrade.h"
@@ -37,26 +38,6 @@ using UiBuild::MakeStretched;
 using UiBuild::ReadBox;
 using UiBuild::ReadVec2;
 using UiBuild::RectOf;
-
-// Joins a button to a public action of a HUD component. The target is remapped to the live copy when
-// the scene is cloned; the click handler is joined only on the live copy (templates run no hooks and
-// a button's copy starts with no handlers).
-template <class T>
-class HudClick : public Component {
-public:
-    Ref<T> target;
-    void (*action)(T&) = nullptr;
-
-    void OnCreate() override {
-        if (Button* button = GetComponent<Button>())
-            button->onClick.Add(EventKey::Tagged(this, 0), [this] {
-                if (T* t = target.get(); t && action) action(*t);
-            });
-    }
-    void OnDestroyed() override {
-        if (Button* button = GetComponent<Button>()) button->onClick.Remove(EventKey::Tagged(this, 0));
-    }
-};
 
 
 // A rectangle placed from an anchor point of its parent, with optional text.
@@ -231,7 +212,7 @@ Button* MakeButton(Scene& scene, const std::string& name, Transform* parent, con
     GameObject* object = MakeRect(scene, name, parent, box);
     AddImage(object, color, true);
     Button* button = object->AddComponent<Button>();
-    auto* click = object->AddComponent<HudClick<T>>();
+    auto* click = object->AddComponent<PanelClick<T>>();
     click->target = target;
     click->action = action;
     ControlRegistry::Register(name, button);

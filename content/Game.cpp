@@ -57,6 +57,11 @@ bool Game::Build(std::string* error) {
         }
         ctx.SetPreferenceStore(std::move(store));
     }
+    for (const auto& [key, value] : _writesAtStart) {
+        if (value) ctx.prefs().Set(key, *value);
+        else ctx.prefs().DeleteKey(key);
+    }
+    _writesAtStart.clear();
     ctx.prefs().SetCommitObserver(_options.commitObserver);
     PrefKeys::ReportMistyped(ctx.prefs());
     if (_options.ads != GameOptions::Ads::None) {
@@ -79,7 +84,9 @@ void Game::Tick(double unscaledDt) {
     if (_started) _context->Tick(unscaledDt);
 }
 
-bool Game::Restart(std::string* error) {
+bool Game::Restart(std::string* error) { return Restart(error, ClosedGap{}); }
+
+bool Game::Restart(std::string* error, const ClosedGap& gap) {
     std::optional<WallClock> clock;
     std::unique_ptr<PreferenceStore> memoryStore;
     if (_context) {
@@ -93,6 +100,8 @@ bool Game::Restart(std::string* error) {
     _started = false;
     MakeContext();
     if (clock) _context->clock = *clock;
+    if (gap.awaySeconds != 0) _context->clock.Advance(gap.awaySeconds);
+    _writesAtStart = gap.writes;
     if (memoryStore) _context->SetPreferenceStore(std::move(memoryStore));
     return Start(error);
 }

@@ -6,13 +6,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Context.h"
 #include "engine/DateTime.h"
 #include "engine/Log.h"
+#include "engine/PreferenceStore.h"
 
-class PreferenceStore;
-class PreferenceCommitObserver;
 class AdNetwork;
 
 struct GameOptions {
@@ -50,6 +51,14 @@ public:
     // Closes the game (preferences flushed, scene torn down with its hooks) and starts it again on
     // the same store. The wall clock carries over: it is the world's, not the game's.
     bool Restart(std::string* error);
+    // What happens while the game is closed between two runs: the wall clock moves by `awaySeconds`
+    // (back for a negative number), and keys are written to the store as a tool would write them
+    // (none deletes the key).
+    struct ClosedGap {
+        double awaySeconds = 0;
+        std::vector<std::pair<std::string, std::optional<PrefValue>>> writes;
+    };
+    bool Restart(std::string* error, const ClosedGap& gap);
     void Pause() { _context->OnPause(); }
 
     Context& context() { return *_context; }
@@ -62,4 +71,5 @@ private:
     GameOptions _options;
     std::unique_ptr<Context> _context;
     bool _started = false;
+    std::vector<std::pair<std::string, std::optional<PrefValue>>> _writesAtStart;  // applied once the store is open
 };

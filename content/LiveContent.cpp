@@ -9,6 +9,7 @@
 #include "content/BuildContext.h"
 #include "content/UiBuild.h"
 #include "content/ControlRegistry.h"
+#include "content/PanelClick.h"
 #include "engine/Context.h"
 #include "engine/Curve.h"
 #include "engine/JsonFields.h"
@@ -31,26 +32,6 @@ using UiBuild::AddText;
 using UiBuild::MakeStretched;
 using UiBuild::ReadVec2;
 using UiBuild::RectOf;
-
-// Binds a button to a public action of a panel. The panel reference is remapped to the live copy
-// when the scene is cloned, and the click handler is joined only on the live copy (a template runs
-// no hooks, and a button's copy starts with no handlers).
-template <class T>
-class PanelClick : public Component {
-public:
-    Ref<T> panel;
-    void (*action)(T&) = nullptr;
-
-    void OnCreate() override {
-        if (Button* button = GetComponent<Button>())
-            button->onClick.Add(EventKey::Tagged(this, 0), [this] {
-                if (panel && action) action(*panel);
-            });
-    }
-    void OnDestroyed() override {
-        if (Button* button = GetComponent<Button>()) button->onClick.Remove(EventKey::Tagged(this, 0));
-    }
-};
 
 constexpr int kCellCount = 7;
 constexpr int kPlaceCount = 4;
@@ -231,7 +212,7 @@ Button* MakeButton(Scene& scene, const std::string& name, Transform* parent, con
     AddImage(object, color, true);
     Button* button = object->AddComponent<Button>();
     PanelClick<T>* click = object->AddComponent<PanelClick<T>>();
-    click->panel = panel;
+    click->target = panel;
     click->action = action;
     AddText(MakeStretched(scene, name + ".label", &object->GetTransform()), box.text, box.fontSize, true);
     ControlRegistry::Register(name, button);

@@ -7,6 +7,10 @@
 #include "engine/Time.h"
 #include "foundation/Prefs.h"
 #include "coins/Coin.h"
+#include "content/KeyActions.h"
+#include "economy/OfflineEarnings.h"
+#include "economy/StatisticsPanel.h"
+#include "foundation/Statistics.h"
 #include "coins/CoinManager.h"
 #include "coins/SpecialCoinPanel.h"
 #include "economy/AddCoinUpgrade.h"
@@ -75,6 +79,26 @@ json Overflow() {
                        {"size", {Number(layout.width), Number(layout.height)}}});
     }
     return out;
+}
+
+json StatisticsJson(const Statistics::Snapshot& st) {
+    json earned = json::object();
+    for (int i = 0; i < kKeptMoneySources; ++i) {
+        const auto source = static_cast<MoneySource>(i);
+        earned[Statistics::NameOf(source)] = Number(st.Earned(source));
+    }
+    return {{"earned", earned},
+            {"earnedTotal", Number(st.EarnedTotal())},
+            {"spent", Number(st.spent)},
+            {"adLevels", st.adLevels},
+            {"playSeconds", Number(st.playSeconds)},
+            {"sessions", st.sessions},
+            {"taps", st.taps},
+            {"merges", st.merges},
+            {"highestCoinStage", st.highestCoinStage},
+            {"adsWatched", st.adsWatched},
+            {"racesRun", st.racesRun},
+            {"racesWon", st.racesWon}};
 }
 
 json Ads(Context& ctx) {
@@ -162,6 +186,21 @@ json Build(Context& ctx) {
         texts["race.prizes"] = TextOf(r->PrizesText);
     }
     if (MoneyDisplayer* w = MoneyDisplayer::ins()) texts["money"] = TextOf(w->_moneyText);
+    if (OfflineEarnings* o = OfflineEarnings::ins()) {
+        panels["OfflineEarnings"] = o->IsShown();
+        texts["offline.away"] = TextOf(o->awayText);
+        texts["offline.amount"] = TextOf(o->amountText);
+        const OfflineEarnings::Credit& c = o->LastCredit();
+        state["offline"] = {{"pending", Number(o->PendingAmount())}, {"awaySeconds", Number(c.awaySeconds)},
+                            {"countedSeconds", Number(c.countedSeconds)}};
+    }
+    if (StatisticsPanel* p = StatisticsPanel::ins()) {
+        panels["StatisticsPanel"] = p->IsShown();
+        for (int i = 0; i < StatisticsPanel::kRowCount; ++i)
+            texts["stats.row" + std::to_string(i + 1)] = TextOf(p->valueTexts[static_cast<std::size_t>(i)]);
+    }
+    state["topPanel"] = KeyActions::TopPanel();
+    state["statistics"] = StatisticsJson(Statistics::Read());
     state["panels"] = panels;
     state["texts"] = texts;
     state["overflow"] = Overflow();

@@ -46,13 +46,18 @@ void InGameUI::OnFrame() {
 }
 
 float InGameUI::ComputeIncomeRate(const SpeedState& state) {
+    // The state's target, not the blend the blade eases through: the rate follows a tap at once.
+    return ComputeIncomeRate(state.normalizedTargetSpeed, true);
+}
+
+float InGameUI::ComputeIncomeRate(float normalizedSpeed, bool withBoosts) {
     SpeedUpgrade* speedUpgrade = SpeedUpgrade::ins();
     const float low = speedUpgrade ? speedUpgrade->GetUpgradedLowSpeed() : 0.f;
     const float high = speedUpgrade ? speedUpgrade->GetUpgradedHighSpeed() : 0.f;
-    // The state's target, not the blend the blade eases through: the rate follows a tap at once.
-    const float t = Clamp01(state.normalizedTargetSpeed);
+    const float t = Clamp01(normalizedSpeed);
     float speed = low + (high - low) * t;
-    if (SpeedBoost* boost = SpeedBoost::ins(); boost && boost->IsBoosted()) speed *= static_cast<float>(boost->BoostAmount());
+    if (SpeedBoost* boost = SpeedBoost::ins(); withBoosts && boost && boost->IsBoosted())
+        speed *= static_cast<float>(boost->BoostAmount());
 
     float rate = 0;
     CoinManager* roster = CoinManager::ins();
@@ -68,7 +73,8 @@ float InGameUI::ComputeIncomeRate(const SpeedState& state) {
             rate += (speed * m + speed * (m * level)) * static_cast<float>(entry.amount);
         }
     }
-    if (IncomeBoost* boost = IncomeBoost::ins(); boost && boost->IsBoosted()) rate *= static_cast<float>(boost->BoostAmount());
+    if (IncomeBoost* boost = IncomeBoost::ins(); withBoosts && boost && boost->IsBoosted())
+        rate *= static_cast<float>(boost->BoostAmount());
     return rate;
 }
 

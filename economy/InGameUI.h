@@ -34,6 +34,8 @@ public:
 
     // The rate a blade speed state gives now: coins, income level and both boosts included.
     static float ComputeIncomeRate(const SpeedState& state);
+    // The rate at a blend between the low (0) and high (1) speed, with or without the boosts running now.
+    static float ComputeIncomeRate(float normalizedSpeed, bool withBoosts);
 
     void OnCreate() override;
     void OnFirstFrame() override;

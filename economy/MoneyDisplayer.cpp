@@ -39,26 +39,26 @@ double MoneyDisplayer::StoredMoney() const {
     return 0;
 }
 
-void MoneyDisplayer::AddMoney(double amount) {
-    ChangeTotal(amount);
+void MoneyDisplayer::AddMoney(double amount, MoneySource source) {
+    ChangeTotal(amount, source);
     PulseIcon();
 }
 
-void MoneyDisplayer::RemoveMoney(double amount) { ChangeTotal(-amount); }
+void MoneyDisplayer::RemoveMoney(double amount) { ChangeTotal(-amount, MoneySource::Other); }
 
-void MoneyDisplayer::AddMoney(double amount, RectTransform* spawnLocation, float durationMultiplier) {
-    StartRoutine(UpdateMoneyCoroutine(amount, spawnLocation, std::nullopt, nullptr, std::nullopt, durationMultiplier));
+void MoneyDisplayer::AddMoney(double amount, RectTransform* spawnLocation, float durationMultiplier, MoneySource source) {
+    StartRoutine(UpdateMoneyCoroutine(amount, spawnLocation, std::nullopt, nullptr, std::nullopt, durationMultiplier, source));
 }
 
-void MoneyDisplayer::AddMoney(double amount, Vec3 worldPosition, float durationMultiplier) {
+void MoneyDisplayer::AddMoney(double amount, Vec3 worldPosition, float durationMultiplier, MoneySource source) {
     const Vec2 start = WorldToDisplayPoint(worldPosition, Camera::Main());
-    StartRoutine(UpdateMoneyCoroutine(amount, nullptr, start, nullptr, std::nullopt, durationMultiplier));
+    StartRoutine(UpdateMoneyCoroutine(amount, nullptr, start, nullptr, std::nullopt, durationMultiplier, source));
 }
 
 void MoneyDisplayer::RemoveMoney(double amount, Vec3 worldPosition) {
     if (amount <= 0) return;
     const Vec2 target = WorldToDisplayPoint(worldPosition, mainCamera.get());
-    StartRoutine(UpdateMoneyCoroutine(-amount, _moneyImage, std::nullopt, nullptr, target, 1));
+    StartRoutine(UpdateMoneyCoroutine(-amount, _moneyImage, std::nullopt, nullptr, target, 1, MoneySource::Other));
 }
 
 void MoneyDisplayer::RemoveMoney(double amount, RectTransform* targetPosition) {
@@ -70,7 +70,7 @@ void MoneyDisplayer::RemoveMoney(double amount, RectTransform* targetPosition) {
         target = Vec2{centre.x / static_cast<float>(Screen::width()) * size.x,
                       centre.y / static_cast<float>(Screen::height()) * size.y};
     }
-    StartRoutine(UpdateMoneyCoroutine(-amount, _moneyImage, std::nullopt, nullptr, target, 1));
+    StartRoutine(UpdateMoneyCoroutine(-amount, _moneyImage, std::nullopt, nullptr, target, 1, MoneySource::Other));
 }
 
 void MoneyDisplayer::HideDisplay() { Owner().SetActive(false); }
@@ -107,10 +107,13 @@ void MoneyDisplayer::OnFirstFrame() {
     }
 }
 
-void MoneyDisplayer::ChangeTotal(double amount) {
+void MoneyDisplayer::ChangeTotal(double amount, MoneySource source) {
     const double previous = StoredMoney();
     MoneyCount.IncrementValue(amount);
-    UpdateDisplay(previous, StoredMoney());
+    const double now = StoredMoney();
+    if (now > previous) Statistics::AddEarned(source, now - previous);
+    else if (now < previous) Statistics::AddSpent(previous - now);
+    UpdateDisplay(previous, now);
 }
 
 void MoneyDisplayer::UpdateDisplay(double previousValue, double newValue) {
@@ -185,11 +188,12 @@ TweenHandle MoveAnchored(RectTransform* rect, Vec2 end, float duration) {
 
 Routine MoneyDisplayer::UpdateMoneyCoroutine(double amount, Ref<RectTransform> spawnLocation,
                                              std::optional<Vec2> spawnLocationPosition, Ref<RectTransform> targetLocation,
-                                             std::optional<Vec2> targetLocationPosition, float /*durationMultiplier*/) {
+                                             std::optional<Vec2> targetLocationPosition, float /*durationMultiplier*/,
+                                             MoneySource source) {
     if (!spawnLocation) spawnLocation = _moneySpawnPosition;
     if (!targetLocation) targetLocation = _moneyImage;
 
-    ChangeTotal(amount);
+    ChangeTotal(amount, source);
 
     std::vector<Ref<RectTransform>> rects;
     if (!Context::Current()->presented) {

@@ -17,6 +17,7 @@
 #include "engine/tween/TweenHandle.h"
 #include "foundation/MonoSingleton.h"
 #include "foundation/Prefs.h"
+#include "foundation/Statistics.h"
 
 class Camera;
 class RectTransform;
@@ -75,14 +76,15 @@ public:
 
     // Amounts are doubles: a float total stops counting single payments past 2^24 (about 1.7e7).
     double GetMoney() const;
-    // Plain income: counter animation and icon pulse.
-    void AddMoney(double amount);
+    // Plain income: counter animation and icon pulse. Every payment names its source for the
+    // statistics; spending is counted as spent.
+    void AddMoney(double amount, MoneySource source = MoneySource::Other);
     // Plain spending: no check of the amount or of the funds.
     void RemoveMoney(double amount);
     // Income with icons flying from `spawnLocation` (none: the default spawn point) to the money icon.
-    void AddMoney(double amount, RectTransform* spawnLocation, float durationMultiplier);
+    void AddMoney(double amount, RectTransform* spawnLocation, float durationMultiplier, MoneySource source = MoneySource::Other);
     // Income with icons flying from the screen spot of a world point to the money icon.
-    void AddMoney(double amount, Vec3 worldPosition, float durationMultiplier);
+    void AddMoney(double amount, Vec3 worldPosition, float durationMultiplier, MoneySource source = MoneySource::Other);
     // Spending with icons flying from the money icon to a world point; nothing at all for amount <= 0.
     void RemoveMoney(double amount, Vec3 worldPosition);
     // Spending with icons flying from the money icon to an element's centre; nothing for amount <= 0.
@@ -102,7 +104,8 @@ public:
     void OnFirstFrame() override;
 
 private:
-    void ChangeTotal(double amount);
+    // The change as the store took it goes into the statistics: a rise as earned from `source`, a fall as spent.
+    void ChangeTotal(double amount, MoneySource source);
     // The stored total; one that is not a finite number (a damaged store) is said once and replaced
     // by 0, so it cannot spread into every price check and payment.
     double StoredMoney() const;
@@ -118,7 +121,7 @@ private:
     // One run of the flying-money effect: the total changes in the first step, icons only take time.
     Routine UpdateMoneyCoroutine(double amount, Ref<RectTransform> spawnLocation, std::optional<Vec2> spawnLocationPosition,
                                  Ref<RectTransform> targetLocation, std::optional<Vec2> targetLocationPosition,
-                                 float durationMultiplier);
+                                 float durationMultiplier, MoneySource source);
 
     NotCopied<TweenHandle> _activeTween;
     NotCopied<std::pair<double, double>> _counterRange;  // the totals the running counter animation goes between

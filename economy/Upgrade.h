@@ -22,6 +22,7 @@
 #include "game/GameManager.h"
 #include "platform/AdNetwork.h"
 #include "platform/PlatformServices.h"
+#include "foundation/Statistics.h"
 
 namespace UpgradeCosts {
 // Splits a cost text at every comma (empty pieces kept) and reads each piece with "." as the decimal
@@ -212,6 +213,7 @@ private:
             return;
         }
         GetLevelPersistent().IncrementValue(1);
+        Statistics::CountAdLevel();
         OnUpgraded.Invoke();
         UpdateButton();
     }

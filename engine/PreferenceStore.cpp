@@ -139,6 +139,7 @@ std::vector<std::string> PreferenceStore::Keys() const {
 
 void PreferenceStore::Commit() {
     if (!HasPendingChanges()) return;
+    if (_stamp) _stamp(*this);
     _batch.clear();
     for (Slot* slot : _dirty) _batch.push_back({&slot->first, &slot->second.value});
     if (_observer) _observer->OnCommitting(*this);

@@ -65,12 +65,20 @@ public:
 
     // Writes every change since the last Commit as one unit; on failure they stay pending for the next one.
     void Commit();
-    void Flush() { Commit(); }
+    // Commit, with the stamp written first even when nothing else changed: pause and exit record when
+    // the game was last seen.
+    void Flush() {
+        if (_stamp) _stamp(*this);
+        Commit();
+    }
     bool HasPendingChanges() const { return !_dirty.empty() || !_deleted.empty(); }
     virtual std::string Describe() const = 0;
 
     // At most one observer; null removes it. It must outlive the store or be removed first.
     void SetCommitObserver(PreferenceCommitObserver* observer) { _observer = observer; }
+    // Called at the start of every commit that writes, and at every flush, so the keys it sets go into
+    // each batch (the game's last-seen time). At most one; null removes it.
+    void SetStamp(std::function<void(PreferenceStore&)> stamp) { _stamp = std::move(stamp); }
 
 protected:
     PreferenceStore() { NewVersion(); }
@@ -111,6 +119,7 @@ private:
     DeletedKeys _deleted;
     std::vector<PendingWrite> _batch;    // reused by every Commit
     PreferenceCommitObserver* _observer = nullptr;
+    std::function<void(PreferenceStore&)> _stamp;
 };
 
 // A store that keeps nothing on disk; Commit only marks the changes as saved. For tests and as a fallback.

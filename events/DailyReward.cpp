@@ -147,7 +147,7 @@ void DailyReward::OnClaimClicked() {
         if (claimButton) claimButton->interactable = false;
         const double amount = RewardFor(k);
         if (MoneyDisplayer* wallet = MoneyDisplayer::ins())
-            wallet->AddMoney(amount, day ? day->ActiveView.get() : nullptr, 1.0f);
+            wallet->AddMoney(amount, day ? day->ActiveView.get() : nullptr, 1.0f, MoneySource::DailyRewards);
         Extensions::InvokeAfterSeconds(*this, kHideDelaySeconds, [this] { Hide(); });
         return;
     }

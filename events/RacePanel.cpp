@@ -18,6 +18,7 @@
 #include "foundation/Extensions.h"
 #include "foundation/Formats.h"
 #include "foundation/GameData.h"
+#include "foundation/Statistics.h"
 
 namespace {
 
@@ -175,6 +176,7 @@ void RacePanel::SetRace() {
     ShowOfferButton(false);
     AttachMoney();
     raceStartDate.SetValue(ToRoundTripText(Context::Current()->clock.UtcNow()));
+    Statistics::CountRaceRun();
     StartCountDown();
     TransitionToIngame();
 }
@@ -322,12 +324,14 @@ void RacePanel::ShowFinal(float pos) {
 void RacePanel::OnClaimClicked() {
     const double prize = PrizeFor(*finalPlayerIndex);
     if (ClaimButton) ClaimButton->interactable = false;
+    // Counted where the race closes in the store, so a finish panel shown again counts no second win.
+    if (*finalPlayerIndex == 0) Statistics::CountRaceWon();
     // The race is closed in the store at the moment it pays, so a game closed within the delay
     // cannot offer the same prize again at its next start; only the panel waits for the money to fly.
     ClearStoredRace();
     if (MoneyDisplayer* wallet = MoneyDisplayer::ins()) {
         RectTransform* from = RacePrizeText ? dynamic_cast<RectTransform*>(&RacePrizeText->GetTransform()) : nullptr;
-        wallet->AddMoney(prize, from, 1.0f);
+        wallet->AddMoney(prize, from, 1.0f, MoneySource::RacePrizes);
     }
     Extensions::InvokeAfterSeconds(*this, kClaimResetDelaySeconds, [this] { CloseFinish(); });
 }

@@ -105,6 +105,7 @@ std::unique_ptr<GameData> GameData::FromJson(const nlohmann::json& json, const s
     f.Required("racePrizes", d->racePrizes);
     f.Optional("ShowRaceOnAddCoin", d->ShowRaceOnAddCoin);
     f.Required("AddCoinMarksForSpecialCoin", d->AddCoinMarksForSpecialCoin);
+    f.Optional("OfflineEarningsCapHours", d->OfflineEarningsCapHours);
 
     CostText(f, "AddCoinUpgradeCost", d->AddCoinUpgradeCost);
     NotNegative(f, "CostIncreasePerLevel", d->CostIncreasePerLevel);
@@ -118,7 +119,8 @@ std::unique_ptr<GameData> GameData::FromJson(const nlohmann::json& json, const s
                                // 0 is allowed: a wait of 0 ends at the next frame.
                                std::pair{"FirstInterstitialSeconds", d->FirstInterstitialSeconds},
                                std::pair{"RepeatedInterstitialSeconds", d->RepeatedInterstitialSeconds},
-                               std::pair{"BoostShowInterval", d->BoostShowInterval}})
+                               std::pair{"BoostShowInterval", d->BoostShowInterval},
+                               std::pair{"OfflineEarningsCapHours", d->OfflineEarningsCapHours}})
         NotNegative(f, name, value);
     for (auto [name, value] : {std::pair{"NotchAmount", d->NotchAmount}, std::pair{"ShowNextStageCoinUpgrade", d->ShowNextStageCoinUpgrade},
                                std::pair{"RequiredAddCoinForDailyReward", d->RequiredAddCoinForDailyReward}})

@@ -40,6 +40,8 @@ public:
     std::vector<double> racePrizes;
     std::vector<int> ShowRaceOnAddCoin{12, 17, 23};
     std::vector<int> AddCoinMarksForSpecialCoin;
+    // Time away earns at the slow-speed rate for at most this many hours; 0 earns nothing.
+    float OfflineEarningsCapHours = 2;
 
     // The loaded asset of the current game, or null before loading.
     static GameData* Instance();

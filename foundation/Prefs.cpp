@@ -29,6 +29,22 @@ const std::vector<Entry>& All() {
         {NumberNotation, Type::Int, 0},
         {OfflineEarningsOn, Type::Int, 1},
         {ReduceMotion, Type::Int, 0},
+        {LastSeenTime, Type::Float, 0.0},
+        {StatsEarnedBladeHits, Type::Float, 0.0},
+        {StatsEarnedNotches, Type::Float, 0.0},
+        {StatsEarnedDailyRewards, Type::Float, 0.0},
+        {StatsEarnedRacePrizes, Type::Float, 0.0},
+        {StatsEarnedAway, Type::Float, 0.0},
+        {StatsSpent, Type::Float, 0.0},
+        {StatsAdLevels, Type::Int, 0},
+        {StatsPlaySeconds, Type::Float, 0.0},
+        {StatsSessions, Type::Int, 0},
+        {StatsTaps, Type::Int, 0},
+        {StatsMerges, Type::Int, 0},
+        {StatsHighestCoinStage, Type::Int, 0},
+        {StatsAdsWatched, Type::Int, 0},
+        {StatsRacesRun, Type::Int, 0},
+        {StatsRacesWon, Type::Int, 0},
     };
     return all;
 }

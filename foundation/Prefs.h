@@ -119,6 +119,25 @@ inline constexpr const char* IsSoundOn = "IsSoundOn";
 inline constexpr const char* NumberNotation = "NumberNotation";
 inline constexpr const char* OfflineEarningsOn = "OfflineEarningsOn";
 inline constexpr const char* ReduceMotion = "ReduceMotion";
+// When the game was last seen running, written with every commit: seconds since 1970-01-01 UTC.
+inline constexpr const char* LastSeenTime = "LastSeenTime";
+// The player's statistics, kept over every session: money earned by source and spent (real numbers),
+// play time in seconds, and counts.
+inline constexpr const char* StatsEarnedBladeHits = "StatsEarnedBladeHits";
+inline constexpr const char* StatsEarnedNotches = "StatsEarnedNotches";
+inline constexpr const char* StatsEarnedDailyRewards = "StatsEarnedDailyRewards";
+inline constexpr const char* StatsEarnedRacePrizes = "StatsEarnedRacePrizes";
+inline constexpr const char* StatsEarnedAway = "StatsEarnedAway";
+inline constexpr const char* StatsSpent = "StatsSpent";
+inline constexpr const char* StatsAdLevels = "StatsAdLevels";
+inline constexpr const char* StatsPlaySeconds = "StatsPlaySeconds";
+inline constexpr const char* StatsSessions = "StatsSessions";
+inline constexpr const char* StatsTaps = "StatsTaps";
+inline constexpr const char* StatsMerges = "StatsMerges";
+inline constexpr const char* StatsHighestCoinStage = "StatsHighestCoinStage";
+inline constexpr const char* StatsAdsWatched = "StatsAdsWatched";
+inline constexpr const char* StatsRacesRun = "StatsRacesRun";
+inline constexpr const char* StatsRacesWon = "StatsRacesWon";
 
 // Every key with its stored type and its default, in the order tools list them.
 enum class Type { Int, Float, Text };

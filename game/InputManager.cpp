@@ -6,6 +6,7 @@
 #include "engine/Transform.h"
 #include "engine/ui/EventTrigger.h"
 #include "game/TapToStart.h"
+#include "foundation/Statistics.h"
 
 namespace {
 constexpr float kDirectionEpsilon = 0.00001f;
@@ -60,6 +61,7 @@ void InputManager::OnPointerDown() {
     previousPosition = v;
     *_pressPosition = v;
     isDragEnabled = true;
+    Statistics::CountTap();
     if (OnMouseDown.HasSubscribers()) OnMouseDown.Invoke();
 }
 

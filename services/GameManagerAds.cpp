@@ -14,6 +14,7 @@
 #include "game/GameManager.h"
 #include "platform/AdNetwork.h"
 #include "platform/PlatformServices.h"
+#include "foundation/Statistics.h"
 
 namespace {
 // The asset's constructor values, for a game run without a loaded tuning asset.
@@ -102,6 +103,7 @@ void GameManager::OnRewardedAdDismissedEvent(const std::string&, const AdInfo&) 
 
 void GameManager::OnRewardedAdReceivedRewardEvent(const std::string&, const AdReward&, const AdInfo&) {
     Log::Info("Rewarded ad received reward");
+    Statistics::CountAdWatched();
     ResumeAfterAd();
     RestartInterstitialTimer(Tuning().RepeatedInterstitialSeconds);
 }

@@ -18,6 +18,7 @@
 #include "app/desktop/StoreSetup.h"
 #include "app/render/GameRenderer.h"
 #include "content/ControlRegistry.h"
+#include "content/KeyActions.h"
 #include "content/Game.h"
 #include "engine/Context.h"
 #include "engine/Resources.h"
@@ -296,6 +297,8 @@ void DesktopApp::HandleEvent(const SDL_Event& event) {
         break;
     case SDL_KEYDOWN:
         if (const auto key = GameKeyFor(event.key.keysym.sym, _options.debug); key && !event.key.repeat) ctx.input.PressKey(*key);
+        // A key the player's table knows acts as the press of its control; one with nothing to do is ignored.
+        if (const auto action = KeyActionFor(event.key.keysym.sym); action && !event.key.repeat) KeyActions::Press(*action, _options.debug);
         break;
     case SDL_KEYUP:
         if (const auto key = GameKeyFor(event.key.keysym.sym, _options.debug)) ctx.input.ReleaseKey(*key);

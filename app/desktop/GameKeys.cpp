@@ -15,3 +15,16 @@ std::optional<Key> GameKeyFor(SDL_Keycode code, bool developerKeys) {
     default: return std::nullopt;
     }
 }
+
+std::optional<std::string_view> KeyActionFor(SDL_Keycode code) {
+    switch (code) {
+    case SDLK_1: case SDLK_KP_1: return "1";
+    case SDLK_2: case SDLK_KP_2: return "2";
+    case SDLK_3: case SDLK_KP_3: return "3";
+    case SDLK_4: case SDLK_KP_4: return "4";
+    case SDLK_ESCAPE: return "escape";
+    case SDLK_RETURN: case SDLK_KP_ENTER: return "enter";
+    case SDLK_s: return "s";
+    default: return std::nullopt;
+    }
+}

@@ -37,6 +37,8 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include "events/RacePanel.h"
 #include "events/SpeedBoost.h"
 #include "foundation/GameData.h"
+#include "foundation/Prefs.h"
+#include "foundation/Statistics.h"
 #include "game/SpeedManager.h"
 #include "platform/PlatformServices.h"
 
@@ -69,7 +71,7 @@ struct Controls {
     const std::string tapToStart{"TapToStart"}, tap{"tap"}, dailyClaim{"DailyReward.claim"},
         takeSpecialPrize{"DailyReward.takeSpecialPrize"}, hideSpecialPrize{"DailyReward.hideSpecialPrize"},
         merge{"MergeUpgrade"}, raceStart{"RacePanel.start"}, raceClaim{"RacePanel.claim"},
-        raceContinue{"RacePanel.continue"}, addCoin{"AddCoinUpgrade"}, income{"IncomeUpgrade"}, speed{"SpeedUpgrade"};
+        raceContinue{"RacePanel.continue"}, collectAway{"OfflineEarnings.collect"}, addCoin{"AddCoinUpgrade"}, income{"IncomeUpgrade"}, speed{"SpeedUpgrade"};
     struct Offer {
         std::string boost, extended, noThanks;
     };
@@ -118,21 +120,26 @@ public:
     Session(const BotOptions& o, BotResult& r) : _o(o), _r(r), _rng(o.seed * 2654435761u + 17) {}
 
     void Attach() {
-        MoneyDisplayer::OnMoneyChanged.Add(EventKey::Tagged(this, 1), [this](double prev, double now) {
-            const double d = now - prev;
-            if (d > 0) _r.gains += d;
-            else _r.purchases -= d;
-        });
-        CoinManager::OnCoinsChanged.Add(EventKey::Tagged(this, 2), [this](CoinManager* m) { WatchCoins(*m); });
-        if (CoinManager* m = CoinManager::ins()) WatchCoins(*m);
         if (AddCoinUpgrade* a = AddCoinUpgrade::ins())
             a->OnUpgraded.Add(EventKey::Tagged(this, 3), [this] { Mark("add-coin level " + std::to_string(LevelOf<AddCoinUpgrade>())); });
-        _watched.clear();
     }
 
-    void Detach() {
-        MoneyDisplayer::OnMoneyChanged.Remove(EventKey::Tagged(this, 1));
-        CoinManager::OnCoinsChanged.Remove(EventKey::Tagged(this, 2));
+    // The game's own statistics are the books: what they held when the run began is taken off.
+    void StartBooks() { _booksAtStart = Statistics::Read(); }
+    double Credits() const { return Statistics::Read().EarnedTotal() - _booksAtStart.EarnedTotal(); }
+    double Debits() const { return Statistics::Read().spent - _booksAtStart.spent; }
+    void CloseBooks() {
+        const Statistics::Snapshot now = Statistics::Read();
+        for (int i = 0; i < kKeptMoneySources; ++i) {
+            const auto source = static_cast<MoneySource>(i);
+            const double earned = now.Earned(source) - _booksAtStart.Earned(source);
+            // Blade hits and notches always have a line; the others once they paid anything.
+            if (earned > 0 || source == MoneySource::BladeHits || source == MoneySource::Notches)
+                _r.moneyBySource[Statistics::NameOf(source)] = earned;
+        }
+        _r.gains = now.EarnedTotal() - _booksAtStart.EarnedTotal();
+        _r.purchases = now.spent - _booksAtStart.spent;
+        _r.adsWatched = now.adsWatched - _booksAtStart.adsWatched;
     }
 
     // One decision, a few times a second of game time.
@@ -143,8 +150,9 @@ public:
             ControlRegistry::Press(Control().tap);
             _nextTap = now + 1.0 / std::max(0.1, _o.tapsPerSecond);
         }
+        if (Pressable(Control().collectAway)) ControlRegistry::Press(Control().collectAway);
         if (_o.claimsDailyReward && Pressable(Control().dailyClaim)) {
-            Claim(Control().dailyClaim, "daily rewards");
+            ControlRegistry::Press(Control().dailyClaim);
             ++_r.dailyClaims;
             Mark("daily reward " + std::to_string(_r.dailyClaims) + " claimed");
         }
@@ -173,8 +181,8 @@ public:
         s.coins = CoinManager::ins() ? static_cast<int>(CoinManager::ins()->currentCoins.size()) : 0;
         s.incomeBoost = IncomeBoost::ins() && IncomeBoost::ins()->IsBoosted();
         s.speedBoost = SpeedBoost::ins() && SpeedBoost::ins()->IsBoosted();
-        s.credits = _r.gains;
-        s.debits = _r.purchases;
+        s.credits = Credits();
+        s.debits = Debits();
         if (_o.samplesMemory) {
             s.residentKb = ResidentKilobytes();
             s.heapKb = HeapKilobytes();
@@ -200,28 +208,6 @@ public:
     void SetNow(double now) { _now = now; }
 
 private:
-    void WatchCoins(CoinManager& m) {
-        for (Ref<Coin>& c : m.currentCoins) {
-            Coin* coin = c.get();
-            if (!coin || std::find(_watched.begin(), _watched.end(), c) != _watched.end()) continue;
-            _watched.push_back(c);
-            coin->OnPastaCollected.Add(EventKey::Tagged(this, 5), [this](BaseCoin* hit) {
-                double amount = hit->moneyMultiplier;
-                if (amount <= 0) return;
-                if (IncomeBoost* b = IncomeBoost::ins(); b && b->IsBoosted()) amount *= b->BoostAmount();
-                _r.moneyBySource["blade hits"] += amount;
-            });
-        }
-        std::erase_if(_watched, [](const Ref<Coin>& c) { return !c; });
-    }
-
-    void Claim(const std::string& control, const char* source) {
-        if (!Pressable(control) || !MoneyDisplayer::ins()) return;
-        const double before = MoneyDisplayer::ins()->GetMoney();
-        ControlRegistry::Press(control);
-        _r.moneyBySource[source] += MoneyDisplayer::ins()->GetMoney() - before;
-    }
-
     void Races(double) {
         const Controls& c = Control();
         if (_o.startsRaces && Pressable(c.raceStart)) {
@@ -236,7 +222,7 @@ private:
             const int place = panel ? *panel->finalPlayerIndex + 1 : 0;
             Mark("race " + std::to_string(_races) + " finished", "place " + std::to_string(place));
             _raceOffered = false;
-            if (claim) Claim(c.raceClaim, "race prizes");
+            if (claim) ControlRegistry::Press(c.raceClaim);
             else ControlRegistry::Press(c.raceContinue);
         }
     }
@@ -259,13 +245,11 @@ private:
             if (Pressable(extended)) {
                 if (ready && TakeOffer(kind)) {
                     ControlRegistry::Press(extended);
-                    ++_r.adsWatched;
                 } else {
                     ControlRegistry::Press(noThanks);
                 }
             } else if (Pressable(boost) && ready && TakeOffer(kind)) {
                 ControlRegistry::Press(boost);
-                ++_r.adsWatched;
             }
         }
     }
@@ -306,7 +290,7 @@ private:
     BotResult& _r;
     Buttons _buttons;
     std::mt19937 _rng;
-    std::vector<Ref<Coin>> _watched;
+    Statistics::Snapshot _booksAtStart;
     double _nextTap = 0, _now = 0;
     bool _raceOffered = false;
     int _races = 0, _merges = 0;
@@ -346,6 +330,9 @@ BotResult RunBot(const BotOptions& o) {
     r.startSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     auto scope = std::make_unique<ContextScope>(game.context());
     r.startMoney = MoneyDisplayer::ins() ? MoneyDisplayer::ins()->GetMoney() : 0;
+    // Before the first frame, when the game weighs the time away: the setting holds for every session.
+    game.context().prefs().SetInt(PrefKeys::OfflineEarningsOn, o.offlineEarnings ? 1 : 0);
+    session.StartBooks();
     session.Attach();
 
     const double total = o.hours * 3600.0;
@@ -357,11 +344,12 @@ BotResult RunBot(const BotOptions& o) {
     int sessionOfDay = 0;
     DateTime sessionDay = game.context().clock.Now().Date();
     bool restartedMid = false;
-    auto reopen = [&]() -> bool {
-        session.Detach();
+    // The clock moves while the game is closed, as a player's time away passes: the game's last
+    // stamp is the moment it closed.
+    auto reopen = [&](double awaySeconds) -> bool {
         scope.reset();
         sessionStart = played;
-        if (!game.Restart(&error)) {
+        if (!game.Restart(&error, Game::ClosedGap{.awaySeconds = awaySeconds, .writes = {}})) {
             r.error = "restart failed: " + error;
             return false;
         }
@@ -392,7 +380,7 @@ BotResult RunBot(const BotOptions& o) {
         }
         if (o.sessionSeconds > 0 && o.restartMidSession && !restartedMid && sessionPlayed >= o.sessionSeconds / 2) {
             restartedMid = true;
-            if (!reopen()) break;
+            if (!reopen(0)) break;
         } else if (o.sessionSeconds > 0 && sessionPlayed >= o.sessionSeconds) {
             // Away until the day's next session, or the next morning's first.
             const DateTime now = ctx.clock.Now();
@@ -402,22 +390,18 @@ BotResult RunBot(const BotOptions& o) {
                 sessionDay = now.Date().AddDays(1);
                 back = sessionDay.AddHours(o.returnHour);
             }
-            ctx.clock.Advance(std::max(0.0, back.SecondsSince(now)));
-            day = ctx.clock.Now().Day();
             sessionPlayed = 0;
             restartedMid = false;
-            if (!reopen()) break;
+            if (!reopen(std::max(0.0, back.SecondsSince(now)))) break;
+            day = game.context().clock.Now().Day();
         } else if (o.restartDaily && ctx.clock.Now().Day() != day) {
             day = ctx.clock.Now().Day();
-            if (!reopen()) break;
+            if (!reopen(0)) break;
         }
     }
     session.Sample(played);
     r.finalMoney = MoneyDisplayer::ins() ? MoneyDisplayer::ins()->GetMoney() : 0;
-    double known = 0;
-    for (const auto& [source, amount] : r.moneyBySource) known += amount;
-    r.moneyBySource["notches"] = std::max(0.0, r.gains - known);
-    session.Detach();
+    session.CloseBooks();
     r.gameSeconds = played;
     r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     return r;

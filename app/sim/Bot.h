@@ -24,6 +24,8 @@ struct BotOptions {
     std::array<double, 3> adChanceByOffer{1, 1, 1};
     bool claimsDailyReward = true;
     bool startsRaces = true;
+    // The player's setting of earnings while away, written to the store at the start.
+    bool offlineEarnings = true;
     double tapsPerSecond = 3;
     std::uint32_t seed = 1;
     std::optional<std::string> storePath;  // none: in memory
@@ -83,7 +85,8 @@ struct BotResult {
     bool started = false;
     std::string error;
     std::vector<BotMilestone> milestones;
-    std::map<std::string, double> moneyBySource;  // "blade hits", "notches", "daily rewards", "race prizes"
+    // From the game's statistics: "blade hits", "notches", "daily rewards", "race prizes", "earnings while away".
+    std::map<std::string, double> moneyBySource;
     double gains = 0, purchases = 0, startMoney = 0, finalMoney = 0;
     double maxLedgerError = 0;     // largest |wallet - (start + gains - purchases)| seen at a sample
     std::vector<BotSample> samples;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "content/ControlRegistry.h"
+#include "content/KeyActions.h"
 #include "content/StateReport.h"
 #include "engine/DateTime.h"
 #include "engine/PreferenceStore.h"
@@ -63,7 +64,7 @@ json Driver::Handle(const json& c) {
         if (_game->IsStarted()) _game->Pause();
         return Ok();
     }
-    if (name == "restart") return Restart();
+    if (name == "restart") return Restart(c);
     if (json notStarted = Started(); !notStarted.is_null()) return notStarted;
     if (name == "step") return Step(c);
     if (name == "press") return Press(c);
@@ -103,10 +104,9 @@ json Driver::Press(const json& c) {
 
 json Driver::Key(const json& c) {
     if (!c.contains("key") || !c["key"].is_string()) return Fail("key needs \"key\"");
-    const std::string key = c["key"];
-    if (key != "space") return Fail("unknown key \"" + key + "\" (space)");
-    _game->context().input.PressKey(Key::Space);
-    _game->context().input.ReleaseKey(Key::Space);
+    std::string why;
+    // The driver is a developer's tool: its keys include the developer's.
+    if (!KeyActions::Press(c["key"].get<std::string>(), true, &why)) return Fail(why);
     return Ok();
 }
 
@@ -144,32 +144,73 @@ json Driver::Clock(const json& c) {
     return {{"ok", true}, {"utc", ToRoundTripText(clock.UtcNow())}, {"local", ToRoundTripText(clock.Now())}};
 }
 
-json Driver::Set(const json& c) {
-    if (!c.contains("key") || !c["key"].is_string() || c["key"].get<std::string>().empty()) return Fail("set needs \"key\"");
-    const std::string key = c["key"];
-    PreferenceStore& prefs = _game->context().prefs();
-    if (c.contains("int")) {
-        if (!IsWholeInRange(c["int"], -2147483648LL, 2147483647LL)) return Fail("\"int\" must be a 32-bit whole number");
-        prefs.SetInt(key, c["int"].get<int>());
-    } else if (c.contains("float")) {
-        // Kept in double precision, as the store keeps real numbers.
-        if (!c["float"].is_number() || !std::isfinite(c["float"].get<double>())) return Fail("\"float\" must be a finite number");
-        prefs.SetFloat(key, c["float"].get<double>());
-    } else if (c.contains("string")) {
-        if (!c["string"].is_string()) return Fail("\"string\" must be a text");
-        prefs.SetString(key, c["string"].get<std::string>());
-    } else if (c.contains("null")) {
-        prefs.DeleteKey(key);
-    } else {
-        return Fail("set needs one of \"int\", \"float\", \"string\" or \"null\"");
+namespace {
+// One write as "set" gives it: {"key", and "int", "float", "string" or "null"}; none on a bad one, with `why`.
+std::optional<std::pair<std::string, std::optional<PrefValue>>> ParseWrite(const json& c, std::string& why) {
+    if (!c.is_object() || !c.contains("key") || !c["key"].is_string() || c["key"].get<std::string>().empty()) {
+        why = "set needs \"key\"";
+        return std::nullopt;
     }
+    const std::string key = c["key"];
+    if (c.contains("int")) {
+        if (!IsWholeInRange(c["int"], -2147483648LL, 2147483647LL)) {
+            why = "\"int\" must be a 32-bit whole number";
+            return std::nullopt;
+        }
+        return std::pair{key, std::optional<PrefValue>(c["int"].get<std::int32_t>())};
+    }
+    if (c.contains("float")) {
+        // Kept in double precision, as the store keeps real numbers.
+        if (!c["float"].is_number() || !std::isfinite(c["float"].get<double>())) {
+            why = "\"float\" must be a finite number";
+            return std::nullopt;
+        }
+        return std::pair{key, std::optional<PrefValue>(c["float"].get<double>())};
+    }
+    if (c.contains("string")) {
+        if (!c["string"].is_string()) {
+            why = "\"string\" must be a text";
+            return std::nullopt;
+        }
+        return std::pair{key, std::optional<PrefValue>(c["string"].get<std::string>())};
+    }
+    if (c.contains("null")) return std::pair{key, std::optional<PrefValue>()};
+    why = "set needs one of \"int\", \"float\", \"string\" or \"null\"";
+    return std::nullopt;
+}
+}  // namespace
+
+json Driver::Set(const json& c) {
+    std::string why;
+    const auto write = ParseWrite(c, why);
+    if (!write) return Fail(why);
+    PreferenceStore& prefs = _game->context().prefs();
+    if (write->second) prefs.Set(write->first, *write->second);
+    else prefs.DeleteKey(write->first);
     return Ok();
 }
 
-json Driver::Restart() {
+json Driver::Restart(const json& c) {
+    // While the game is closed: the clock moves on by "away_seconds" (back when negative), and the
+    // writes of "set" (a list of what the set command takes) reach the store.
+    Game::ClosedGap gap;
+    if (c.contains("away_seconds")) {
+        if (!c["away_seconds"].is_number() || !std::isfinite(c["away_seconds"].get<double>()))
+            return Fail("\"away_seconds\" must be a number");
+        gap.awaySeconds = c["away_seconds"].get<double>();
+    }
+    if (c.contains("set")) {
+        if (!c["set"].is_array()) return Fail("\"set\" must be a list of {\"key\", and \"int\", \"float\", \"string\" or \"null\"}");
+        for (const json& w : c["set"]) {
+            std::string why;
+            auto write = ParseWrite(w, why);
+            if (!write) return Fail("restart: " + why);
+            gap.writes.push_back(std::move(*write));
+        }
+    }
     _scope.reset();
     std::string error;
-    const bool ok = _game->Restart(&error);
+    const bool ok = _game->Restart(&error, gap);
     _scope = std::make_unique<ContextScope>(_game->context());
     if (!ok) {
         _startError = "the game could not start: " + error;

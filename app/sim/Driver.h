@@ -34,7 +34,7 @@ private:
     nlohmann::json Ads(const nlohmann::json& c);
     nlohmann::json Clock(const nlohmann::json& c);
     nlohmann::json Set(const nlohmann::json& c);
-    nlohmann::json Restart();
+    nlohmann::json Restart(const nlohmann::json& c);
     nlohmann::json State();
     nlohmann::json Started() const;
 

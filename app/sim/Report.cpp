@@ -48,10 +48,15 @@ void PrintReport(std::ostream& out, const BotOptions& o, const BotResult& r) {
     for (const BotMilestone& m : r.milestones)
         if (Notable(m.name)) out << std::left << std::setw(30) << m.name << "  " << std::right << std::setw(10) << ClockText(m.time) << "  " << m.detail << "\n";
     out << "\nmoney by source\n";
+    // The names' column widens for a longer name ("earnings while away") and keeps its width otherwise.
+    int nameWidth = 16;
+    for (const auto& [source, amount] : r.moneyBySource) nameWidth = std::max(nameWidth, static_cast<int>(source.size()) + 1);
+    const int amountWidth = 32 - nameWidth > 12 ? 32 - nameWidth : 12;
     for (const auto& [source, amount] : r.moneyBySource)
-        out << "  " << std::left << std::setw(16) << source << std::right << std::setw(16) << std::fixed << std::setprecision(1) << amount << "\n";
-    out << "  " << std::left << std::setw(16) << "spent" << std::right << std::setw(16) << r.purchases << "\n";
-    out << "  " << std::left << std::setw(16) << "wallet" << std::right << std::setw(16) << r.finalMoney << "\n";
+        out << "  " << std::left << std::setw(nameWidth) << source << std::right << std::setw(amountWidth) << std::fixed << std::setprecision(1)
+            << amount << "\n";
+    out << "  " << std::left << std::setw(nameWidth) << "spent" << std::right << std::setw(amountWidth) << r.purchases << "\n";
+    out << "  " << std::left << std::setw(nameWidth) << "wallet" << std::right << std::setw(amountWidth) << r.finalMoney << "\n";
     out << "\nledger: start " << r.startMoney << " + earned " << r.gains << " - spent " << r.purchases << " = "
         << (r.startMoney + r.gains - r.purchases) << " (wallet " << r.finalMoney << ", largest gap at a sample "
         << std::setprecision(3) << r.maxLedgerError << ")\n";

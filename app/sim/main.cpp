@@ -215,6 +215,9 @@ int main(int argc, char** argv) {
     play->add_option("--jobs", jobs, "threads for --runs")->check(CLI::PositiveNumber);
     play->add_option("--csv", csv, "one row per simulated minute");
     play->add_option("--plot", plot, "PNG chart of money and income over time");
+    std::string offline = "on";
+    play->add_option("--offline", offline, "on or off: the player's setting of earnings while away (on by default)")
+        ->check(CLI::IsMember({"on", "off"}));
     bool stayOpen = false;
     play->add_flag("--stay-open", stayOpen, "one session: the game stays open across midnight instead of closing and reopening each day");
     std::string playerKind, populationFile;
@@ -310,6 +313,7 @@ int main(int argc, char** argv) {
         bot.storePath = options.storePath;
         bot.assetsDirectory = assets;
         bot.restartDaily = !stayOpen;
+        bot.offlineEarnings = offline == "on";
         bot.strategy = strategy == "coins-first" ? BotOptions::Strategy::CoinsFirst
                        : strategy == "income-first" ? BotOptions::Strategy::IncomeFirst : BotOptions::Strategy::Cheapest;
         if (ads[0] == "never") bot.ads = BotOptions::Ads::Never;

@@ -29,9 +29,11 @@ void TestGame::Frames(int count, double dt) {
 
 void TestGame::Advance(double seconds, double dt) { Frames(static_cast<int>(seconds / dt + 0.5), dt); }
 
-bool TestGame::Restart() {
+bool TestGame::Restart() { return Restart(Game::ClosedGap{}); }
+
+bool TestGame::Restart(const Game::ClosedGap& gap) {
     _scope.reset();
-    started = game.Restart(&startError);
+    started = game.Restart(&startError, gap);
     _scope = std::make_unique<ContextScope>(game.context());
     return started;
 }

@@ -21,6 +21,8 @@ public:
     void Advance(double seconds, double dt = 1.0 / 60.0);
     void Frames(int count, double dt = 1.0 / 60.0);
     bool Restart();
+    // Closes the game, lets `gap` pass (the clock moves, keys are written), and starts it again.
+    bool Restart(const Game::ClosedGap& gap);
 
     CaptureSink log;   // every line of every run of this game
     Game game;

@@ -87,6 +87,13 @@ TEST(GameKeys, SpaceReachesTheGameOnlyInADeveloperRunAndOtherKeysAlways) {
     }
 }
 
+TEST(GameKeys, DigitsEscEnterAndSReachTheSharedKeyTable) {
+    struct Case { SDL_Keycode code; std::optional<std::string_view> name; };
+    const Case cases[] = {{SDLK_1, "1"},          {SDLK_KP_4, "4"},       {SDLK_ESCAPE, "escape"}, {SDLK_RETURN, "enter"},
+                          {SDLK_KP_ENTER, "enter"}, {SDLK_s, "s"},         {SDLK_5, std::nullopt},  {SDLK_SPACE, std::nullopt}};
+    for (const Case& c : cases) EXPECT_EQ(KeyActionFor(c.code), c.name) << SDL_GetKeyName(c.code);
+}
+
 // ----- command line -----
 
 TEST(DesktopCommandLine, ReadsTimedActionsAndRefusesMalformedOnes) {

@@ -102,7 +102,7 @@ TEST_F(DriverFixture, BadLinesGetAClearErrorAndTheDriverGoesOn) {
         {R"({"cmd":"step","frames":-1})", "whole number"},
         {R"({"cmd":"press","target":"Nope"})", "no control named \"Nope\""},
         {R"({"cmd":"press","target":"RacePanel.claim"})", "hidden"},
-        {R"({"cmd":"key","key":"enter"})", "unknown key"},
+        {R"({"cmd":"key","key":"f5"})", "unknown key"},
         {R"({"cmd":"ads","action":"explode"})", "unknown ads action"},
         {R"({"cmd":"clock","utc":"yesterday"})", "UTC time"},
         {R"({"cmd":"set","key":"LevelIndex","int":1.5})", "32-bit whole number"},
@@ -130,6 +130,73 @@ TEST_F(DriverFixture, SetAndClockWriteWhatTheStateShows) {
     EXPECT_TRUE(state["prefs"]["RaceStartDate"].is_null());
     Ok(R"({"cmd":"set","key":"MoneyCount","null":true})");
     EXPECT_TRUE(Ok(R"({"cmd":"state"})")["prefs"]["MoneyCount"].is_null());
+}
+
+TEST_F(DriverFixture, TimeAwayPassesWhileTheGameIsClosedAndTheBadClocksPayNothing) {
+    Ok(R"({"cmd":"step","frames":2})");
+    Ok(R"({"cmd":"press","target":"TapToStart"})");
+    Ok(R"({"cmd":"step","seconds":5})");
+    struct Case {
+        const char* what;
+        const char* restart;
+        double pending;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"ninety minutes away", R"({"cmd":"restart","away_seconds":5400})", 1350, "1350 offered"},
+        {"the clock back ten years", R"({"cmd":"restart","away_seconds":-315360000})", 0, "the clock went back"},
+        {"the clock on twenty years", R"({"cmd":"restart","away_seconds":630720000})", 1800, "1800 offered"},
+        {"a last-seen time in the future",
+         R"({"cmd":"restart","away_seconds":3600,"set":[{"key":"LastSeenTime","float":4102444800}]})", 0, "the stored time is in the future"},
+        {"the setting off", R"({"cmd":"restart","away_seconds":3600,"set":[{"key":"OfflineEarningsOn","int":0}]})", 0, "switched off"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ok(R"({"cmd":"set","key":"OfflineEarningsOn","int":1})");
+        Ok(c.restart);
+        Ok(R"({"cmd":"step","frames":2})");
+        json state = Ok(R"({"cmd":"state"})");
+        EXPECT_EQ(state["offline"]["pending"], c.pending);
+        EXPECT_EQ(state["panels"]["OfflineEarnings"], c.pending > 0);
+        EXPECT_EQ(state["topPanel"], c.pending > 0 ? "OfflineEarnings" : "TapToStart");
+        std::string log;
+        for (const json& line : state["log"]) log += line.get<std::string>() + "\n";
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        EXPECT_TRUE(state["overflow"].empty()) << state["overflow"].dump();
+        if (c.pending > 0) {
+            const double money = state["money"];
+            Ok(R"({"cmd":"step","seconds":0.5})");
+            Ok(R"({"cmd":"key","key":"enter"})");
+            state = Ok(R"({"cmd":"state"})");
+            EXPECT_EQ(state["money"].get<double>(), money + c.pending);
+            EXPECT_EQ(state["statistics"]["earned"]["earnings while away"].get<double>() >= c.pending, true);
+        }
+    }
+    json r = Send(R"({"cmd":"restart","away_seconds":"soon"})");
+    EXPECT_FALSE(r["ok"].get<bool>());
+    r = Send(R"({"cmd":"restart","set":[{"key":"MoneyCount"}]})");
+    EXPECT_NE(r["error"].get<std::string>().find("set needs one of"), std::string::npos) << r.dump();
+}
+
+TEST_F(DriverFixture, KeysBuyOpenAndCloseAsAPlayersKeyboardWould) {
+    Ok(R"({"cmd":"step","frames":2})");
+    Ok(R"({"cmd":"key","key":"enter"})");
+    Ok(R"({"cmd":"set","key":"MoneyCount","float":1000})");
+    Ok(R"({"cmd":"step","frames":2})");
+    Ok(R"({"cmd":"key","key":"3"})");
+    Ok(R"({"cmd":"press","target":"StatisticsPanel.open"})");
+    Ok(R"({"cmd":"step","seconds":0.5})");
+    json state = Ok(R"({"cmd":"state"})");
+    EXPECT_EQ(state["levels"]["AddCoinUpgrade"], 1);
+    EXPECT_EQ(state["topPanel"], "StatisticsPanel");
+    EXPECT_EQ(state["texts"]["stats.row6"], "10$") << "spent on the coin";
+    EXPECT_TRUE(state["overflow"].empty()) << state["overflow"].dump();
+    Ok(R"({"cmd":"key","key":"escape"})");
+    Ok(R"({"cmd":"key","key":"s"})");
+    state = Ok(R"({"cmd":"state"})");
+    EXPECT_EQ(state["panels"]["StatisticsPanel"], false);
+    EXPECT_EQ(state["texts"]["sound"], "off");
+    EXPECT_EQ(state["statistics"]["spent"], 10.0);
 }
 
 }  // namespace

@@ -1,0 +1,143 @@
+// content/PlayerContent.cpp
+// Builds the player's own part of the game: the session record, the "Welcome back" panel that pays
+// earnings while away, and the statistics panel with its HUD button.
+#include <string>
+#include <type_traits>
+
+#include "content/BuildContext.h"
+#include "content/ControlRegistry.h"
+#include "content/PanelClick.h"
+#include "content/UiBuild.h"
+#include "economy/OfflineEarnings.h"
+#include "economy/StatisticsPanel.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/SessionRecord.h"
+
+namespace {
+
+using UiBuild::AddImage;
+using UiBuild::AddText;
+using UiBuild::Box;
+using UiBuild::MakeRect;
+using UiBuild::MakeStretched;
+
+// The look the other popups have: a dim layer, a frame, a main button and a quiet one; ad buttons
+// in the HUD's ad colour.
+constexpr Color kDim{0, 0, 0, 0.6f};
+constexpr Color kFrame{0.16f, 0.18f, 0.26f, 1};
+constexpr Color kButton{0.22f, 0.66f, 0.32f, 1};
+constexpr Color kQuietButton{0.45f, 0.47f, 0.55f, 1};
+constexpr Color kAdButton{0.95f, 0.6f, 0.15f, 1};
+constexpr Color kHudButton{0.12f, 0.13f, 0.2f, 0.92f};
+constexpr Color kGold{1, 0.8f, 0.2f, 1};
+constexpr Color kQuietText{0.78f, 0.8f, 0.88f, 1};
+// Above the tap-to-start layer (the asset's order 5) and below the flying money (100).
+constexpr int kWelcomeBackOrder = 10;
+
+template <class T>
+Button* MakeButton(Scene& scene, const std::string& name, Transform* parent, const Box& box, Color color, T* target,
+                   std::type_identity_t<void (*)(T&)> action) {
+    GameObject* object = MakeRect(scene, name, parent, box);
+    AddImage(object, color, true);
+    Button* button = object->AddComponent<Button>();
+    PanelClick<T>* click = object->AddComponent<PanelClick<T>>();
+    click->target = target;
+    click->action = action;
+    AddText(MakeStretched(scene, name + ".label", &object->GetTransform()), box.text, box.fontSize, true);
+    ControlRegistry::Register(name, button);
+    return button;
+}
+
+Text* MakeLabel(Scene& scene, const std::string& name, Transform* parent, const Box& box, bool bold, Color color = Color::white()) {
+    return AddText(MakeRect(scene, name, parent, box), box.text, box.fontSize, bold, color);
+}
+
+// A popup's visible root: a dim layer above the shop row that keeps taps from the game, and its frame.
+GameObject* MakePopup(BuildContext& b, const std::string& name, Transform* parent, const Box& frameBox, GameObject** frame) {
+    GameObject* target = MakeStretched(b.scene, name + ".panel", parent);
+    UiBuild::KeepAbove(UiBuild::RectOf(target), b.upgradeRowTop);
+    AddImage(target, kDim, true);
+    UiBuild::GuardPresses(target);
+    *frame = MakeRect(b.scene, name + ".frame", &target->GetTransform(), frameBox);
+    AddImage(*frame, kFrame);
+    return target;
+}
+
+void BuildWelcomeBack(BuildContext& b, Transform* parent) {
+    Scene& scene = b.scene;
+    // Over the whole HUD and the tap-to-start layer through its own canvas order; the flying money
+    // (order 100) still passes above it.
+    GameObject* root = MakeStretched(scene, "OfflineEarnings", parent);
+    root->AddComponent<Canvas>()->sortOrder = kWelcomeBackOrder;
+    OfflineEarnings* panel = root->AddComponent<OfflineEarnings>();
+    GameObject* frame = nullptr;
+    panel->target = &MakePopup(b, "OfflineEarnings", &root->GetTransform(),
+                               Box{.position = {0, 120}, .size = {860, 860}, .text = "", .fontSize = 36}, &frame)
+                         ->GetTransform();
+    Transform* at = &frame->GetTransform();
+    MakeLabel(scene, "OfflineEarnings.title", at, Box{.position = {0, 320}, .size = {760, 120}, .text = "Welcome back", .fontSize = 76},
+              true);
+    panel->awayText = MakeLabel(scene, "OfflineEarnings.away", at,
+                                Box{.position = {0, 190}, .size = {760, 80}, .text = "Away for 0m", .fontSize = 44}, false, kQuietText);
+    panel->amountText = MakeLabel(scene, "OfflineEarnings.amount", at,
+                                  Box{.position = {0, 50}, .size = {760, 160}, .text = "+0$", .fontSize = 104}, true, kGold);
+    panel->collectButton =
+        MakeButton(scene, "OfflineEarnings.collect", at, Box{.position = {0, -140}, .size = {540, 136}, .text = "Collect", .fontSize = 60},
+                   kButton, panel, [](OfflineEarnings& p) { p.OnCollectClick(); });
+    panel->doubleButton =
+        MakeButton(scene, "OfflineEarnings.double", at, Box{.position = {0, -310}, .size = {540, 136}, .text = "x2 (ad)", .fontSize = 56},
+                   kAdButton, panel, [](OfflineEarnings& p) { p.OnDoubleClick(); });
+}
+
+void BuildStatistics(BuildContext& b, Transform* parent) {
+    Scene& scene = b.scene;
+    GameObject* root = MakeStretched(scene, "StatisticsPanel", parent);
+    StatisticsPanel* panel = root->AddComponent<StatisticsPanel>();
+    // The HUD's way in: a round button below the sound switch.
+    MakeButton(scene, "StatisticsPanel.open", &root->GetTransform(),
+               Box{.anchor = {1, 1}, .position = {-90, -230}, .size = {120, 120}, .text = "Stats", .fontSize = 30}, kHudButton, panel,
+               [](StatisticsPanel& p) { p.OnOpenClick(); });
+
+    // Fifteen rows between the title and the close button, inside the room above the shop row.
+    constexpr float kRowHeight = 62, kTop = 434, kFrameHeight = 1320;
+    GameObject* frame = nullptr;
+    panel->target = &MakePopup(b, "StatisticsPanel", &root->GetTransform(),
+                               Box{.position = {0, 0}, .size = {960, kFrameHeight}, .text = "", .fontSize = 36}, &frame)
+                         ->GetTransform();
+    Transform* at = &frame->GetTransform();
+    MakeLabel(scene, "StatisticsPanel.title", at, Box{.position = {0, 556}, .size = {820, 110}, .text = "Statistics", .fontSize = 72},
+              true);
+    for (int i = 0; i < StatisticsPanel::kRowCount; ++i) {
+        const float y = kTop - static_cast<float>(i) * kRowHeight;
+        const std::string row = "StatisticsPanel.row" + std::to_string(i + 1);
+        Text* label =
+            MakeLabel(scene, row + ".label", at,
+                      Box{.position = {-170, y}, .size = {520, kRowHeight - 6}, .text = StatisticsPanel::RowLabels()[i], .fontSize = 34},
+                      false, kQuietText);
+        label->alignment = TextAlignment::Left;
+        Text* value = MakeLabel(scene, row + ".value", at,
+                                Box{.position = {270, y}, .size = {320, kRowHeight - 6}, .text = "0", .fontSize = 36}, true);
+        value->alignment = TextAlignment::Right;
+        panel->valueTexts[static_cast<std::size_t>(i)] = value;
+    }
+    MakeButton(scene, "StatisticsPanel.close", at, Box{.position = {0, -556}, .size = {440, 120}, .text = "Close", .fontSize = 56},
+               kQuietButton, panel, [](StatisticsPanel& p) { p.OnCloseClick(); });
+}
+
+}  // namespace
+
+void ContentParts::BuildPlayer(BuildContext& b) {
+    if (!b.canvas) {
+        b.Fail("the player's panels need the scene's canvas");
+        return;
+    }
+    GameObject* root = MakeStretched(b.scene, "Player", b.canvas);
+    root->AddComponent<SessionRecord>();
+    BuildStatistics(b, &root->GetTransform());
+    // Last, so it lies over every other panel of a start.
+    BuildWelcomeBack(b, &root->GetTransform());
+}
