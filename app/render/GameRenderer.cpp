@@ -44,6 +44,7 @@ void GameRenderer::BeginFrame() {
 
 void GameRenderer::BeginFrame(Color clear) {
     DrawCounter::Count() = 0;
+    UploadCounter::Bytes() = 0;
     _stats = {};
     glViewport(0, 0, _width, _height);
     glDepthMask(GL_TRUE);
@@ -93,6 +94,7 @@ void GameRenderer::DrawUi(UiSystem& ui) {
 void GameRenderer::EndFrame() {
     _batch.Flush();
     _stats.drawCalls = DrawCounter::Count();
+    _stats.uploadBytes = UploadCounter::Bytes();
 }
 
 void GameRenderer::ReadPixels(std::vector<std::uint8_t>& rgba) const {
