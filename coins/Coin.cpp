@@ -45,22 +45,6 @@ T* FindInTree(GameObject& object) {
     return nullptr;
 }
 
-void DisableTree(GameObject& object) {
-    if (!object.ActiveSelf()) return;
-    for (const auto& c : object.Components()) {
-        if (!c->IsActiveAndEnabled()) continue;
-        Context::Current()->routines().StopAll(*c);
-        c->OnDisabled();
-    }
-    for (Transform* child : object.GetTransform().Children()) DisableTree(child->Owner());
-}
-
-void EnableTree(GameObject& object) {
-    if (!object.ActiveSelf()) return;
-    for (const auto& c : object.Components())
-        if (c->IsActiveAndEnabled()) c->OnEnabled();
-    for (Transform* child : object.GetTransform().Children()) EnableTree(child->Owner());
-}
 }  // namespace
 
 float& Coin::animationPercent() { return g_animationPercent->value; }
@@ -111,11 +95,8 @@ void Coin::OnDestroyed() {
 }
 
 // What a deactivation and reactivation would do to the piece's components, without leaving the
-// scene: the same hooks in the same order, and no per-spawn bookkeeping lists.
-void Coin::RestartInPlace(GameObject& piece) {
-    DisableTree(piece);
-    EnableTree(piece);
-}
+// active hierarchy: the scene's own walk, so its bookkeeping stays true.
+void Coin::RestartInPlace(GameObject& piece) { piece.GetScene().RestartInPlace(piece); }
 
 void Coin::ReleasePiece(GameObject* piece) {
     // Parked: the take that follows at once hands this very piece out again (the pool is a stack).
@@ -209,7 +190,8 @@ void Coin::MoveToBladePosition(float c) {
     const float t = PositionMap.Evaluate(u);
     if (Transform* risen = RisedObject.get(); risen && !_isMerging)
         risen->SetLocalPosition(SpiralPoint(t, spiralCoeffecient, YPositionMap.Evaluate(t), StartPosition, EndPosition));
-    if (Transform* turned = RotatedObject.get(); turned && !_isMerging) {
+    // The turn is only seen: the piece's collider sits at its centre and its scale ignores rotation.
+    if (Transform* turned = RotatedObject.get(); turned && !_isMerging && Context::Current()->presented) {
         const Vec3 world = turned->Position();
         const Quat look = Quat::LookRotation(Vec3{-world.x, world.y - EndPosition.y, -world.z}, Vec3::up());
         // The same two turns for every coin in every frame: worked out once.

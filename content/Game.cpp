@@ -26,6 +26,7 @@ void Game::MakeContext() {
     o.seed = _options.seed;
     o.assetsDirectory = _options.assetsDirectory;
     o.logToStderr = _options.logToStderr;
+    o.presented = _options.presented;
     _context = std::make_unique<Context>(o);
     if (_options.logSink) _context->log.AddSink(_options.logSink);
     if (!_options.locale.empty()) _context->locale = Locale::FromName(_options.locale);

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "engine/FloatChars.h"
 #include "engine/Log.h"
 
 namespace {
@@ -41,7 +42,7 @@ Decimal ParseScientific(const char* begin, const char* end) {
 
 Decimal ToDecimal(double value, int significantDigits) {
     char text[64];
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, significantDigits - 1);
+    const auto result = ScientificToChars(text, text + sizeof text, value, significantDigits - 1);
     return ParseScientific(text, result.ptr);
 }
 
@@ -86,7 +87,7 @@ bool SevenDigitsFast(float value, Decimal& d) {
 Decimal ToDecimal(float value, int significantDigits) {
     if (Decimal d; significantDigits == 7 && SevenDigitsFast(value, d)) return d;
     char text[64];
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, significantDigits - 1);
+    const auto result = ScientificToChars(text, text + sizeof text, value, significantDigits - 1);
     return ParseScientific(text, result.ptr);
 }
 
@@ -394,7 +395,7 @@ std::optional<Real> ParseInvariant(std::string_view text) {
     if (i != text.size()) return std::nullopt;
 
     Real value = 0;
-    const auto result = std::from_chars(text.data() + numberBegin, text.data() + text.size(), value, std::chars_format::general);
+    const auto result = GeneralFromChars(text.data() + numberBegin, text.data() + text.size(), value);
     if (result.ec == std::errc::result_out_of_range) {
         const long long magnitude = significantIntegerDigits > 0 ? significantIntegerDigits - 1 + exponent
                                                                  : -(leadingZeros + 1) + exponent;

@@ -4,13 +4,14 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <utility>
+
+#include "engine/BitCast.h"
 
 namespace {
 
 // Reals compare by bits so that a NaN written twice is no change and -0 replacing +0 is one.
-bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+bool SameBits(double a, double b) { return BitCast<std::uint64_t>(a) == BitCast<std::uint64_t>(b); }
 
 bool SameValue(const PrefValue& a, const PrefValue& b) {
     if (a.index() != b.index()) return false;

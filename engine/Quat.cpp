@@ -3,9 +3,10 @@
 #include "engine/Quat.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+
+#include "engine/BitCast.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ Quat AboutRightOnly(float hx) {
     return {rx, 0, 0, (cx - 0.f * sx) - rx * 0.f};
 }
 
-bool IsPositiveZero(float v) { return std::bit_cast<std::uint32_t>(v) == 0; }
+bool IsPositiveZero(float v) { return BitCast<std::uint32_t>(v) == 0; }
 }  // namespace
 
 Quat Quat::Euler(float x, float y, float z) {

@@ -11,11 +11,10 @@
 
 #include <SDL_image.h>
 
-#include "app/desktop/AdOverlay.h"
 #include "app/desktop/AudioSynth.h"
 #include "app/desktop/GameKeys.h"
+#include "app/desktop/GameScreen.h"
 #include "app/desktop/RecentLog.h"
-#include "app/desktop/ReviewPrompt.h"
 #include "app/desktop/StoreSetup.h"
 #include "app/render/GameRenderer.h"
 #include "content/ControlRegistry.h"
@@ -24,8 +23,6 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
-#include "engine/render/Camera.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "platform/PlatformServices.h"
@@ -49,13 +46,14 @@ bool HasDisplay() {
 
 DesktopApp::DesktopApp(DesktopOptions options) : _options(std::move(options)) {}
 
+const AdOverlay* DesktopApp::Ads() const { return _screen ? &_screen->Ads() : nullptr; }
+const ReviewPrompt* DesktopApp::Review() const { return _screen ? &_screen->Review() : nullptr; }
+
 DesktopApp::~DesktopApp() {
     // The panel and the renderer hold GL objects; they go while their context is still there.
     _panel.reset();
     _audio.reset();
-    _adOverlay.reset();
-    _review.reset();
-    _renderer.reset();
+    _screen.reset();
     if (_gl) SDL_GL_DeleteContext(_gl);
     if (_window) SDL_DestroyWindow(_window);
     if (_surface) SDL_FreeSurface(_surface);
@@ -203,10 +201,7 @@ bool DesktopApp::StartGame() {
 }
 
 void DesktopApp::SetUpDrawing() {
-    _renderer = std::make_unique<GameRenderer>();
-    _renderer->Init(Resources::DefaultDirectory());
-    _adOverlay = std::make_unique<AdOverlay>(_renderer->Screen(), _renderer->Text());
-    _review = std::make_unique<ReviewPrompt>(_renderer->Screen(), _renderer->Text());
+    _screen = std::make_unique<GameScreen>(Resources::DefaultDirectory());
     _audio = std::make_unique<AudioSynth>();
     if (!_options.Headless()) _audio->Open();
     if (_options.debug && _window) {
@@ -238,8 +233,8 @@ void DesktopApp::Loop() {
         previous = start;
         _game->Tick(dt);
         _audio->Update();
-        _review->Update(PlatformServices::Current().review);
-        KeepSizes();
+        _screen->Update();
+        _screen->KeepSizes();
 
         // Headless, only the picture's frame is drawn (and the one before, for the panel's first frame).
         const bool lastFrame = frames >= 0 && frame + 1 >= frames;
@@ -261,40 +256,9 @@ void DesktopApp::Loop() {
 }
 
 void DesktopApp::Resize(int width, int height) {
-    _width = std::max(1, width);
-    _height = std::max(1, height);
-    _renderer->SetSize(_width, _height);
-    UiSystem::Current().SetScreenSize(_width, _height);
-    if (Camera* camera = Camera::Main()) camera->SetPixelSize(static_cast<float>(_width), static_cast<float>(_height));
-    if (Canvas* canvas = Canvas::Main()) FitScreenCanvas(*canvas);
-}
-
-void DesktopApp::KeepSizes() {
-    // A camera or canvas made after the last resize (a level load) is brought to the screen's size.
-    if (Camera* camera = Camera::Main();
-        camera && (camera->PixelWidth() != static_cast<float>(_width) || camera->PixelHeight() != static_cast<float>(_height)))
-        camera->SetPixelSize(static_cast<float>(_width), static_cast<float>(_height));
-    if (Canvas* canvas = Canvas::Main(); canvas && (canvas->PixelWidth() != _width || canvas->PixelHeight() != _height)) {
-        UiSystem::Current().SetScreenSize(_width, _height);
-        FitScreenCanvas(*canvas);
-    }
-}
-
-void DesktopApp::FitScreenCanvas(Canvas& canvas) {
-    // The screen's canvas may sit below a plain (non-UI) transform, such as a scene root; the screen
-    // resize only lays out canvases at the top of the scene, so this one is covered over the screen
-    // here in the same way: centred, sized in reference units, scaled to pixels.
-    RectTransform* rect = canvas.Rect();
-    if (!rect || !rect->Parent() || dynamic_cast<RectTransform*>(rect->Parent())) return;
-    canvas.SetPixelSize(_width, _height);
-    const float s = canvas.ScaleFactor();
-    const Vec3 middle = rect->Parent()->InverseTransformPoint({static_cast<float>(_width) * 0.5f, static_cast<float>(_height) * 0.5f, 0});
-    rect->SetLocalRotation(Quat::identity());
-    rect->SetLocalScale({s, s, 1});
-    rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    rect->SetPivot({0.5f, 0.5f});
-    rect->SetSizeDelta(canvas.CanvasSize());
-    rect->SetAnchoredPosition({middle.x, middle.y});
+    _screen->Resize(width, height);
+    _width = _screen->Width();
+    _height = _screen->Height();
 }
 
 // ----- input -----
@@ -339,50 +303,22 @@ void DesktopApp::HandleEvent(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == SDL_BUTTON_LEFT) {
             const SDL_FPoint p = WindowToOutput(event.button.x, event.button.y);
-            PointerDown(p.x, p.y);
+            _screen->PointerDown(*_game, p.x, p.y);
         }
         break;
     case SDL_MOUSEMOTION: {
         const SDL_FPoint p = WindowToOutput(event.motion.x, event.motion.y);
-        PointerMove(p.x, p.y);
+        _screen->PointerMove(*_game, p.x, p.y);
         break;
     }
     case SDL_MOUSEBUTTONUP:
         if (event.button.button == SDL_BUTTON_LEFT) {
             const SDL_FPoint p = WindowToOutput(event.button.x, event.button.y);
-            PointerUp(p.x, p.y);
+            _screen->PointerUp(*_game, p.x, p.y);
         }
         break;
     default: break;
     }
-}
-
-void DesktopApp::PointerDown(float x, float y) {
-    // Whatever covers the game takes the press first: the rate dialog, the full-screen ad, the banner.
-    if (_review->IsOpen()) {
-        _review->Click(x, y);
-        return;
-    }
-    if (_adOverlay->Click(PlatformServices::Current().ads(), x, y)) return;
-    const Vec2 screen{x, static_cast<float>(_height) - y};
-    UiSystem::Current().PointerDown(screen);
-    _game->context().input.SetPointer(screen, true);
-    _pointerToGame = true;
-}
-
-void DesktopApp::PointerMove(float x, float y) {
-    if (_review->IsOpen()) _review->Hover(x, y);
-    const Vec2 screen{x, static_cast<float>(_height) - y};
-    _game->context().input.SetPointer(screen, _pointerToGame);
-    if (_pointerToGame) UiSystem::Current().PointerMove(screen);
-}
-
-void DesktopApp::PointerUp(float x, float y) {
-    if (!_pointerToGame) return;
-    _pointerToGame = false;
-    const Vec2 screen{x, static_cast<float>(_height) - y};
-    UiSystem::Current().PointerUp(screen);
-    _game->context().input.SetPointer(screen, false);
 }
 
 // ----- scripted actions -----
@@ -435,15 +371,8 @@ bool DesktopApp::AdAction(const std::string& action, std::string* why) {
 // ----- drawing -----
 
 void DesktopApp::Render() {
-    _renderer->BeginFrame();
-    if (Camera* camera = Camera::Main()) _renderer->DrawWorld(_game->context().scene(), *camera, Time::time());
-    _renderer->DrawUi(UiSystem::Current());
-    AdNetwork* ads = PlatformServices::Current().ads();
-    _adOverlay->DrawBanner(ads);
-    _review->Draw();
-    _adOverlay->DrawFullscreen(ads);
-    _renderer->EndFrame();
-    const RenderStats& drawn = _renderer->Stats();
+    _screen->Draw(*_game, Time::time());
+    const RenderStats& drawn = _screen->Renderer().Stats();
     _stats.renderers = drawn.renderers;
     _stats.particleEffects = drawn.particleEffects;
     _stats.uiGraphics = drawn.uiGraphics;
@@ -455,7 +384,7 @@ void DesktopApp::Render() {
 
 void DesktopApp::TakePicture() {
     std::vector<std::uint8_t> pixels;
-    _renderer->ReadPixels(pixels);
+    _screen->Renderer().ReadPixels(pixels);
     if (_surface) SDL_FreeSurface(_surface);
     _surface = SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!_surface) return;

@@ -12,10 +12,9 @@
 
 class AdOverlay;
 class AudioSynth;
-class Canvas;
 class ContextScope;
 class Game;
-class GameRenderer;
+class GameScreen;
 class RecentLog;
 class ReviewPrompt;
 
@@ -40,8 +39,8 @@ public:
     SDL_Surface* Picture() const { return _surface; }
     int FailedActions() const { return _failedActions; }
     const FrameStats& Stats() const { return _stats; }
-    const AdOverlay* Ads() const { return _adOverlay.get(); }
-    const ReviewPrompt* Review() const { return _review.get(); }
+    const AdOverlay* Ads() const;
+    const ReviewPrompt* Review() const;
 
 private:
     bool PrepareStore();
@@ -55,12 +54,7 @@ private:
     void Loop();
 
     void Resize(int width, int height);
-    void KeepSizes();
-    void FitScreenCanvas(Canvas& canvas);
     void HandleEvent(const SDL_Event& event);
-    void PointerDown(float x, float y);
-    void PointerMove(float x, float y);
-    void PointerUp(float x, float y);
     SDL_FPoint WindowToOutput(int x, int y) const;
     void RunTimedActions(int frame);
     bool AdAction(const std::string& action, std::string* why);
@@ -79,16 +73,13 @@ private:
     SDL_Window* _window = nullptr;
     SDL_GLContext _gl = nullptr;
     SDL_Surface* _surface = nullptr;  // the headless picture, read back after the last frame
-    std::unique_ptr<GameRenderer> _renderer;
-    std::unique_ptr<AdOverlay> _adOverlay;
-    std::unique_ptr<ReviewPrompt> _review;
+    std::unique_ptr<GameScreen> _screen;
     std::unique_ptr<DebugPanel> _panel;
     std::unique_ptr<AudioSynth> _audio;
 
     int _width = 0;   // output pixels
     int _height = 0;
     bool _running = false;
-    bool _pointerToGame = false;  // the press now held started on the game, so its release goes there too
     int _failedActions = 0;
     FrameStats _stats;
 };

@@ -10,7 +10,7 @@ class RectTransform;
 
 // Sits on a UI root object whose transform is a RectTransform. On a root object it lays that rect out
 // to cover the screen: the rect is measured in canvas units (reference pixels), and the object's scale
-// (ScaleFactor, scaling with the height) and position make its world space the screen's pixels, from
+// (ScaleFactor, scaling with the height, or the width on a screen narrower than the design) and position make its world space the screen's pixels, from
 // the bottom-left. A canvas below another one only gives its subtree its own sort order.
 // Lives as long as its object.
 class Canvas : public Component {
@@ -29,8 +29,13 @@ public:
     // The size the layout was designed for, in canvas units; non-positive sizes are refused.
     void SetReferenceResolution(float width, float height);
     Vec2 ReferenceResolution() const { return _reference; }
-    // Screen pixels per canvas unit: pixel height / reference height.
+    // Screen pixels per canvas unit: the smaller of pixel height / reference height and width / width.
     float ScaleFactor() const;
+    // A layout composed for a portrait phone keeps that shape on a wider screen: the canvas is at
+    // most `widthOverHeight` times as wide as it is high and stands centred, the world showing on
+    // both sides. 0 (the default) lets it span the whole screen.
+    void SetWidestAspect(float widthOverHeight);
+    float WidestAspect() const { return _widestAspect; }
     // The canvas rectangle's size in canvas units.
     Vec2 CanvasSize() const;
     // A screen point in canvas units from the canvas's bottom-left corner.
@@ -53,6 +58,7 @@ private:
     int _pixelWidth = 1080;
     int _pixelHeight = 1920;
     Vec2 _reference{1080, 1920};
+    float _widestAspect = 0;
     bool _pixelSizeSet = false;
     NotCopied<bool> _warned;
 };

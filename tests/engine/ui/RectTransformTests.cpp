@@ -138,13 +138,17 @@ TEST_F(RectLayout, ResizingAParentLaysItsChildrenOutAgainFromTheirAnchors) {
     EXPECT_TRUE(Near(corner->AnchoredPosition(), {-20, 20}));
 }
 
-TEST_F(RectLayout, CanvasScalesReferenceUnitsToTheScreensHeight) {
+// The designed rectangle fits whole: scaled by the height, or by the width on a screen narrower than
+// the design (a tall phone), where the layout gains height instead of losing its sides.
+TEST_F(RectLayout, CanvasFitsTheDesignedRectangleOnTheScreen) {
     struct Case {
         int width, height;
         float scale;
         float unitsWide;
+        float unitsHigh = 1920;
     };
-    const Case cases[] = {{1080, 1920, 1, 1080}, {540, 960, 0.5f, 1080}, {1440, 1920, 1, 1440}, {1080, 2400, 1.25f, 864}};
+    const Case cases[] = {{1080, 1920, 1, 1080}, {540, 960, 0.5f, 1080}, {1440, 1920, 1, 1440},
+                          {1080, 2400, 1, 1080, 2400}, {1170, 2532, 1170.f / 1080.f, 1080, 2532 * 1080.f / 1170.f}};
     for (const Case& c : cases) {
         Canvas* canvas = MakeCanvas("canvas", 0, c.width, c.height);
         RectTransform* full = MakeRect("full", canvas, kFullScreen);
@@ -152,7 +156,7 @@ TEST_F(RectLayout, CanvasScalesReferenceUnitsToTheScreensHeight) {
         const float w = static_cast<float>(c.width), h = static_cast<float>(c.height);
         EXPECT_FLOAT_EQ(canvas->ScaleFactor(), c.scale) << c.width << "x" << c.height;
         EXPECT_NEAR(canvas->Rect()->Width(), c.unitsWide, 1e-3f);
-        EXPECT_NEAR(canvas->Rect()->Height(), 1920, 1e-3f);
+        EXPECT_NEAR(canvas->Rect()->Height(), c.unitsHigh, 1e-2f);
         EXPECT_TRUE(CornersAre(*full, {0, 0, w, h})) << c.width << "x" << c.height;
         EXPECT_TRUE(CornersAre(*corner, {w - 100 * c.scale, h - 100 * c.scale, w, h})) << c.width << "x" << c.height;
         scene.DestroyImmediate(&canvas->Owner());
