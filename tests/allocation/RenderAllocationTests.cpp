@@ -21,7 +21,8 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 
 TEST(SteadyDrawing, AFullRosterFrameDrawnOnTheGpuMakesNoHeapAllocation) {
-    const int w = 540, h = 960;
+    // Small, since the software rasteriser's pixels are the slow part and allocation does not depend on them.
+    const int w = 270, h = 480;
     GlSurface surface(w, h);
     if (!surface.gl) GTEST_SKIP() << "no GL ES context on SDL's offscreen driver";
     GameOptions options;
@@ -48,9 +49,13 @@ TEST(SteadyDrawing, AFullRosterFrameDrawnOnTheGpuMakesNoHeapAllocation) {
 
     int frame = 0;
     long long drawing = 0;
-    const auto step = [&] {
+    const auto tick = [&] {
         if (++frame % 30 == 0) ControlRegistry::Press("tap");  // the blade at high speed, amounts flowing
         game.Tick(kFrame);
+    };
+    for (int i = 0; i < 30 * 60; ++i) tick();  // half a minute of play: the roster and its amounts in full flow
+    const auto step = [&] {
+        tick();
         const long long before = Allocations();
         renderer.BeginFrame();
         renderer.DrawWorld(ctx.scene(), *camera, Time::time());
@@ -58,12 +63,12 @@ TEST(SteadyDrawing, AFullRosterFrameDrawnOnTheGpuMakesNoHeapAllocation) {
         renderer.EndFrame();
         drawing += Allocations() - before;
     };
-    for (int i = 0; i < 30 * 60; ++i) step();  // half a minute: every list at its steady size
+    for (int i = 0; i < 60; ++i) step();  // a second drawn: every list at its steady size
     ASSERT_GT(renderer.Stats().renderers, 100) << "not a full roster";
 
     drawing = 0;
-    for (int i = 0; i < 3 * 60; ++i) step();
-    EXPECT_EQ(drawing, 0) << "heap allocations while drawing three seconds of steady play";
+    for (int i = 0; i < 60; ++i) step();
+    EXPECT_EQ(drawing, 0) << "heap allocations while drawing a second of steady play";
 }
 
 }  // namespace
