@@ -152,6 +152,7 @@ void BM_RenderFullRosterSubmit(benchmark::State& state) {
     state.counters["prepare_p50_ms"] = Percentile(prepare, 0.5);
     state.counters["prepare_p99_ms"] = Percentile(prepare, 0.99);
     state.counters["draw_calls"] = renderer.Stats().drawCalls;
+    state.counters["upload_kb"] = static_cast<double>(renderer.Stats().uploadBytes) / 1024.0;
     state.counters["renderers"] = renderer.Stats().renderers;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(std::max<std::size_t>(ms.size(), 1));
 }

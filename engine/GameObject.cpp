@@ -70,9 +70,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     if (!_isTemplate && ActiveInHierarchy()) _scene->CreateAndEnable(added);
 }
 
-std::vector<GameObject*> GameObject::ChildObjects() const {
-    std::vector<GameObject*> out;
-    if (_components.empty()) return out;
-    for (Transform* child : GetTransform().Children()) out.push_back(&child->Owner());
-    return out;
-}
+std::size_t GameObject::ChildCount() const { return _components.empty() ? 0 : GetTransform().Children().size(); }
+
+GameObject& GameObject::ChildAt(std::size_t i) const { return GetTransform().Children()[i]->Owner(); }
+

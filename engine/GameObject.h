@@ -214,7 +214,9 @@ private:
     }
     GameObject(Scene& scene, std::string name, bool isTemplate);
     void Attach(std::unique_ptr<Component> component);
-    std::vector<GameObject*> ChildObjects() const;
+    // The children in order without a list of them, so searches that run every frame allocate nothing.
+    std::size_t ChildCount() const;
+    GameObject& ChildAt(std::size_t i) const;
     // Brings _chainActive up to date here and below, after this object's flag or parent changed;
     // `all` also redoes the ones below whose value did not change (a tree just linked together).
     void RefreshChainActive(bool all = false);
@@ -239,9 +241,10 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
     if (!includeInactive && !ActiveInHierarchy() && !_isTemplate) return nullptr;
     if (includeInactive || _activeSelf)
         if (T* t = GetComponent<T>()) return t;
-    for (GameObject* child : ChildObjects()) {
-        if (!includeInactive && !child->_activeSelf) continue;
-        if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+    for (std::size_t i = 0, n = ChildCount(); i < n; ++i) {
+        const GameObject& child = ChildAt(i);
+        if (!includeInactive && !child._activeSelf) continue;
+        if (T* t = child.GetComponentInChildren<T>(includeInactive)) return t;
     }
     return nullptr;
 }
@@ -250,5 +253,5 @@ template <class T>
 void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !_activeSelf) return;
     GetComponents<T>(out);
-    for (GameObject* child : ChildObjects()) child->GetComponentsInChildren<T>(out, includeInactive);
+    for (std::size_t i = 0, n = ChildCount(); i < n; ++i) ChildAt(i).GetComponentsInChildren<T>(out, includeInactive);
 }

@@ -12,9 +12,13 @@ constexpr float kFlat[4] = {0, 0, 0, 0};
 std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
 }  // namespace
 
-Batch2D::Batch2D() { _vertices.reserve(16384); }
+Batch2D::Batch2D() {
+    _vertices.reserve(32768);
+    _indices.reserve(49152);
+}
 
 Batch2D::~Batch2D() {
+    if (_indexBuffer) glDeleteBuffers(1, &_indexBuffer);
     if (_buffer) glDeleteBuffers(1, &_buffer);
     if (_vao) glDeleteVertexArrays(1, &_vao);
 }
@@ -38,6 +42,8 @@ bool Batch2D::Init(const std::string& assetsDir) {
     glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, shape)));
     glEnableVertexAttribArray(5);
     glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, extra)));
+    glGenBuffers(1, &_indexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);  // part of the vertex array's state
     glBindVertexArray(0);
     return true;
 }
@@ -47,21 +53,28 @@ void Batch2D::SetSize(int width, int height) {
     _height = std::max(1, height);
 }
 
-void Batch2D::Push(float x, float y, float u, float v, Color color, Color color2, const float* shape, const float* extra) {
+std::uint32_t Batch2D::Push(float x, float y, float u, float v, Color color, Color color2, const float* shape, const float* extra) {
     Vertex vertex{x, y, u, v, {Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)},
                   {Byte(color2.r), Byte(color2.g), Byte(color2.b), Byte(color2.a)},
                   {shape[0], shape[1], shape[2], shape[3]}, {extra[0], extra[1], extra[2], extra[3]}};
     _vertices.push_back(vertex);
+    return static_cast<std::uint32_t>(_vertices.size() - 1);
+}
+
+void Batch2D::QuadIndices(std::uint32_t first) {
+    for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) _indices.push_back(first + i);
 }
 
 void Batch2D::Triangle(Vec2 a, Vec2 b, Vec2 c, Color color) {
     if (!(color.a > 0.f)) return;
-    for (Vec2 p : {a, b, c}) Push(p.x, p.y, 0, 0, color, color, kFlat, kFlat);
+    for (Vec2 p : {a, b, c}) _indices.push_back(Push(p.x, p.y, 0, 0, color, color, kFlat, kFlat));
 }
 
 void Batch2D::Quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color color) {
-    Triangle(a, b, c, color);
-    Triangle(a, c, d, color);
+    if (!(color.a > 0.f)) return;
+    const std::uint32_t first = Push(a.x, a.y, 0, 0, color, color, kFlat, kFlat);
+    for (Vec2 p : {b, c, d}) Push(p.x, p.y, 0, 0, color, color, kFlat, kFlat);
+    QuadIndices(first);
 }
 
 void Batch2D::Polygon(const Vec2* points, int count, Color color) {
@@ -75,7 +88,9 @@ void Batch2D::Rect(float x, float y, float width, float height, Color color) {
 void Batch2D::Gradient(float x, float y, float width, float height, Color top, Color bottom) {
     const Vec2 corners[4] = {{x, y}, {x + width, y}, {x + width, y + height}, {x, y + height}};
     const Color colors[4] = {top, top, bottom, bottom};
-    for (int i : {0, 1, 2, 0, 2, 3}) Push(corners[i].x, corners[i].y, 0, 0, colors[i], colors[i], kFlat, kFlat);
+    const std::uint32_t first = Push(corners[0].x, corners[0].y, 0, 0, colors[0], colors[0], kFlat, kFlat);
+    for (int i : {1, 2, 3}) Push(corners[i].x, corners[i].y, 0, 0, colors[i], colors[i], kFlat, kFlat);
+    QuadIndices(first);
 }
 
 void Batch2D::RoundedRect(float x, float y, float width, float height, float radius, Color color, float softness, float border,
@@ -96,10 +111,10 @@ void Batch2D::RoundedBox(Vec2 centre, Vec2 axisX, Vec2 axisY, Vec2 half, float r
     const float extra[4] = {softness, border, 0, 0};
     const float ex = half.x + grow, ey = half.y + grow;
     const Vec2 corners[4] = {{-ex, -ey}, {ex, -ey}, {ex, ey}, {-ex, ey}};
-    for (int i : {0, 1, 2, 0, 2, 3}) {
-        const Vec2 l = corners[i];
+    const auto first = static_cast<std::uint32_t>(_vertices.size());
+    for (const Vec2 l : corners)
         Push(centre.x + axisX.x * l.x + axisY.x * l.y, centre.y + axisX.y * l.x + axisY.y * l.y, l.x, l.y, color, borderColor, shape, extra);
-    }
+    QuadIndices(first);
 }
 
 void Batch2D::Disc(Vec2 centre, float radius, Color color, float softness) {
@@ -132,12 +147,15 @@ void Batch2D::Glyph(float x0, float y0, float x1, float y1, float u0, float v0, 
     const float shape[4] = {2, 0, 0, 0};
     const float extra[4] = {edge, outlineWidth, softness, 0};
     const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1}, us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
-    for (int i : {0, 1, 2, 0, 2, 3}) Push(xs[i], ys[i], us[i], vs[i], color, outline, shape, extra);
+    const auto first = static_cast<std::uint32_t>(_vertices.size());
+    for (int i = 0; i < 4; ++i) Push(xs[i], ys[i], us[i], vs[i], color, outline, shape, extra);
+    QuadIndices(first);
 }
 
 void Batch2D::Flush() {
-    if (_vertices.empty() || !_program.IsValid()) {
+    if (_indices.empty() || !_program.IsValid()) {
         _vertices.clear();
+        _indices.clear();
         return;
     }
     _program.Use();
@@ -156,7 +174,14 @@ void Batch2D::Flush() {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_bufferCapacity * sizeof(Vertex)), nullptr, GL_DYNAMIC_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(_vertices.size() * sizeof(Vertex)), _vertices.data());
-    CountedDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_vertices.size()));
+    if (_indices.size() > _indexBufferCapacity) {
+        _indexBufferCapacity = std::max(_indices.size(), _indexBufferCapacity * 2);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_indexBufferCapacity * sizeof(std::uint32_t)), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(_indices.size() * sizeof(std::uint32_t)), _indices.data());
+    UploadCounter::Bytes() += static_cast<long long>(_vertices.size() * sizeof(Vertex) + _indices.size() * sizeof(std::uint32_t));
+    CountedDrawElements(GL_TRIANGLES, static_cast<GLsizei>(_indices.size()), GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
     _vertices.clear();
+    _indices.clear();
 }

@@ -65,12 +65,19 @@ public:
     std::size_t QueuedVertices() const { return _vertices.size(); }
 
 private:
-    void Push(float x, float y, float u, float v, Color color, Color color2, const float* shape, const float* extra);
+    // The vertex's index in this batch.
+    std::uint32_t Push(float x, float y, float u, float v, Color color, Color color2, const float* shape, const float* extra);
+    // Two triangles over four vertices just pushed (a b c, a c d): a quad shares its diagonal's
+    // corners instead of repeating them, a third fewer vertices to fill, upload and shade.
+    void QuadIndices(std::uint32_t first);
 
     ShaderProgram _program;
-    GLuint _vao = 0, _buffer = 0;
+    GLuint _vao = 0, _buffer = 0, _indexBuffer = 0;
     GLuint _atlas = 0;
-    std::size_t _bufferCapacity = 0;  // vertices the GPU buffer holds
+    std::size_t _bufferCapacity = 0;       // vertices the GPU buffer holds
+    std::size_t _indexBufferCapacity = 0;  // indices the GPU index buffer holds
     int _width = 1, _height = 1;
-    std::vector<Vertex> _vertices;  // keeps its capacity, so steady frames allocate nothing
+    // Both keep their capacity, so steady frames allocate nothing.
+    std::vector<Vertex> _vertices;
+    std::vector<std::uint32_t> _indices;
 };

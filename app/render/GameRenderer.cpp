@@ -42,6 +42,7 @@ void GameRenderer::BeginFrame() {
 
 void GameRenderer::BeginFrame(Color clear) {
     DrawCounter::Count() = 0;
+    UploadCounter::Bytes() = 0;
     _stats = {};
     glViewport(0, 0, _width, _height);
     glDepthMask(GL_TRUE);
@@ -91,6 +92,7 @@ void GameRenderer::DrawUi(UiSystem& ui) {
 void GameRenderer::EndFrame() {
     _batch.Flush();
     _stats.drawCalls = DrawCounter::Count();
+    _stats.uploadBytes = UploadCounter::Bytes();
 }
 
 void GameRenderer::ReadPixels(std::vector<std::uint8_t>& rgba) const {

@@ -20,6 +20,7 @@ class UiSystem;
 // What the last frame drew.
 struct RenderStats {
     int drawCalls = 0;
+    long long uploadBytes = 0;  // vertex, index and instance data sent to GL
     int renderers = 0;
     int particleEffects = 0;
     int uiGraphics = 0;

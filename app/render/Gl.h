@@ -12,6 +12,14 @@ struct DrawCounter {
     }
 };
 
+// Bytes handed to GL buffers, counted where they are sent, so a frame's uploads are known too.
+struct UploadCounter {
+    static long long& Bytes() {
+        static long long bytes = 0;
+        return bytes;
+    }
+};
+
 inline void CountedDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
     ++DrawCounter::Count();
     glDrawElements(mode, count, type, indices);

@@ -121,11 +121,14 @@ bool GlyphAtlas::Load(const std::string& fontPath) {
         _glyphs[b.cp] = g;
     }
     // Kerning for the pairs of letters and digits, where it shows.
-    for (std::uint32_t a = 32; a < 127; ++a)
-        for (std::uint32_t b = 32; b < 127; ++b) {
+    _asciiKerning.assign(kAsciiCount * kAsciiCount, 0.f);
+    for (std::uint32_t a = kFirstAscii; a < kAsciiEnd; ++a)
+        for (std::uint32_t b = kFirstAscii; b < kAsciiEnd; ++b) {
             const int k = stbtt_GetCodepointKernAdvance(&font, static_cast<int>(a), static_cast<int>(b));
-            if (k != 0) _kerning[(static_cast<std::uint64_t>(a) << 32) | b] = static_cast<float>(k) * scale / kBakePixels;
+            _asciiKerning[(a - kFirstAscii) * kAsciiCount + (b - kFirstAscii)] = static_cast<float>(k) * scale / kBakePixels;
         }
+    for (std::uint32_t c = kFirstAscii; c < kAsciiEnd; ++c)
+        if (const auto it = _glyphs.find(c); it != _glyphs.end()) _ascii[c - kFirstAscii] = &it->second;
     _loaded = true;
     return true;
 }
@@ -151,12 +154,13 @@ GLuint GlyphAtlas::Texture() {
 
 const GlyphAtlas::Glyph* GlyphAtlas::Find(std::uint32_t codepoint) const {
     if (codepoint == 0xA0) codepoint = 32;
+    if (codepoint >= kFirstAscii && codepoint < kAsciiEnd) return _ascii[codepoint - kFirstAscii];
     const auto it = _glyphs.find(codepoint);
     return it == _glyphs.end() ? nullptr : &it->second;
 }
 
 float GlyphAtlas::Kerning(std::uint32_t left, std::uint32_t right) const {
-    if (_kerning.empty()) return 0;
-    const auto it = _kerning.find((static_cast<std::uint64_t>(left) << 32) | right);
-    return it == _kerning.end() ? 0.f : it->second;
+    // Only pairs of plain ASCII letters are kerned.
+    if (_asciiKerning.empty() || left < kFirstAscii || left >= kAsciiEnd || right < kFirstAscii || right >= kAsciiEnd) return 0;
+    return _asciiKerning[(left - kFirstAscii) * kAsciiCount + (right - kFirstAscii)];
 }

@@ -49,7 +49,11 @@ private:
     std::vector<std::uint8_t> _pixels;
     int _size = 0;
     std::unordered_map<std::uint32_t, Glyph> _glyphs;
-    std::unordered_map<std::uint64_t, float> _kerning;
+    // Plain ASCII, which is nearly every letter drawn, by index instead of by hash: a frame of
+    // floating amounts looks up thousands of letters and pairs.
+    static constexpr std::uint32_t kFirstAscii = 32, kAsciiEnd = 127, kAsciiCount = kAsciiEnd - kFirstAscii;
+    const Glyph* _ascii[kAsciiCount] = {};
+    std::vector<float> _asciiKerning;  // em units, kAsciiCount x kAsciiCount, left letter major; empty without a font
     float _ascent = 0.8f, _descent = 0.2f, _lineGap = 0;
     float _distancePerEm = 1;
     bool _loaded = false;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 GpuMesh::GpuMesh(const MeshData& data) : _indexCount(static_cast<int>(data.indices.size())) {
     glGenVertexArrays(1, &_vao);
@@ -32,6 +33,7 @@ GpuMesh::GpuMesh(const MeshData& data) : _indexCount(static_cast<int>(data.indic
     }
     glBindVertexArray(0);
     instances.reserve(256);
+    _uploaded.reserve(256);
 }
 
 GpuMesh::~GpuMesh() {
@@ -45,13 +47,30 @@ void GpuMesh::Draw() {
     if (instances.empty() || _indexCount == 0) return;
     glBindVertexArray(_vao);
     glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
-    const auto bytes = static_cast<GLsizeiptr>(instances.size() * sizeof(MeshInstance));
     if (instances.size() > _instanceCapacity) {
         // Grown in steps, so a growing roster reallocates the buffer only a few times.
         _instanceCapacity = std::max<std::size_t>(instances.size(), _instanceCapacity * 2);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instanceCapacity * sizeof(MeshInstance)), nullptr, GL_DYNAMIC_DRAW);
+        _uploaded.clear();  // the new buffer holds nothing yet
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances.data());
+    UploadChanged();
     CountedDrawElementsInstanced(GL_TRIANGLES, _indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(instances.size()));
     glBindVertexArray(0);
+}
+
+void GpuMesh::UploadChanged() {
+    // Only the run from the first to the last instance that differs from what the buffer holds is
+    // sent: a still track, blade at rest or idle gates send nothing.
+    const std::size_t n = instances.size(), held = std::min(n, _uploaded.size());
+    const auto same = [&](std::size_t i) { return std::memcmp(&instances[i], &_uploaded[i], sizeof(MeshInstance)) == 0; };
+    std::size_t first = 0;
+    while (first < held && same(first)) ++first;
+    std::size_t end = n;
+    while (end > first && end <= held && same(end - 1)) --end;
+    if (first < end) {
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * sizeof(MeshInstance)),
+                        static_cast<GLsizeiptr>((end - first) * sizeof(MeshInstance)), instances.data() + first);
+        UploadCounter::Bytes() += static_cast<long long>((end - first) * sizeof(MeshInstance));
+    }
+    _uploaded.assign(instances.begin(), instances.end());
 }

@@ -31,6 +31,9 @@ public:
     int IndexCount() const { return _indexCount; }
 
 private:
+    void UploadChanged();
+
+    std::vector<MeshInstance> _uploaded;  // what the instance buffer holds, front to back
     GLuint _vao = 0, _vertices = 0, _indices = 0, _instanceBuffer = 0;
     int _indexCount = 0;
     std::size_t _instanceCapacity = 0;  // in instances, of the GPU buffer

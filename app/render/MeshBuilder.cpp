@@ -15,8 +15,22 @@ void Push(MeshData& mesh, Vec3 p, Vec3 n, float part) {
     mesh.vertices.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}, part});
 }
 
+bool SamePlace(const MeshVertex& a, const MeshVertex& b) {
+    return a.position[0] == b.position[0] && a.position[1] == b.position[1] && a.position[2] == b.position[2];
+}
+
+// Corners counter-clockwise seen from outside, so closed meshes can have their back faces culled.
+// A triangle with two corners in one place covers nothing (the repeated points of a crisp edge, the
+// pole of a lathe) and is left out.
+void Triangle(MeshData& mesh, int a, int b, int c) {
+    const auto& v = mesh.vertices;
+    if (SamePlace(v[a], v[b]) || SamePlace(v[b], v[c]) || SamePlace(v[a], v[c])) return;
+    for (int i : {a, b, c}) mesh.indices.push_back(static_cast<std::uint16_t>(i));
+}
+
 void Quad(MeshData& mesh, int a, int b, int c, int d) {
-    for (int i : {a, b, c, a, c, d}) mesh.indices.push_back(static_cast<std::uint16_t>(i));
+    Triangle(mesh, a, b, c);
+    Triangle(mesh, a, c, d);
 }
 
 // A profile (radius, height) turned about Y, with smooth normals from the profile's own slope;
@@ -56,7 +70,7 @@ void Lathe(MeshData& mesh, const std::vector<ProfilePoint>& profile, int segment
     for (int s = 0; s < segments; ++s)
         for (int i = 0; i + 1 < n; ++i) {
             const int a = base + s * n + i, b = base + (s + 1) * n + i;
-            Quad(mesh, a, b, b + 1, a + 1);
+            Quad(mesh, a, a + 1, b + 1, b);
         }
 }
 
@@ -78,7 +92,7 @@ void Surface(MeshData& mesh, int uSteps, int vSteps, float part, const std::func
     for (int i = 0; i < uSteps; ++i)
         for (int j = 0; j < vSteps; ++j) {
             const int a = base + i * (vSteps + 1) + j, b = base + (i + 1) * (vSteps + 1) + j;
-            Quad(mesh, a, b, b + 1, a + 1);
+            Quad(mesh, a, a + 1, b + 1, b);
         }
 }
 
@@ -154,7 +168,7 @@ MeshData MakeBlade(float width, float height, int segmentsPerEnd) {
         }
     }
     for (int k = 0; k < 3; ++k)
-        for (int i = 0; i < n; ++i) Quad(mesh, k * n + i, k * n + (i + 1) % n, (k + 1) * n + (i + 1) % n, (k + 1) * n + i);
+        for (int i = 0; i < n; ++i) Quad(mesh, k * n + i, (k + 1) * n + i, (k + 1) * n + (i + 1) % n, k * n + (i + 1) % n);
     // Flat caps, fanned from their middle.
     for (int cap = 0; cap < 2; ++cap) {
         const Ring& ring = rings[cap == 0 ? 0 : 3];
@@ -165,8 +179,11 @@ MeshData MakeBlade(float width, float height, int segmentsPerEnd) {
             const MeshVertex& v = mesh.vertices[static_cast<std::size_t>((cap == 0 ? 0 : 3) * n + i)];
             Push(mesh, {v.position[0], v.position[1], v.position[2]}, normal, 0);
         }
-        for (int i = 0; i < n; ++i)
-            for (int idx : {centre, centre + 1 + i, centre + 1 + (i + 1) % n}) mesh.indices.push_back(static_cast<std::uint16_t>(idx));
+        for (int i = 0; i < n; ++i) {
+            const int a = centre + 1 + i, b = centre + 1 + (i + 1) % n;
+            if (cap == 0) Triangle(mesh, centre, a, b);
+            else Triangle(mesh, centre, b, a);
+        }
     }
     return mesh;
 }
@@ -205,12 +222,14 @@ MeshData MakeGem(float radius, float height, int facets) {
     const auto tri = [&](Vec3 a, Vec3 b, Vec3 c, float part) {
         Vec3 n = Vec3::Cross(b - a, c - a).Normalized();
         const Vec3 mid = (a + b + c) / 3.f;
-        if (Vec3::Dot(n, mid - Vec3{0, girdle, 0}) < 0) n = -n;
+        const bool inward = Vec3::Dot(n, mid - Vec3{0, girdle, 0}) < 0;
+        if (inward) n = -n;
         const int base = static_cast<int>(mesh.vertices.size());
         Push(mesh, a, n, part);
         Push(mesh, b, n, part);
         Push(mesh, c, n, part);
-        for (int k = 0; k < 3; ++k) mesh.indices.push_back(static_cast<std::uint16_t>(base + k));
+        if (inward) Triangle(mesh, base, base + 2, base + 1);
+        else Triangle(mesh, base, base + 1, base + 2);
     };
     const Vec3 bottom{0, 0, 0}, top{0, height, 0};
     for (int i = 0; i < facets; ++i) {
@@ -272,7 +291,7 @@ MeshData MakeBox() {
 MeshData MakeQuad() {
     MeshData mesh;
     for (const auto& [x, z] : {std::pair{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}}) Push(mesh, {x, 0, z}, {0, 1, 0}, 0);
-    Quad(mesh, 0, 1, 2, 3);
+    Quad(mesh, 0, 3, 2, 1);
     return mesh;
 }
 
