@@ -48,4 +48,5 @@ void BuildEconomy(BuildContext& b);   // wallet, upgrades, HUD, stage progress, 
 void BuildEvents(BuildContext& b);    // boosts and the special coin
 void BuildLive(BuildContext& b);      // daily reward and race
 void BuildServices(BuildContext& b);  // ad placements, rate prompt
+void BuildSettings(BuildContext& b);  // the gear, the settings panel and its confirmations
 }  // namespace ContentParts

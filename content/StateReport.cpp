@@ -22,6 +22,7 @@
 #include "events/IncomeBoost.h"
 #include "events/RacePanel.h"
 #include "events/SpeedBoost.h"
+#include "game/SettingsPanel.h"
 #include "game/SpeedManager.h"
 #include "game/TapToStart.h"
 #include "platform/PlatformServices.h"
@@ -162,6 +163,13 @@ json Build(Context& ctx) {
         texts["race.prizes"] = TextOf(r->PrizesText);
     }
     if (MoneyDisplayer* w = MoneyDisplayer::ins()) texts["money"] = TextOf(w->_moneyText);
+    if (SettingsPanel* s = SettingsPanel::ins()) {
+        panels["Settings"] = s->IsShown();
+        panels["Settings.resetConfirm"] = Shown(s->resetConfirm);
+        panels["SaveCode.confirm"] = Shown(s->importConfirm);
+        texts["settings.message"] = TextOf(s->messageText);
+        texts["SaveCode.summary"] = TextOf(s->importSummary);
+    }
     state["panels"] = panels;
     state["texts"] = texts;
     state["overflow"] = Overflow();

@@ -16,6 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "foundation/Formats.h"
+#include "game/ReducedMotion.h"
 
 void EaseChoice::ApplyTo(TweenHandle tween) const {
     if (curve) tween.SetEase(*curve);
@@ -92,8 +93,11 @@ AxisBox MoneyDisplayer::GetRectTransformBounds(const RectTransform& element) {
     return box;
 }
 
+void MoneyDisplayer::OnDestroyed() { NumberNotation::OnChanged.Remove(this, &MoneyDisplayer::OnNotationChanged); }
+
 void MoneyDisplayer::OnFirstFrame() {
     rectTransform = dynamic_cast<RectTransform*>(&GetTransform());
+    NumberNotation::OnChanged.Add(this, &MoneyDisplayer::OnNotationChanged);
     WriteCounter(GetMoney());
     mainCamera = Camera::Main();
     if (RectTransform* icon = _moneyImage.get()) {
@@ -138,6 +142,7 @@ void MoneyDisplayer::PulseIcon() {
     // Back to the rest scale first, so pulses restart rather than stack.
     tweens.RewindTarget(icon, true);
     tweens.KillTarget(icon, false);
+    if (IsMotionReduced()) return;
     const TweenHandle pulse = Tween::Scale(*icon, 1.75f, 0.3f);
     tweens.SetEase(pulse, Ease::InOutQuad);
     tweens.SetLoops(pulse, 2, LoopType::Yoyo);

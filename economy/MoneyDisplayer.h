@@ -100,8 +100,11 @@ public:
     TweenHandle ActiveTween() const { return *_activeTween; }
 
     void OnFirstFrame() override;
+    void OnDestroyed() override;
 
 private:
+    // The player chose another notation: the counter shows the total in it at once.
+    void OnNotationChanged() { WriteCounter(GetMoney()); }
     void ChangeTotal(double amount);
     // The stored total; one that is not a finite number (a damaged store) is said once and replaced
     // by 0, so it cannot spread into every price check and payment.

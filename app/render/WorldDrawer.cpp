@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/render/CoinLooks.h"
+#include "engine/Context.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
@@ -16,6 +17,7 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Text.h"
+#include "game/ReducedMotion.h"
 
 namespace {
 
@@ -190,7 +192,8 @@ void WorldDrawer::AddRenderer(Renderer& r) {
     } else if (r.mesh == "coin" || r.mesh == "special") {
         const bool special = r.mesh == "special";
         const CoinLook look = special ? CoinLook{true, 1.f, 0.3f, 0.35f, 4, 0.9f} : CoinLooks::For(material);
-        const float pulse = special ? 0.5f + 0.5f * std::sin(_time * 4.f) : 0.f;
+        // With motion turned down the halo holds still at the middle of its breath.
+        const float pulse = !special ? 0.f : Context::Current() && IsMotionReduced() ? 0.5f : 0.5f + 0.5f * std::sin(_time * 4.f);
         Fill(instance, m, color, Darker(color, look.faceShade), look.shininess, look.metal, look.glow + 0.25f * pulse, 0.f);
         if (look.gem) _gem->instances.push_back(instance);
         else _coin[std::clamp(look.rings, 0, CoinLooks::kMaxRings)]->instances.push_back(instance);
