@@ -108,6 +108,7 @@ void BuildPanel(BuildContext& b, SettingsPanel* panel, Transform* root) {
                                     ->Owner().GetComponent<Image>();
     panel->chosenColor = kChosen;
     panel->otherColor = kQuiet;
+    panel->onColor = kGo;
 
     Pill<&SettingsPanel::ExportToClipboard>(scene, "Settings.export", frame, At({-205, -215}, {390, 100}, "Export code", 40), kGo, panel);
     Pill<&SettingsPanel::ImportFromClipboard>(scene, "Settings.import", frame, At({205, -215}, {390, 100}, "Import code", 40), kGo, panel);

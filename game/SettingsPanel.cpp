@@ -47,11 +47,19 @@ void SettingsPanel::Close() {
     Hide();
 }
 
+void SettingsPanel::ShowSwitch(const Ref<Text>& label, bool on) {
+    Text* text = label.get();
+    if (!text) return;
+    text->text = on ? onText : offText;
+    // The label sits on the switch's face, which takes the colour of the state.
+    if (Transform* face = text->GetTransform().Parent())
+        if (Image* image = face->Owner().GetComponent<Image>()) image->color = on ? onColor : otherColor;
+}
+
 void SettingsPanel::ShowValues() {
-    const bool sound = InGameUI::ins() ? InGameUI::ins()->IsSoundOn : Flag(PrefKeys::IsSoundOn, true);
-    if (soundText) soundText->text = sound ? onText : offText;
-    if (offlineText) offlineText->text = Flag(PrefKeys::OfflineEarningsOn, true) ? onText : offText;
-    if (motionText) motionText->text = Flag(PrefKeys::ReduceMotion, false) ? onText : offText;
+    ShowSwitch(soundText, InGameUI::ins() ? InGameUI::ins()->IsSoundOn : Flag(PrefKeys::IsSoundOn, true));
+    ShowSwitch(offlineText, Flag(PrefKeys::OfflineEarningsOn, true));
+    ShowSwitch(motionText, Flag(PrefKeys::ReduceMotion, false));
     const NumberNotation::Kind chosen = NumberNotation::Current();
     for (std::size_t i = 0; i < notationChoices.size(); ++i)
         if (Image* face = notationChoices[i].get()) face->color = static_cast<std::size_t>(chosen) == i ? chosenColor : otherColor;

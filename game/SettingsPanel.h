@@ -25,6 +25,7 @@ public:
     Ref<Text> soundText, offlineText, motionText;
     std::array<Ref<Image>, 3> notationChoices;  // short, full, scientific
     Color chosenColor, otherColor;               // a notation button's face, chosen or not
+    Color onColor;                               // a switch's face while on (off: otherColor)
     Ref<Text> messageText;                       // one line: the code copied, or why an import was refused
     Ref<Transform> resetConfirm;                 // the reset's confirmation
     Ref<Transform> importConfirm;                // the import's confirmation
@@ -61,6 +62,7 @@ public:
 
 private:
     void ShowValues();
+    void ShowSwitch(const Ref<Text>& label, bool on);
     void Say(const std::string& line);
 
     NotCopied<std::optional<SaveCode::Values>> _offered;
