@@ -60,16 +60,20 @@ public:
 
 constexpr Color kPanel{0.12f, 0.13f, 0.2f, 0.92f};
 constexpr Color kCard{0.2f, 0.23f, 0.34f, 1};
-constexpr Color kBuy{0.22f, 0.66f, 0.32f, 1};
-constexpr Color kAd{0.95f, 0.6f, 0.15f, 1};
+// Faces under white labels are dark enough for 4.5:1; labels on the light backdrop or the gold coin are
+// dark ink.
+constexpr Color kBuy{0.13f, 0.47f, 0.22f, 1};
+constexpr Color kAd{0.68f, 0.33f, 0.03f, 1};
 constexpr Color kGrey{0.1f, 0.1f, 0.12f, 0.6f};
 constexpr Color kGold{1, 0.8f, 0.2f, 1};
 constexpr Color kTrack{0.25f, 0.27f, 0.35f, 1};
 constexpr Color kFill{0.35f, 0.8f, 1, 1};
-constexpr Color kSoundOn{0.3f, 0.7f, 0.4f, 1};
+constexpr Color kSoundOn{0.14f, 0.46f, 0.22f, 1};
 constexpr Color kSoundOff{0.55f, 0.3f, 0.3f, 1};
-constexpr Color kBadge{0.85f, 0.3f, 0.55f, 1};
+constexpr Color kBadge{0.72f, 0.2f, 0.45f, 1};
 constexpr Color kLabel = Color::white();
+constexpr Color kInk{0.16f, 0.1f, 0.2f, 1};
+constexpr Color kCoinInk{0.35f, 0.22f, 0.02f, 1};
 
 // A rectangle placed from an anchor point of its parent, with optional text.
 struct WalletTuning {
@@ -260,8 +264,10 @@ void BuildWallet(BuildContext& b, const WalletTuning& w) {
 
     GameObject* icon = MakeRect(scene, "MoneyIcon", at, w.icon);
     AddImage(icon, kGold);
-    if (!w.icon.text.empty()) AddLabel(MakeStretched(scene, "MoneyIcon.label", &icon->GetTransform()), w.icon.text, w.icon.fontSize, true);
+    if (!w.icon.text.empty())
+        AddLabel(MakeStretched(scene, "MoneyIcon.label", &icon->GetTransform()), w.icon.text, w.icon.fontSize, true)->color = kCoinInk;
     Text* counter = MakeLabel(scene, "MoneyText", at, w.counter, true);
+    counter->color = kInk;
     counter->alignment = TextAlignment::Left;
     counter->text = "0.0";
 
@@ -275,7 +281,8 @@ void BuildWallet(BuildContext& b, const WalletTuning& w) {
     flyingRect->SetSizeDelta(w.flyingIcon.size);
     AddImage(flying, kGold);
     if (!w.flyingIcon.text.empty())
-        AddLabel(MakeStretched(scene, "FlyingMoney.label", &flying->GetTransform()), w.flyingIcon.text, w.flyingIcon.fontSize, true);
+        AddLabel(MakeStretched(scene, "FlyingMoney.label", &flying->GetTransform()), w.flyingIcon.text, w.flyingIcon.fontSize, true)->color =
+            kCoinInk;
     b.templates["FlyingMoney"] = flying;
 
     wallet->_moneyText = counter;
@@ -357,10 +364,14 @@ void BuildInGameUI(BuildContext& b, const HudLayout& hud) {
 
     Text* rate = MakeLabel(scene, "InGameUI.incomeRate", at, hud.incomeRate, true);
     rate->text = "0$/sec";
+    rate->color = kInk;
     ui->moneyText = rate;
 
     GameObject* reminder = MakeRect(scene, "InGameUI.tapReminder", at, hud.tapReminder);
-    AddLabel(reminder, hud.tapReminder.text, hud.tapReminder.fontSize, true);
+    // On a plate of its own: it sits over the track, whatever colour the world has there.
+    AddImage(reminder, kPanel);
+    AddLabel(MakeStretched(scene, "InGameUI.tapReminder.label", &reminder->GetTransform()), hud.tapReminder.text,
+             hud.tapReminder.fontSize, true);
     reminder->SetActive(false);  // shown only after an idle stretch
     ui->infoArea = reminder;
 
@@ -395,6 +406,8 @@ void BuildStageProgress(BuildContext& b, const HudLayout& hud) {
     bar->fillImage = fill;
     bar->currentLevelText = MakeLabel(scene, "ProgressBar.current", at, current, true);
     bar->nextLevelText = MakeLabel(scene, "ProgressBar.next", at, next, true);
+    bar->currentLevelText->color = kInk;
+    bar->nextLevelText->color = kInk;
     barRoot->AddComponent<StageProgress>();  // after the bar's own fields, which it drives
 
     // The next-stage badge sits above the merge card; its children follow the add-coin level.

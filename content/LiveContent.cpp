@@ -58,15 +58,16 @@ constexpr int kPlaceCount = 4;
 // The look of the live panels; layout and texts come from the asset.
 constexpr Color kDim{0, 0, 0, 0.6f};
 constexpr Color kFrame{0.16f, 0.18f, 0.26f, 1};
-constexpr Color kButton{0.22f, 0.66f, 0.32f, 1};
-constexpr Color kQuietButton{0.45f, 0.47f, 0.55f, 1};
-constexpr Color kCellActive{0.96f, 0.78f, 0.3f, 1};
+// Every face under a white label is dark enough for 4.5:1.
+constexpr Color kButton{0.13f, 0.47f, 0.22f, 1};
+constexpr Color kQuietButton{0.38f, 0.4f, 0.48f, 1};
+constexpr Color kCellActive{0.6f, 0.38f, 0.04f, 1};
 constexpr Color kCellDisabled{0.4f, 0.4f, 0.45f, 1};
 constexpr Color kCellSelected{1, 1, 1, 1};
-constexpr Color kClaimed{0.1f, 0.5f, 0.2f, 0.85f};
+constexpr Color kClaimed{0.08f, 0.4f, 0.16f, 0.92f};
 constexpr Color kTrack{0.3f, 0.32f, 0.4f, 1};
-constexpr Color kMarker{0.85f, 0.3f, 0.3f, 1};
-constexpr Color kYou{0.3f, 0.75f, 1, 1};
+constexpr Color kMarker{0.75f, 0.2f, 0.2f, 1};
+constexpr Color kYou{0.1f, 0.42f, 0.68f, 1};
 
 // A rectangle placed from the centre of its parent, with optional text.
 struct Box {

@@ -5,17 +5,13 @@
 #include <chrono>
 #include <cstring>
 
+#include "app/render/Backdrop.h"
 #include "engine/ui/Text.h"
 
 namespace {
 double Since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
-
-// The backdrop: a warm light above falling to a cool shade below, like a lit table top.
-const Color kBackdropTop = Batch2D::Rgba(255, 222, 186);
-const Color kBackdropMiddle = Batch2D::Rgba(246, 186, 170);
-const Color kBackdropBottom = Batch2D::Rgba(118, 150, 196);
 }  // namespace
 
 GameRenderer::GameRenderer() : _text(_atlas, _batch), _ui(_batch, _text) {}
@@ -35,10 +31,11 @@ void GameRenderer::SetSize(int width, int height) {
 }
 
 void GameRenderer::BeginFrame() {
-    BeginFrame(kBackdropBottom);
+    BeginFrame(Backdrop::kBottom);
     const float w = static_cast<float>(_width), h = static_cast<float>(_height);
-    _batch.Gradient(0, 0, w, h * 0.55f, kBackdropTop, kBackdropMiddle);
-    _batch.Gradient(0, h * 0.55f, w, h * 0.45f + 1.f, kBackdropMiddle, kBackdropBottom);
+    const float middle = h * Backdrop::kMiddleAt;
+    _batch.Gradient(0, 0, w, middle, Backdrop::kTop, Backdrop::kMiddle);
+    _batch.Gradient(0, middle, w, h - middle + 1.f, Backdrop::kMiddle, Backdrop::kBottom);
     _batch.Flush();
 }
 
