@@ -9,6 +9,7 @@
 #include "engine/JsonFields.h"
 #include "engine/Resources.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/SettingsPanel.h"
@@ -36,6 +37,7 @@ constexpr Color kHudPanel{0.12f, 0.13f, 0.2f, 0.92f};
 constexpr float kPanelWidth = 900, kPanelHeight = 1320;
 constexpr float kLabelX = -190, kLabelWidth = 440, kToggleX = 260;
 constexpr Vec2 kToggleSize{280, 96};
+constexpr int kSortOrder = 50;
 
 Box At(Vec2 position, Vec2 size, std::string text = {}, int fontSize = 40) {
     Box box;
@@ -128,7 +130,7 @@ void BuildPanel(BuildContext& b, SettingsPanel* panel, Transform* root) {
     Transform* import = Modal(b, "SaveCode.confirm", root, {900, 1000});
     panel->importConfirm = import->Parent();
     Label(scene, "SaveCode.confirm.title", import, At({0, 400}, {820, 100}, "Import this save?", 56));
-    panel->importSummary = Label(scene, "SaveCode.summary", import, At({0, 80}, {800, 460}, "", 38), false, TextAlignment::Left);
+    panel->importSummary = Label(scene, "SaveCode.summary", import, At({0, 90}, {800, 440}, "", 38), false, TextAlignment::Left);
     Label(scene, "SaveCode.confirm.message", import, At({0, -230}, {800, 80}, "Your current save is kept aside.", 36), false);
     Pill<&SettingsPanel::ConfirmImport>(scene, "SaveCode.import", import, At({-200, -380}, {340, 110}, "Import", 44), kGo, panel);
     Pill<&SettingsPanel::CancelImport>(scene, "SaveCode.cancel", import, At({200, -380}, {340, 110}, "Cancel", 44), kQuiet, panel);
@@ -152,6 +154,9 @@ void ContentParts::BuildSettings(BuildContext& b) {
     }
     Scene& scene = b.scene;
     GameObject* root = MakeStretched(scene, "SettingsPanel", b.canvas);
+    // Over every other panel and the start screen (a code offered at start shows at once), under the
+    // flying money.
+    root->AddComponent<Canvas>()->sortOrder = kSortOrder;
     SettingsPanel* panel = root->AddComponent<SettingsPanel>();
 
     // The gear: a round HUD control like the sound switch, opposite it.

@@ -135,8 +135,6 @@ bool SettingsPanel::OfferImport(const std::string& code, std::string* why) {
     Say("");
     if (importSummary) importSummary->text = DescribeSummary(SaveCode::Summarise(*read.values));
     *_offered = std::move(read.values);
-    ShowValues();
-    Show();
     SetShown(importConfirm, true);
     return true;
 }

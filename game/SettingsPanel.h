@@ -48,8 +48,9 @@ public:
     void ExportToClipboard();
     // Reads a code from the clipboard and offers it (OfferImport).
     void ImportFromClipboard();
-    // Checks `code`; a sound one opens the confirmation with what it brings, anything else shows the
-    // one line that says why (also given in `why`) and changes nothing.
+    // Checks `code`; a sound one opens the confirmation with what it brings (over the panel, or alone
+    // when the panel is closed), anything else shows the one line that says why on the panel (also
+    // given in `why`) and changes nothing.
     bool OfferImport(const std::string& code, std::string* why = nullptr);
     void ConfirmImport();
     void CancelImport();
