@@ -7,8 +7,8 @@
 
 #include "coins/Coin.h"
 #include "coins/CoinVisualHandler.h"
-#include "coins/BonusCoin.h"
-#include "coins/BonusCoinPanel.h"
+#include "coins/SpecialCoin.h"
+#include "coins/SpecialCoinPanel.h"
 #include "content/BuildContext.h"
 #include "content/UiBuild.h"
 #include "content/ControlRegistry.h"

@@ -8,7 +8,7 @@
 #include "foundation/Prefs.h"
 #include "coins/Coin.h"
 #include "coins/CoinManager.h"
-#include "coins/BonusCoinPanel.h"
+#include "coins/SpecialCoinPanel.h"
 #include "economy/AddCoinUpgrade.h"
 #include "economy/InGameUI.h"
 #include "economy/IncomeUpgrade.h"

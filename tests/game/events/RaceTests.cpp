@@ -9,7 +9,7 @@
 #include "engine/Curve.h"
 #include "engine/Resources.h"
 #include "tests/support/TempAssets.h"
-#include "tests/game/live/LiveTestScene.h"
+#include "tests/game/events/LiveTestScene.h"
 
 using namespace livetest;
 

@@ -11,7 +11,7 @@
 #include "events/IncomeBoost.h"
 #include "events/SpeedBoost.h"
 #include "game/GameManager.h"
-#include "tests/game/boosts/BoostTestScene.h"
+#include "tests/game/events/BoostTestScene.h"
 
 using namespace boosttest;
 

@@ -1,7 +1,7 @@
 // The daily reward calendar: unlocking, one cell per calendar day, the seventh claim, bad stored data.
 #include <gtest/gtest.h>
 
-#include "tests/game/live/LiveTestScene.h"
+#include "tests/game/events/LiveTestScene.h"
 
 using namespace livetest;
 

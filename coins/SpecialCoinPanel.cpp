@@ -1,10 +1,10 @@
-// coins/BonusCoinPanel.cpp
-#include "coins/BonusCoinPanel.h"
+// coins/SpecialCoinPanel.cpp
+#include "coins/SpecialCoinPanel.h"
 
 #include <algorithm>
 
 #include "coins/CoinManager.h"
-#include "coins/BonusCoin.h"
+#include "coins/SpecialCoin.h"
 #include "economy/AddCoinUpgrade.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"

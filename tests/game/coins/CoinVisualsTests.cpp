@@ -4,7 +4,7 @@
 #include "coins/CoinVisualHandler.h"
 #include "coins/ParticlePlayer.h"
 #include "events/IncomeBoost.h"
-#include "tests/game/boosts/BoostTestScene.h"
+#include "tests/game/events/BoostTestScene.h"
 
 using namespace boosttest;
 

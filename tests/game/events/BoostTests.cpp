@@ -3,7 +3,7 @@
 
 #include "events/IncomeBoost.h"
 #include "events/SpeedBoost.h"
-#include "tests/game/boosts/BoostTestScene.h"
+#include "tests/game/events/BoostTestScene.h"
 
 using namespace boosttest;
 

@@ -1,4 +1,4 @@
-// tests/game/live/LiveTestScene.h
+// tests/game/events/LiveTestScene.h
 // A hand-built scene for the live-event tests: the wallet, the add-coin upgrade, the speed boost and
 // the live panels built from the shipped asset, a fixed wall clock, and restarts on the same store.
 #pragma once

@@ -1,4 +1,4 @@
-// tests/game/boosts/BoostTestScene.h
+// tests/game/events/BoostTestScene.h
 // A hand-built scene for boost tests: a context with a hand-driven ad service (absent, installed or
 // already initialised), and boosts with their offer button, countdown and extended popup.
 #pragma once
