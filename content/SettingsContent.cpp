@@ -93,21 +93,23 @@ void BuildPanel(BuildContext& b, SettingsPanel* panel, Transform* root) {
     panel->target = frame->Parent();
     Label(scene, "Settings.title", frame, At({0, 560}, {800, 100}, "Settings", 64));
     ToggleRow<&SettingsPanel::ToggleSound>(b, frame, panel, "Settings.sound", "Sound", 420, panel->soundText);
-    ToggleRow<&SettingsPanel::ToggleOfflineEarnings>(b, frame, panel, "Settings.offline", "Earnings while away", 290,
-                                                      panel->offlineText);
+    ToggleRow<&SettingsPanel::ToggleOfflineEarnings>(b, frame, panel, "Settings.offline", "Earnings while away", 290, panel->offlineText);
     ToggleRow<&SettingsPanel::ToggleReduceMotion>(b, frame, panel, "Settings.motion", "Reduce motion", 160, panel->motionText);
 
     Label(scene, "Settings.notation.title", frame, At({kLabelX, 40}, {kLabelWidth, 80}, "Numbers", 44), true, TextAlignment::Left);
     const Vec2 choice{250, 96};
     panel->notationChoices[0] = Pill<&SettingsPanel::ChooseShortNotation>(scene, "Settings.notation.short", frame,
                                                                           At({-270, -70}, choice, "1.23M", 40), kQuiet, panel)
-                                    ->Owner().GetComponent<Image>();
-    panel->notationChoices[1] = Pill<&SettingsPanel::ChooseFullNotation>(scene, "Settings.notation.full", frame,
-                                                                         At({0, -70}, choice, "1234567", 40), kQuiet, panel)
-                                    ->Owner().GetComponent<Image>();
+                                    ->Owner()
+                                    .GetComponent<Image>();
+    panel->notationChoices[1] =
+        Pill<&SettingsPanel::ChooseFullNotation>(scene, "Settings.notation.full", frame, At({0, -70}, choice, "1234567", 40), kQuiet, panel)
+            ->Owner()
+            .GetComponent<Image>();
     panel->notationChoices[2] = Pill<&SettingsPanel::ChooseScientificNotation>(scene, "Settings.notation.scientific", frame,
                                                                                At({270, -70}, choice, "1.23e6", 40), kQuiet, panel)
-                                    ->Owner().GetComponent<Image>();
+                                    ->Owner()
+                                    .GetComponent<Image>();
     panel->chosenColor = kChosen;
     panel->otherColor = kQuiet;
     panel->onColor = kGo;
@@ -122,8 +124,8 @@ void BuildPanel(BuildContext& b, SettingsPanel* panel, Transform* root) {
     Transform* reset = Modal(b, "Settings.resetConfirm", root, {860, 600});
     panel->resetConfirm = reset->Parent();
     Label(scene, "Settings.resetConfirm.title", reset, At({0, 200}, {780, 100}, "Reset all progress?", 56));
-    Label(scene, "Settings.resetConfirm.message", reset, At({0, 40}, {780, 160}, "Your current save is kept aside; your settings stay.", 38),
-          false);
+    Label(scene, "Settings.resetConfirm.message", reset,
+          At({0, 40}, {780, 160}, "Your current save is kept aside; your settings stay.", 38), false);
     Pill<&SettingsPanel::ConfirmReset>(scene, "Settings.reset.confirm", reset, At({-190, -180}, {330, 110}, "Reset", 44), kDanger, panel);
     Pill<&SettingsPanel::CancelReset>(scene, "Settings.reset.cancel", reset, At({190, -180}, {330, 110}, "Cancel", 44), kQuiet, panel);
 

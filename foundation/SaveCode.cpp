@@ -100,12 +100,9 @@ std::optional<Values> ValuesOf(const json& body) {
             if (key.empty()) return std::nullopt;
             if (kind == "int" && v.is_number_integer() && v.get<long long>() >= INT32_MIN && v.get<long long>() <= INT32_MAX)
                 out[key] = static_cast<std::int32_t>(v.get<long long>());
-            else if (kind == "float" && v.is_number() && std::isfinite(v.get<double>()))
-                out[key] = v.get<double>();
-            else if (kind == "text" && v.is_string())
-                out[key] = v.get<std::string>();
-            else
-                return std::nullopt;
+            else if (kind == "float" && v.is_number() && std::isfinite(v.get<double>())) out[key] = v.get<double>();
+            else if (kind == "text" && v.is_string()) out[key] = v.get<std::string>();
+            else return std::nullopt;
             const PrefKeys::Entry* known = Known(key);
             if (known && known->type != TypeOf(out[key])) return std::nullopt;
         }

@@ -40,7 +40,7 @@ ReadResult Read(std::string_view code);
 struct Summary {
     double money = 0;
     std::int32_t incomeLevel = 0, speedLevel = 0, addCoinLevel = 0, mergeLevel = 0;
-    int coins = 0;                 // coins on the track
+    int coins = 0;                   // coins on the track
     std::int32_t collectedDay = -1;  // index of the last daily reward claimed, -1 for none
     bool raceRunning = false;
     double raceProgress = 0;

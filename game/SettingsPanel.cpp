@@ -12,8 +12,7 @@
 
 namespace {
 // Kept through a reset: how the player likes the game, not how far they got.
-constexpr const char* kSettingKeys[] = {PrefKeys::IsSoundOn, PrefKeys::NumberNotation, PrefKeys::OfflineEarningsOn,
-                                        PrefKeys::ReduceMotion};
+constexpr const char* kSettingKeys[] = {PrefKeys::IsSoundOn, PrefKeys::NumberNotation, PrefKeys::OfflineEarningsOn, PrefKeys::ReduceMotion};
 
 void SetShown(const Ref<Transform>& view, bool shown) {
     if (view) view->Owner().SetActive(shown);
@@ -158,7 +157,7 @@ std::string SettingsPanel::DescribeSummary(const SaveCode::Summary& s) {
     const auto level = [](std::int32_t l) { return std::to_string(static_cast<long long>(l) + 1); };
     std::string out = "Money: " + FormatAmount("0.0", s.money) + "$\n";
     out += "Levels: income " + level(s.incomeLevel) + ", speed " + level(s.speedLevel) + ", add coin " + level(s.addCoinLevel) +
-           ", merge " + level(s.mergeLevel) + "\n";
+        ", merge " + level(s.mergeLevel) + "\n";
     out += "Coins on the track: " + std::to_string(s.coins) + "\n";
     out += s.collectedDay >= 0 ? "Daily reward: day " + std::to_string(s.collectedDay + 1) + " claimed\n"
                                : std::string("Daily reward: none claimed yet\n");

@@ -24,12 +24,12 @@ public:
     // Set in the scene.
     Ref<Text> soundText, offlineText, motionText;
     std::array<Ref<Image>, 3> notationChoices;  // short, full, scientific
-    Color chosenColor, otherColor;               // a notation button's face, chosen or not
-    Color onColor;                               // a switch's face while on (off: otherColor)
-    Ref<Text> messageText;                       // one line: the code copied, or why an import was refused
-    Ref<Transform> resetConfirm;                 // the reset's confirmation
-    Ref<Transform> importConfirm;                // the import's confirmation
-    Ref<Text> importSummary;                     // what the code brings
+    Color chosenColor, otherColor;              // a notation button's face, chosen or not
+    Color onColor;                              // a switch's face while on (off: otherColor)
+    Ref<Text> messageText;                      // one line: the code copied, or why an import was refused
+    Ref<Transform> resetConfirm;                // the reset's confirmation
+    Ref<Transform> importConfirm;               // the import's confirmation
+    Ref<Text> importSummary;                    // what the code brings
     std::string onText = "On", offText = "Off";
 
     void Open();

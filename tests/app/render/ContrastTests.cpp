@@ -78,8 +78,8 @@ std::vector<std::string> Failures(const std::string& state) {
         if (y < 0 || y > height) continue;
         bool covered = false;
         for (std::size_t k = i + 1; k < order.size() && !covered; ++k)
-            if (const auto* image = dynamic_cast<const Image*>(order[k]); image && image->Rect() && image->EffectiveColor().a >= 0.5f &&
-                                                                           BoxOf(*image).Contains(x, y))
+            if (const auto* image = dynamic_cast<const Image*>(order[k]);
+                image && image->Rect() && image->EffectiveColor().a >= 0.5f && BoxOf(*image).Contains(x, y))
                 covered = true;
         if (covered) continue;
         Color behind = Backdrop::At(1.f - y / height);
@@ -141,23 +141,63 @@ void OfferBoosts(TestGame& game) {
 
 const PanelState kStates[] = {
     {"tap to start", kNothing, [](TestGame& game) { game.Frames(30); }},
-    {"playing, with the reminder", kNothing, [](TestGame& game) { Start(game); game.Advance(12); }},
-    {"a large total and prices", [](TestGame& game) { game.ctx().prefs().SetFloat(PrefKeys::MoneyCount, 5e6); game.ctx().prefs().SetInt(PrefKeys::AddCoinUpgrade, 11); },
+    {"playing, with the reminder", kNothing,
+     [](TestGame& game) {
+         Start(game);
+         game.Advance(12);
+     }},
+    {"a large total and prices",
+     [](TestGame& game) {
+         game.ctx().prefs().SetFloat(PrefKeys::MoneyCount, 5e6);
+         game.ctx().prefs().SetInt(PrefKeys::AddCoinUpgrade, 11);
+     },
      [](TestGame& game) { StartPastTheDailyReward(game); }},
     {"daily reward", [](TestGame& game) { game.ctx().prefs().SetInt(PrefKeys::AddCoinUpgrade, 3); }, Start},
-    {"race offer", [](TestGame& game) { game.ctx().prefs().SetInt(PrefKeys::AddCoinUpgrade, 11); game.ctx().prefs().SetFloat(PrefKeys::MoneyCount, 1e5); },
-     [](TestGame& game) { StartPastTheDailyReward(game); Press("AddCoinUpgrade"); game.Frames(60); }},
-    {"race running", [](TestGame& game) { game.ctx().prefs().SetInt(PrefKeys::AddCoinUpgrade, 11); game.ctx().prefs().SetFloat(PrefKeys::MoneyCount, 1e5); },
-     [](TestGame& game) { StartPastTheDailyReward(game); Press("AddCoinUpgrade"); game.Frames(60); Press("RacePanel.start"); game.Frames(120); }},
-    {"race finished", [](TestGame& game) {
+    {"race offer",
+     [](TestGame& game) {
+         game.ctx().prefs().SetInt(PrefKeys::AddCoinUpgrade, 11);
+         game.ctx().prefs().SetFloat(PrefKeys::MoneyCount, 1e5);
+     },
+     [](TestGame& game) {
+         StartPastTheDailyReward(game);
+         Press("AddCoinUpgrade");
+         game.Frames(60);
+     }},
+    {"race running",
+     [](TestGame& game) {
+         game.ctx().prefs().SetInt(PrefKeys::AddCoinUpgrade, 11);
+         game.ctx().prefs().SetFloat(PrefKeys::MoneyCount, 1e5);
+     },
+     [](TestGame& game) {
+         StartPastTheDailyReward(game);
+         Press("AddCoinUpgrade");
+         game.Frames(60);
+         Press("RacePanel.start");
+         game.Frames(120);
+     }},
+    {"race finished",
+     [](TestGame& game) {
          game.ctx().prefs().SetInt(PrefKeys::AddCoinUpgrade, 12);
          game.ctx().prefs().SetString(PrefKeys::RaceStartDate, "2020-01-01T00:00:00.0000000Z");
          game.ctx().prefs().SetFloat(PrefKeys::PlayerRaceProgress, 100000);
-     }, [](TestGame& game) { StartPastTheDailyReward(game); game.Frames(120); }},
-    {"special coin offered", [](TestGame& game) { game.ctx().prefs().SetInt(PrefKeys::AddCoinUpgrade, 7); game.ctx().prefs().SetFloat(PrefKeys::MoneyCount, 1e5); },
-     [](TestGame& game) { StartPastTheDailyReward(game); Press("AddCoinUpgrade"); game.Frames(60); }},
+     },
+     [](TestGame& game) {
+         StartPastTheDailyReward(game);
+         game.Frames(120);
+     }},
+    {"special coin offered",
+     [](TestGame& game) {
+         game.ctx().prefs().SetInt(PrefKeys::AddCoinUpgrade, 7);
+         game.ctx().prefs().SetFloat(PrefKeys::MoneyCount, 1e5);
+     },
+     [](TestGame& game) {
+         StartPastTheDailyReward(game);
+         Press("AddCoinUpgrade");
+         game.Frames(60);
+     }},
     {"boosts offered", kNothing, OfferBoosts},
-    {"a boost running", kNothing, [](TestGame& game) {
+    {"a boost running", kNothing,
+     [](TestGame& game) {
          OfferBoosts(game);
          Press("IncomeBoost");
          game.Frames(2);
@@ -166,9 +206,20 @@ const PanelState kStates[] = {
          game.Frames(60);
      }},
     {"settings", kNothing, OpenSettings},
-    {"settings, a message", kNothing, [](TestGame& game) { OpenSettings(game); Press("Settings.export"); game.Frames(2); }},
-    {"settings, reset confirmation", kNothing, [](TestGame& game) { OpenSettings(game); Press("Settings.reset"); game.Frames(30); }},
-    {"settings, import confirmation", kNothing, [](TestGame& game) {
+    {"settings, a message", kNothing,
+     [](TestGame& game) {
+         OpenSettings(game);
+         Press("Settings.export");
+         game.Frames(2);
+     }},
+    {"settings, reset confirmation", kNothing,
+     [](TestGame& game) {
+         OpenSettings(game);
+         Press("Settings.reset");
+         game.Frames(30);
+     }},
+    {"settings, import confirmation", kNothing,
+     [](TestGame& game) {
          OpenSettings(game);
          SettingsPanel::ins()->OfferImport(SaveCode::Export(game.ctx().prefs()));
          game.Frames(30);

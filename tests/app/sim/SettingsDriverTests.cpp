@@ -156,7 +156,8 @@ TEST_F(SettingsDriver, ADamagedForeignOrNewerCodeIsRefusedWithOneLineAndChangesN
         std::string code;
         const char* says;
     };
-    for (const Case& c : {Case{flipped, "damaged"}, Case{"my save: 42 money", "not a spiralmill save code"}, Case{newer, "newer version"}}) {
+    for (const Case& c :
+         {Case{flipped, "damaged"}, Case{"my save: 42 money", "not a spiralmill save code"}, Case{newer, "newer version"}}) {
         const json r = Send({{"cmd", "import"}, {"code", c.code}});
         EXPECT_FALSE(r["ok"].get<bool>()) << c.code;
         EXPECT_NE(r["error"].get<std::string>().find(c.says), std::string::npos) << r.dump();
