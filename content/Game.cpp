@@ -1,11 +1,10 @@
 // content/Game.cpp
 #include "content/Game.h"
 
-#include "content/SceneBuilder.h"
-
 #include <cstdio>
 #include <filesystem>
 
+#include "content/SceneBuilder.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
@@ -31,6 +30,7 @@ void Game::MakeContext() {
     o.seed = _options.seed;
     o.assetsDirectory = _options.assetsDirectory;
     o.logToStderr = _options.logToStderr;
+    o.presented = _options.presented;
     _context = std::make_unique<Context>(o);
     if (_options.logSink) _context->log.AddSink(_options.logSink);
     if (!_options.locale.empty()) _context->locale = Locale::FromName(_options.locale);

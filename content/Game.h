@@ -32,6 +32,8 @@ struct GameOptions {
     int clockOffsetMinutes = 0;
     // Told of every batch the preference store writes, across restarts (not owned; outlives the game).
     PreferenceCommitObserver* commitObserver = nullptr;
+    // False: nothing shows this game, and presentation-only work is skipped (Context::presented).
+    bool presented = true;
     // The system clipboard save codes go through (not owned; outlives the game); none: the game's own.
     Clipboard* clipboard = nullptr;
 };

@@ -214,7 +214,8 @@ void RacePanel::OnNotationChanged() {
 }
 
 void RacePanel::WriteProgressText() {
-    if (PlayerProgressText) PlayerProgressText->text = FormatAmount("0.0", *playerRaceProgress) + "$";
+    // Written at every payment while a race runs; only a viewer reads it.
+    if (PlayerProgressText && Context::Current()->presented) PlayerProgressText->text = FormatAmount("0.0", *playerRaceProgress) + "$";
 }
 
 float RacePanel::PlayerFraction() const {

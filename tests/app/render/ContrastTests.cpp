@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/render/Backdrop.h"
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
 #include "content/ControlRegistry.h"
+#include "engine/Resources.h"
 #include "engine/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
@@ -25,6 +30,23 @@
 #include "tests/support/TestGame.h"
 
 namespace {
+
+// The backdrop the renderer draws (assets/Palette.json, "world"): top to middle over the upper 55% of the
+// screen, middle to bottom below.
+Color BackdropAt(float down) {
+    static const auto colours = [] {
+        std::ifstream in(Context::Current()->resources().PathOf("Palette"));
+        const nlohmann::json world = nlohmann::json::parse(in, nullptr, false)["world"];
+        const auto get = [&](const char* key) {
+            const auto& v = world[key];
+            return Color{v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), 1};
+        };
+        return std::array<Color, 3>{get("backdropTop"), get("backdropMiddle"), get("backdropBottom")};
+    }();
+    const float t = std::clamp(down, 0.f, 1.f);
+    if (t < 0.55f) return Color::Lerp(colours[0], colours[1], t / 0.55f);
+    return Color::Lerp(colours[1], colours[2], (t - 0.55f) / 0.45f);
+}
 
 float Linear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
 float Luminance(Color c) { return 0.2126f * Linear(c.r) + 0.7152f * Linear(c.g) + 0.0722f * Linear(c.b); }
@@ -82,7 +104,7 @@ std::vector<std::string> Failures(const std::string& state) {
                 image && image->Rect() && image->EffectiveColor().a >= 0.5f && BoxOf(*image).Contains(x, y))
                 covered = true;
         if (covered) continue;
-        Color behind = Backdrop::At(1.f - y / height);
+        Color behind = BackdropAt(1.f - y / height);
         for (std::size_t k = 0; k < i; ++k) {
             const auto* image = dynamic_cast<const Image*>(order[k]);
             if (!image || !image->Rect() || !image->Owner().ActiveInHierarchy()) continue;
