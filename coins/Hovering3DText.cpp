@@ -16,6 +16,7 @@
 #include "foundation/Formats.h"
 #include "foundation/GameData.h"
 #include "game/GameManager.h"
+#include "game/ReducedMotion.h"
 
 namespace {
 constexpr float kPunchSeconds = 0.25f;
@@ -152,7 +153,8 @@ void Hovering3DText::Initialize(double amount, Hovering3DText* self) {
     // A text taken again restarts from its own scale, whatever an interrupted punch left.
     t.SetLocalScale(*_baseScale);
 
-    *_punch = Tween::PunchScale(t, Vec3{punchScale, punchScale, punchScale}, kPunchSeconds, kPunchVibrato, kPunchElasticity);
+    if (!IsMotionReduced())
+        *_punch = Tween::PunchScale(t, Vec3{punchScale, punchScale, punchScale}, kPunchSeconds, kPunchVibrato, kPunchElasticity);
     // Both start values are in place now (the text was just placed), and each tween starts from
     // the value it finds on its first step.
     const float startY = GetTransform().Position().y;

@@ -10,6 +10,7 @@
 #include "engine/Scene.h"
 #include "engine/tween/Tween.h"
 #include "foundation/GameData.h"
+#include "game/ReducedMotion.h"
 
 namespace {
 // Live as a coin on the track: neither destroyed nor on its way out (an idle coin that removed
@@ -105,7 +106,9 @@ void SpecialCoinPanel::Show() {
     activeImage->Owner().SetActive(true);
     Transform& button = *activeImage;
     Tween::KillTarget(&button);
-    Tween::Scale(button, 1.0f, 0.5f).From(0.0f);
+    // With motion turned down the offer is simply there, at its full size.
+    if (IsMotionReduced()) button.SetLocalScale(Vec3{1, 1, 1});
+    else Tween::Scale(button, 1.0f, 0.5f).From(0.0f);
 }
 
 void SpecialCoinPanel::Hide() {

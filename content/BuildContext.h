@@ -52,4 +52,5 @@ void BuildEvents(BuildContext& b);    // boosts and the special coin
 void BuildLive(BuildContext& b);      // daily reward and race
 void BuildServices(BuildContext& b);  // ad placements, rate prompt
 void BuildPlayer(BuildContext& b);    // session record, earnings while away, statistics
+void BuildSettings(BuildContext& b);  // the gear, the settings panel and its confirmations
 }  // namespace ContentParts

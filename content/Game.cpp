@@ -1,6 +1,9 @@
 // content/Game.cpp
 #include "content/Game.h"
 
+#include <cstdio>
+#include <filesystem>
+
 #include "content/SceneBuilder.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Resources.h"
@@ -9,6 +12,7 @@
 #include "foundation/GameData.h"
 #include "foundation/Prefs.h"
 #include "game/DebugOptions.h"
+#include "game/ProgressReplacement.h"
 #include "platform/AdConfig.h"
 #include "platform/PlatformServices.h"
 
@@ -63,6 +67,7 @@ bool Game::Build(std::string* error) {
     }
     _writesAtStart.clear();
     ctx.prefs().SetCommitObserver(_options.commitObserver);
+    if (_options.clipboard) PlatformServices::Current().InstallClipboard(_options.clipboard);
     PrefKeys::ReportMistyped(ctx.prefs());
     if (_options.ads != GameOptions::Ads::None) {
         std::string why;
@@ -81,7 +86,71 @@ bool Game::Build(std::string* error) {
 }
 
 void Game::Tick(double unscaledDt) {
-    if (_started) _context->Tick(unscaledDt);
+    if (!_started) return;
+    _context->Tick(unscaledDt);
+    if (Context::Current() != _context.get()) return;
+    if (std::optional<ProgressReplacement> replacement = ProgressReplacements::Take()) ReplaceProgress(*replacement);
+}
+
+namespace {
+bool Exists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+}  // namespace
+
+bool Game::KeepAside(const char* why, std::string* where) {
+    PreferenceStore& store = _context->prefs();
+    store.Flush();
+    if (!_options.storePath) {
+        KeptSave kept{"memory", SaveCode::Collect(store)};
+        _keptAside.push_back(std::move(kept));
+        *where = "memory (kept by the running game)";
+        return true;
+    }
+    // Named like the store that --reset moves aside, with the wall clock's time: a whole store file
+    // that --store opens as it is.
+    const DateTime now = _context->clock.UtcNow();
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", now.Year(), now.Month(), now.Day(), now.Hour(), now.Minute(),
+                  now.Second());
+    const std::string base = *_options.storePath + "." + why + "-" + stamp;
+    std::string path = base;
+    for (int n = 2; Exists(path) || Exists(path + "-wal"); ++n) path = base + "-" + std::to_string(n);
+    auto copy = SqlitePreferenceStore::Open(path);
+    if (!copy) return false;
+    SaveCode::Values values;
+    for (const std::string& key : store.Keys())
+        if (auto v = store.Get(key)) {
+            copy->Set(key, *v);
+            values.emplace(key, std::move(*v));
+        }
+    copy->Flush();
+    if (copy->HasPendingChanges()) return false;
+    _keptAside.push_back({path, std::move(values)});
+    *where = path;
+    return true;
+}
+
+void Game::ReplaceProgress(const ProgressReplacement& replacement) {
+    const bool reset = replacement.why == ProgressReplacement::Why::Reset;
+    std::string where;
+    if (!KeepAside(reset ? "reset" : "import", &where)) {
+        // Nothing is replaced unless the old save is safe.
+        Log::Error(std::string(reset ? "Progress was not reset" : "The save code was not imported") +
+                   ": the current save could not be kept aside (see the log above); it stays as it was");
+        return;
+    }
+    PreferenceStore& store = _context->prefs();
+    for (const std::string& key : store.Keys())
+        if (!replacement.values.count(key)) store.DeleteKey(key);
+    for (const auto& [key, value] : replacement.values) store.Set(key, value);
+    store.Flush();
+    Log::Info(std::string(reset ? "Progress reset" : "Save code imported") + "; the previous save is kept aside in " + where);
+    std::string error;
+    if (!Restart(&error)) Log::Error("The game could not start again after the " + std::string(reset ? "reset" : "import") + ": " + error);
+    // The caller's scope still names the context that is gone: the new one takes its place.
+    ContextScope::Rebind(*_context);
 }
 
 bool Game::Restart(std::string* error) { return Restart(error, ClosedGap{}); }

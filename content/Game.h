@@ -13,8 +13,10 @@
 #include "engine/DateTime.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
+#include "foundation/SaveCode.h"
 
 class AdNetwork;
+class Clipboard;
 
 struct GameOptions {
     std::uint32_t seed = 1;
@@ -32,6 +34,15 @@ struct GameOptions {
     PreferenceCommitObserver* commitObserver = nullptr;
     // False: nothing shows this game, and presentation-only work is skipped (Context::presented).
     bool presented = true;
+    // The system clipboard save codes go through (not owned; outlives the game); none: the game's own.
+    Clipboard* clipboard = nullptr;
+};
+
+// A save put aside before a reset or an import replaced it: the file it was copied to, or, for an
+// in-memory store, its values kept by the game.
+struct KeptSave {
+    std::string where;
+    SaveCode::Values values;
 };
 
 class Game {
@@ -46,7 +57,8 @@ public:
     bool Start(std::string* error);
     bool IsStarted() const { return _started; }
 
-    // One frame of `unscaledDt` seconds.
+    // One frame of `unscaledDt` seconds. A reset or import asked for during the frame is carried out
+    // after it: the game starts again, and if this game's context was current it is the new one now.
     void Tick(double unscaledDt);
     // Closes the game (preferences flushed, scene torn down with its hooks) and starts it again on
     // the same store. The wall clock carries over: it is the world's, not the game's.
@@ -63,13 +75,18 @@ public:
 
     Context& context() { return *_context; }
     const GameOptions& options() const { return _options; }
+    // Every save put aside by a reset or an import, oldest first.
+    const std::vector<KeptSave>& KeptAside() const { return _keptAside; }
 
 private:
     void MakeContext();
     bool Build(std::string* error);
+    void ReplaceProgress(const struct ProgressReplacement& replacement);
+    bool KeepAside(const char* why, std::string* where);
 
     GameOptions _options;
     std::unique_ptr<Context> _context;
     bool _started = false;
     std::vector<std::pair<std::string, std::optional<PrefValue>>> _writesAtStart;  // applied once the store is open
+    std::vector<KeptSave> _keptAside;
 };

@@ -83,6 +83,7 @@ bool Build(std::string* error) {
     if (b.Ok()) ContentParts::BuildLive(b);
     if (b.Ok()) ContentParts::BuildServices(b);
     if (b.Ok()) ContentParts::BuildPlayer(b);
+    if (b.Ok()) ContentParts::BuildSettings(b);
     if (!b.Ok()) {
         if (error) *error = b.error;
         return false;

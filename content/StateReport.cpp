@@ -26,6 +26,7 @@
 #include "events/IncomeBoost.h"
 #include "events/RacePanel.h"
 #include "events/SpeedBoost.h"
+#include "game/SettingsPanel.h"
 #include "game/SpeedManager.h"
 #include "game/TapToStart.h"
 #include "platform/PlatformServices.h"
@@ -201,6 +202,13 @@ json Build(Context& ctx) {
     }
     state["topPanel"] = KeyActions::TopPanel();
     state["statistics"] = StatisticsJson(Statistics::Read());
+    if (SettingsPanel* s = SettingsPanel::ins()) {
+        panels["Settings"] = s->IsShown();
+        panels["Settings.resetConfirm"] = Shown(s->resetConfirm);
+        panels["SaveCode.confirm"] = Shown(s->importConfirm);
+        texts["settings.message"] = TextOf(s->messageText);
+        texts["SaveCode.summary"] = TextOf(s->importSummary);
+    }
     state["panels"] = panels;
     state["texts"] = texts;
     state["overflow"] = Overflow();

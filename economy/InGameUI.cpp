@@ -86,9 +86,11 @@ void InGameUI::OnMove(float /*position*/, SpeedState* state) {
 void InGameUI::ShowRate(float rate) {
     if (!moneyText) return;
     const char separator = Context::Current()->locale.decimalSeparator;
-    if (rate == *_shownRate && separator == *_shownSeparator) return;
+    const NumberNotation::Kind notation = NumberNotation::Current();
+    if (rate == *_shownRate && separator == *_shownSeparator && notation == *_shownNotation) return;
     *_shownRate = rate;
     *_shownSeparator = separator;
+    *_shownNotation = notation;
     moneyText->text = FormatAmount("0.##", rate) + "$/sec";
 }
 

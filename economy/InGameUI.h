@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "foundation/GenericUIPanel.h"
+#include "foundation/NumberNotation.h"
 #include "foundation/Prefs.h"
 
 class Image;
@@ -53,4 +54,5 @@ private:
     // The rate and separator on the label now: an unchanged rate is not formatted again each frame.
     NotCopied<float> _shownRate;
     NotCopied<char> _shownSeparator;
+    NotCopied<NumberNotation::Kind> _shownNotation;
 };

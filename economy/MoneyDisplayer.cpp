@@ -17,6 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "foundation/Formats.h"
+#include "game/ReducedMotion.h"
 
 void EaseChoice::ApplyTo(TweenHandle tween) const {
     if (curve) tween.SetEase(*curve);
@@ -93,8 +94,11 @@ AxisBox MoneyDisplayer::GetRectTransformBounds(const RectTransform& element) {
     return box;
 }
 
+void MoneyDisplayer::OnDestroyed() { NumberNotation::OnChanged.Remove(this, &MoneyDisplayer::OnNotationChanged); }
+
 void MoneyDisplayer::OnFirstFrame() {
     rectTransform = dynamic_cast<RectTransform*>(&GetTransform());
+    NumberNotation::OnChanged.Add(this, &MoneyDisplayer::OnNotationChanged);
     WriteCounter(GetMoney());
     mainCamera = Camera::Main();
     if (RectTransform* icon = _moneyImage.get()) {
@@ -145,6 +149,7 @@ void MoneyDisplayer::PulseIcon() {
     // Back to the rest scale first, so pulses restart rather than stack.
     Tween::RewindTarget(icon, true);
     Tween::KillTarget(icon, false);
+    if (IsMotionReduced()) return;
     Tween::Scale(*icon, 1.75f, 0.3f).SetEase(Ease::InOutQuad).SetLoops(2, LoopType::Yoyo);
 }
 

@@ -102,8 +102,11 @@ public:
     TweenHandle ActiveTween() const { return *_activeTween; }
 
     void OnFirstFrame() override;
+    void OnDestroyed() override;
 
 private:
+    // The player chose another notation: the counter shows the total in it at once.
+    void OnNotationChanged() { WriteCounter(GetMoney()); }
     // The change as the store took it goes into the statistics: a rise as earned from `source`, a fall as spent.
     void ChangeTotal(double amount, MoneySource source);
     // The stored total; one that is not a finite number (a damaged store) is said once and replaced

@@ -20,6 +20,7 @@
 #include "foundation/MonoSingleton.h"
 #include "foundation/Prefs.h"
 #include "game/GameManager.h"
+#include "game/ReducedMotion.h"
 #include "platform/AdNetwork.h"
 #include "platform/PlatformServices.h"
 #include "foundation/Statistics.h"
@@ -68,6 +69,7 @@ public:
 
     void OnDestroyed() override {
         MoneyDisplayer::OnMoneyChanged.Remove(this, &Upgrade::OnMoneyChangedHandler);
+        NumberNotation::OnChanged.Remove(this, &Upgrade::UpdateButton);
         if (AdNetwork* ads = SubscribedAds()) {
             ads->Rewarded().DisplayFailed.Remove(this, &Upgrade::OnRewardedAdDisplayFailed);
             ads->Rewarded().Hidden.Remove(this, &Upgrade::OnRewardedAdHidden);
@@ -166,6 +168,8 @@ protected:
         maxLevel = static_cast<int>(upgradeCosts->size());
         UpdateButton();
         MoneyDisplayer::OnMoneyChanged.Add(this, &Upgrade::OnMoneyChangedHandler);
+        // The price label is written in the player's notation.
+        NumberNotation::OnChanged.Add(this, &Upgrade::UpdateButton);
         if (AdNetwork* ads = PlatformServices::Current().ads()) {
             ads->Rewarded().DisplayFailed.Add(this, &Upgrade::OnRewardedAdDisplayFailed);
             ads->Rewarded().Hidden.Add(this, &Upgrade::OnRewardedAdHidden);
@@ -178,7 +182,7 @@ protected:
         Transform& transform = this->GetTransform();
         Tween::KillTarget(&transform);
         transform.SetLocalScale(Vec3{1, 1, 1});
-        Tween::Scale(transform, 0.8f, 0.1f).SetLoops(2, LoopType::Yoyo);
+        if (!IsMotionReduced()) Tween::Scale(transform, 0.8f, 0.1f).SetLoops(2, LoopType::Yoyo);
     }
 
     NotCopied<std::optional<IntPref>> currentUpgradeLevel;

@@ -89,6 +89,12 @@ ContextScope::ContextScope(Context& context)
     Log::SetCurrent(&context.log);
 }
 
+void ContextScope::Rebind(Context& context) {
+    g_current = &context;
+    ContextSlots::SetCurrent(&context.slots);
+    Log::SetCurrent(&context.log);
+}
+
 ContextScope::~ContextScope() {
     g_current = _previous;
     ContextSlots::SetCurrent(_previousSlots);

@@ -117,6 +117,9 @@ public:
     ~ContextScope();
     ContextScope(const ContextScope&) = delete;
     ContextScope& operator=(const ContextScope&) = delete;
+    // Makes `context` current in place of the one a caller's scope entered, when the owner replaced that
+    // context inside the scope (a game started again); the scope's end still restores what came before it.
+    static void Rebind(Context& context);
 
 private:
     Context* _previous;

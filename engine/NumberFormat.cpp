@@ -346,6 +346,20 @@ void AppendShortNotation(std::string& out, double value, const Locale& locale) {
     }
 }
 
+void AppendScientificNotation(std::string& out, double value, const Locale& locale) {
+    if (AppendNonFinite(out, value)) return;
+    Decimal d = ToDecimal(value, 15);
+    RoundSignificant(d, 3);
+    const auto digit = [&](int i) { return i < d.count ? d.digits[i] : '0'; };
+    if (d.negative && !IsZero(d)) out += '-';
+    out += digit(0);
+    out += locale.decimalSeparator;
+    out += digit(1);
+    out += digit(2);
+    out += 'e';
+    out += std::to_string(IsZero(d) ? 0 : d.exponent);
+}
+
 namespace {
 
 template <class Real>

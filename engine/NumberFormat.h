@@ -79,6 +79,10 @@ inline constexpr double kShortNotationFrom = 1e6;
 // the value is written against "M" all the same ("0.500M"), so callers switch at kShortNotationFrom.
 // Non-finite values print as FormatNumber prints them.
 void AppendShortNotation(std::string& out, double value, const Locale& locale);
+// Scientific notation for the same amounts: three significant digits, the locale's decimal separator
+// and the power of ten ("1.23e6", "4.56e10", "-2.50e6"), rounded as short notation rounds.
+// Non-finite values print as FormatNumber prints them.
+void AppendScientificNotation(std::string& out, double value, const Locale& locale);
 
 // Parses a number written in data files: optional spaces/tabs around, optional sign, digits with an
 // optional "." fraction (".5" and "5." are accepted), optional exponent. The point is the only

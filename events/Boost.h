@@ -18,6 +18,7 @@
 #include "foundation/Formats.h"
 #include "foundation/MonoSingleton.h"
 #include "game/GameManager.h"
+#include "game/ReducedMotion.h"
 #include "platform/AdNetwork.h"
 #include "platform/PlatformServices.h"
 
@@ -54,7 +55,7 @@ public:
     void OnClick() {
         Transform& own = this->GetTransform();
         Tween::KillTarget(&own);
-        Tween::Scale(own, 0.8f, 0.1f).From(1.0f).SetLoops(2, LoopType::Yoyo);
+        if (!IsMotionReduced()) Tween::Scale(own, 0.8f, 0.1f).From(1.0f).SetLoops(2, LoopType::Yoyo);
         ShowRewardAd(false);
     }
     void OnExtendedClick() { ShowRewardAd(true); }

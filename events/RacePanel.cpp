@@ -81,6 +81,7 @@ void RacePanel::OnFirstFrame() {
     SetShown(ClaimButton, false);
     SetShown(ContinueButton, false);
     ShowOfferButton(!HasRace() && raceOfferKept.GetValue());
+    NumberNotation::OnChanged.Add(this, &RacePanel::OnNotationChanged);
     if (AddCoinUpgrade* upgrade = AddCoinUpgrade::ins()) {
         upgrade->OnUpgraded.Add(this, &RacePanel::OnAddCoinUpgraded);
         *_upgrade = upgrade;
@@ -98,6 +99,7 @@ void RacePanel::OnFirstFrame() {
 
 void RacePanel::OnDestroyed() {
     DetachMoney();
+    NumberNotation::OnChanged.Remove(this, &RacePanel::OnNotationChanged);
     if (*_upgrade) _upgrade->get()->OnUpgraded.Remove(this, &RacePanel::OnAddCoinUpgraded);
     _upgrade->Reset();
 }
@@ -205,6 +207,11 @@ void RacePanel::OnMoneyChanged(double prev, double after) {
     if (!(after > prev)) return;
     *playerRaceProgress += after - prev;
     playerRaceProgressPref.SetValue(*playerRaceProgress);
+    WriteProgressText();
+}
+
+void RacePanel::OnNotationChanged() {
+    WriteOfferTexts();
     WriteProgressText();
 }
 

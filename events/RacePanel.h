@@ -92,6 +92,8 @@ private:
     // The shown half: the finish panel closes and the track leaves unless a new race needs it.
     void CloseFinish();
     void OnMoneyChanged(double prev, double after);
+    // Amounts on the panel and the in-game progress, written again in the player's new notation.
+    void OnNotationChanged();
     Routine RaceCountDownRoutine();
     void UpdatePositions(float position);
     void TransitionToIngame();

@@ -10,6 +10,7 @@
 #include "platform/AdNetwork.h"
 #include "platform/AnalyticsSdk.h"
 #include "platform/AttributionSdk.h"
+#include "platform/Clipboard.h"
 #include "platform/DebugOptionsRegistry.h"
 #include "platform/ReviewService.h"
 #include "platform/ServiceEventFile.h"
@@ -25,6 +26,9 @@ public:
 
     AdNetwork* ads() { return _ads.get(); }
     void InstallAds(std::unique_ptr<AdNetwork> ads) { _ads = std::move(ads); }
+    // The front end's clipboard (not owned), or the game's own until one is installed.
+    Clipboard& clipboard() { return _clipboard ? *_clipboard : _ownClipboard; }
+    void InstallClipboard(Clipboard* clipboard) { _clipboard = clipboard; }
     ServiceEventFile serviceEvents;
     SocialSdk social{&serviceEvents};
     AnalyticsSdk analytics{&serviceEvents};
@@ -36,6 +40,8 @@ public:
 
 private:
     std::unique_ptr<AdNetwork> _ads;
+    Clipboard* _clipboard = nullptr;
+    MemoryClipboard _ownClipboard;
 };
 
 using PlatformServicesFrame = FrameService<PlatformServices, Context::Phase::Services>;

@@ -26,6 +26,7 @@
 #include "engine/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
+#include "game/SettingsPanel.h"
 #include "platform/PlatformServices.h"
 
 namespace {
@@ -184,6 +185,7 @@ bool DesktopApp::StartGame() {
     _recentLog = std::make_unique<RecentLog>();
     GameOptions game = _options.game;
     game.logSink = _recentLog.get();
+    game.clipboard = &_clipboard;
     _game = std::make_unique<Game>(game);
     _scope = std::make_unique<ContextScope>(_game->context());
     // A store in memory is empty until the game starts on it, so values go in first-hand.
@@ -327,6 +329,13 @@ void DesktopApp::HandleEvent(const SDL_Event& event) {
 // ----- scripted actions -----
 
 void DesktopApp::RunTimedActions(int frame) {
+    // After the first frame, when the panels have settled: the confirmation shows over the game.
+    if (frame == 1 && !_options.importCode.empty()) {
+        std::string why;
+        SettingsPanel* settings = SettingsPanel::ins();
+        if (!settings) std::fprintf(stderr, "spiralmill: --import-code: this game has no settings panel\n");
+        else if (!settings->OfferImport(_options.importCode, &why)) std::fprintf(stderr, "spiralmill: --import-code: %s\n", why.c_str());
+    }
     for (const TimedAction& a : _options.adActions) {
         if (a.frame != frame) continue;
         std::string why;

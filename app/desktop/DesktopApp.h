@@ -9,6 +9,7 @@
 
 #include "app/desktop/DesktopOptions.h"
 #include "app/desktop/DebugPanel.h"
+#include "app/desktop/SdlClipboard.h"
 
 class AdOverlay;
 class AudioSynth;
@@ -64,6 +65,7 @@ private:
     void PrintControls() const;
 
     DesktopOptions _options;
+    SdlClipboard _clipboard;  // outlives every game it is lent to
     // Declared before the game: the game's log writes to it until the game is gone.
     std::unique_ptr<RecentLog> _recentLog;
     std::unique_ptr<Game> _game;

@@ -63,6 +63,8 @@ std::optional<int> Parse(int argc, char** argv, DesktopOptions& out) {
     app.add_option("--ad-action", adActions,
                    "act for the ad network at a frame, ACTION@FRAME: init, fill, nofill, reward, close, finish, click, "
                    "fail-display, show-rewarded, show-interstitial (repeatable)");
+    app.add_option("--import-code", out.importCode,
+                   "offer this save code for import: the game shows what it brings and asks before it replaces the save");
     app.add_option("--set-pref", setPrefs, "write KEY=VALUE to the store before starting (tests)")->group("");
     app.add_flag("--list-controls", out.listControls, "print the named controls' rectangles at the end (tests)")->group("");
     try {

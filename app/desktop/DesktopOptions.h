@@ -28,6 +28,7 @@ struct DesktopOptions {
     std::vector<TimedAction> adActions;
     std::vector<std::pair<std::string, std::string>> setPrefs;  // written to the store before the start
     bool listControls = false;         // print the named controls' rectangles at the end
+    std::string importCode;            // a save code offered for import once the game runs
 
     bool Headless() const { return !screenshot.empty(); }
 };

@@ -9,6 +9,7 @@
 
 #include "app/render/CoinLooks.h"
 #include "app/render/RenderPalette.h"
+#include "engine/Context.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
@@ -18,6 +19,7 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Text.h"
+#include "game/ReducedMotion.h"
 
 namespace {
 
@@ -201,7 +203,8 @@ void WorldDrawer::AddRenderer(Renderer& r) {
     } else if (r.mesh == "coin" || r.mesh == "special") {
         const bool special = r.mesh == "special";
         const CoinLook look = special ? CoinLook{true, 1.f, 0.3f, 0.35f, 4, 0.9f} : CoinLooks::For(material);
-        const float pulse = special ? 0.5f + 0.5f * std::sin(_time * 4.f) : 0.f;
+        // With motion turned down the halo holds still at the middle of its breath.
+        const float pulse = !special ? 0.f : Context::Current() && IsMotionReduced() ? 0.5f : 0.5f + 0.5f * std::sin(_time * 4.f);
         Fill(instance, m, color, Darker(color, look.faceShade), look.shininess, look.metal, look.glow + 0.25f * pulse, 0.f);
         if (special) _gem->instances.push_back(instance);
         else if (look.gem) (look.brilliant ? _brilliant : _stone)->instances.push_back(instance);

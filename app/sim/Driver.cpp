@@ -9,6 +9,8 @@
 #include "content/StateReport.h"
 #include "engine/DateTime.h"
 #include "engine/PreferenceStore.h"
+#include "foundation/SaveCode.h"
+#include "game/SettingsPanel.h"
 #include "platform/PlatformServices.h"
 
 using nlohmann::json;
@@ -33,6 +35,7 @@ const DateTime kDriverEpoch = DateTime::FromCivil(2026, 3, 1, 10, 0, 0, 0, DateT
 Driver::Driver(DriverOptions options) : _options(std::move(options)) {
     _options.game.logToStderr = false;
     _options.game.logSink = &_log;
+    if (!_options.game.clipboard) _options.game.clipboard = &_clipboard;
     if (!_options.game.fixedClockUtc) _options.game.fixedClockUtc = kDriverEpoch;
     _game = std::make_unique<Game>(_options.game);
     _scope = std::make_unique<ContextScope>(_game->context());
@@ -73,7 +76,10 @@ json Driver::Handle(const json& c) {
     if (name == "clock") return Clock(c);
     if (name == "set") return Set(c);
     if (name == "state") return State();
-    return Fail("unknown command \"" + name + "\" (step, press, key, ads, clock, set, restart, state, quit)");
+    if (name == "export") return Export();
+    if (name == "import") return Import(c);
+    if (name == "clipboard") return ClipboardText(c);
+    return Fail("unknown command \"" + name + "\" (step, press, key, ads, clock, set, export, import, clipboard, restart, state, quit)");
 }
 
 json Driver::Step(const json& c) {
@@ -219,11 +225,44 @@ json Driver::Restart(const json& c) {
     return Ok();
 }
 
+json Driver::Export() { return {{"ok", true}, {"code", SaveCode::Export(_game->context().prefs())}}; }
+
+json Driver::Import(const json& c) {
+    if (!c.contains("code") || !c["code"].is_string()) return Fail("import needs \"code\" (a text)");
+    SettingsPanel* panel = SettingsPanel::ins();
+    if (!panel) return Fail("this game has no settings panel");
+    std::string why;
+    if (!panel->OfferImport(c["code"].get<std::string>(), &why)) return Fail(why);
+    const SaveCode::Summary s = SaveCode::Summarise(*panel->OfferedImport());
+    return {{"ok", true},
+            {"brings",
+             {{"money", s.money},
+              {"levels", {{"IncomeUpgrade", s.incomeLevel}, {"SpeedUpgrade", s.speedLevel}, {"AddCoinUpgrade", s.addCoinLevel},
+                          {"MergeUpgrade", s.mergeLevel}}},
+              {"coins", s.coins},
+              {"collectedDayIndex", s.collectedDay},
+              {"raceRunning", s.raceRunning},
+              {"raceProgress", s.raceProgress}}}};
+}
+
+json Driver::ClipboardText(const json& c) {
+    Clipboard& clipboard = PlatformServices::Current().clipboard();
+    if (c.contains("text")) {
+        if (!c["text"].is_string()) return Fail("\"text\" must be a text");
+        clipboard.SetText(c["text"].get<std::string>());
+    }
+    const std::optional<std::string> text = clipboard.GetText();
+    return {{"ok", true}, {"text", text ? json(*text) : json(nullptr)}};
+}
+
 json Driver::State() {
     json state = StateReport::Build(_game->context());
     json lines = json::array();
     for (const LogLine& l : _log.Take()) lines.push_back((l.level == LogLevel::Error ? "error: " : "") + l.text);
     state["log"] = lines;
+    json kept = json::array();
+    for (const KeptSave& k : _game->KeptAside()) kept.push_back(k.where);
+    state["keptAside"] = kept;
     state["ok"] = true;
     return state;
 }

@@ -9,6 +9,7 @@
 
 #include "content/Game.h"
 #include "engine/Log.h"
+#include "platform/Clipboard.h"
 
 struct DriverOptions {
     GameOptions game;
@@ -35,11 +36,15 @@ private:
     nlohmann::json Clock(const nlohmann::json& c);
     nlohmann::json Set(const nlohmann::json& c);
     nlohmann::json Restart(const nlohmann::json& c);
+    nlohmann::json Export();
+    nlohmann::json Import(const nlohmann::json& c);
+    nlohmann::json ClipboardText(const nlohmann::json& c);
     nlohmann::json State();
     nlohmann::json Started() const;
 
     DriverOptions _options;
     CaptureSink _log;
+    MemoryClipboard _clipboard;  // the game's clipboard across restarts
     std::unique_ptr<Game> _game;
     std::unique_ptr<ContextScope> _scope;
     std::string _startError;

@@ -203,6 +203,25 @@ TEST(NumberFormat, ShortNotationKeepsThreeDigitsAndNamesTheThousandsFromTheMilli
     EXPECT_EQ(infinite, "Infinity");
 }
 
+TEST(NumberFormat, ScientificNotationKeepsThreeDigitsAndThePowerOfTen) {
+    struct Case {
+        double value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1e6, "1.00e6"}, {1234567.0, "1.23e6"}, {45.6e9, "4.56e10"}, {999.5e6, "1.00e9"},
+        {-2.5e6, "-2.50e6"}, {1.7e308, "1.70e308"}, {0.0, "0.00e0"},
+    };
+    for (const Case& c : cases) {
+        std::string out = "<";
+        AppendScientificNotation(out, c.value, Invariant);
+        EXPECT_EQ(out, std::string("<") + c.expected) << c.value;
+    }
+    std::string german;
+    AppendScientificNotation(german, 45.6e9, German);
+    EXPECT_EQ(german, "4,56e10");
+}
+
 TEST(ParseInvariantFloat, AcceptsPointDecimalsWithOptionalSignBlanksAndExponent) {
     struct Case {
         const char* text;
