@@ -12,11 +12,12 @@
 #include <SDL_image.h>
 
 #include "app/desktop/AdOverlay.h"
-#include "app/desktop/AudioSynth.h"
 #include "app/desktop/GameKeys.h"
 #include "app/desktop/RecentLog.h"
 #include "app/desktop/ReviewPrompt.h"
 #include "app/desktop/StoreSetup.h"
+#include "app/feedback/AudioOutput.h"
+#include "app/feedback/Feedback.h"
 #include "app/render/GameRenderer.h"
 #include "content/ControlRegistry.h"
 #include "content/Game.h"
@@ -52,6 +53,7 @@ DesktopApp::DesktopApp(DesktopOptions options) : _options(std::move(options)) {}
 DesktopApp::~DesktopApp() {
     // The panel and the renderer hold GL objects; they go while their context is still there.
     _panel.reset();
+    _feedback.reset();
     _audio.reset();
     _adOverlay.reset();
     _review.reset();
@@ -207,8 +209,9 @@ void DesktopApp::SetUpDrawing() {
     _renderer->Init(Resources::DefaultDirectory());
     _adOverlay = std::make_unique<AdOverlay>(_renderer->Screen(), _renderer->Text());
     _review = std::make_unique<ReviewPrompt>(_renderer->Screen(), _renderer->Text());
-    _audio = std::make_unique<AudioSynth>();
+    _audio = std::make_unique<AudioOutput>();
     if (!_options.Headless()) _audio->Open();
+    _feedback = std::make_unique<Feedback>();
     if (_options.debug && _window) {
         _panel = std::make_unique<DebugPanel>();
         if (_panel->Init(_window, _gl)) _panel->SetVisible(true);
@@ -237,7 +240,8 @@ void DesktopApp::Loop() {
         if (!headless && frame > 0) dt = std::clamp(static_cast<double>(start - previous) / ticksPerSecond, 0.0, kLongestFrame);
         previous = start;
         _game->Tick(dt);
-        _audio->Update();
+        _feedback->AfterTick(static_cast<float>(dt * Time::timeScale()), static_cast<float>(dt));
+        _audio->Update(dt);
         _review->Update(PlatformServices::Current().review);
         KeepSizes();
 
@@ -380,6 +384,7 @@ void DesktopApp::PointerMove(float x, float y) {
 void DesktopApp::PointerUp(float x, float y) {
     if (!_pointerToGame) return;
     _pointerToGame = false;
+    _feedback->BeforeRelease();
     const Vec2 screen{x, static_cast<float>(_height) - y};
     UiSystem::Current().PointerUp(screen);
     _game->context().input.SetPointer(screen, false);

@@ -11,9 +11,10 @@
 #include "app/desktop/DebugPanel.h"
 
 class AdOverlay;
-class AudioSynth;
+class AudioOutput;
 class Canvas;
 class ContextScope;
+class Feedback;
 class Game;
 class GameRenderer;
 class RecentLog;
@@ -83,7 +84,8 @@ private:
     std::unique_ptr<AdOverlay> _adOverlay;
     std::unique_ptr<ReviewPrompt> _review;
     std::unique_ptr<DebugPanel> _panel;
-    std::unique_ptr<AudioSynth> _audio;
+    std::unique_ptr<AudioOutput> _audio;
+    std::unique_ptr<Feedback> _feedback;  // motion and interface sounds; made once the game has started
 
     int _width = 0;   // output pixels
     int _height = 0;

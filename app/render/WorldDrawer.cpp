@@ -164,7 +164,9 @@ void WorldDrawer::Collect(GameObject& object) {
 
 void WorldDrawer::AddRenderer(Renderer& r) {
     const Transform& t = r.GetTransform();
-    const Mat4 m = t.LocalToWorldMatrix();
+    Mat4 m = t.LocalToWorldMatrix();
+    if (r.drawScale != 1.f || r.drawOffset.SqrMagnitude() > 0.f)
+        m = m * Mat4::Translate(r.drawOffset) * Mat4::Scale({r.drawScale, r.drawScale, r.drawScale});
     const Color color = r.materials.empty() ? Color::white() : r.materials[0].color;
     static const Material kPlain;
     const Material& material = r.materials.empty() ? kPlain : r.materials[0];
