@@ -16,6 +16,7 @@ constexpr int kRosterTag = 1;
 constexpr int kHitTag = 2;
 constexpr const char* kSparkleName = "HitSparkle";
 constexpr float kSparkleLift = 0.15f;
+constexpr float kSparkleSpread = 2.2f;
 
 ParticleEffect* SparkleOf(BaseCoin& coin) {
     Transform& t = coin.GetTransform();
@@ -25,14 +26,16 @@ ParticleEffect* SparkleOf(BaseCoin& coin) {
     Context* context = Context::Current();
     if (!context) return nullptr;
     GameObject* object = context->scene().CreateObject(kSparkleName, &t);
+    // The drawing spreads and sizes particles by the effect's scale: wide enough to read as a spray.
+    object->GetTransform().SetLocalScale({kSparkleSpread, kSparkleSpread, kSparkleSpread});
     auto* effect = object->AddComponent<ParticleEffect>();
     effect->looping = false;
     effect->playOnCreate = false;
     effect->duration = 0;
     effect->emissionRate = 0;  // one burst
-    effect->startLifetime = 0.25f;
-    effect->startLifetimeLongest = 0.45f;
-    effect->startColor = Color{1.f, 0.9f, 0.55f, 1.f};
+    effect->startLifetime = 0.3f;
+    effect->startLifetimeLongest = 0.55f;
+    effect->startColor = Color{1.f, 0.78f, 0.3f, 0.9f};
     effect->startSize = 0.45f;
     return effect;
 }

@@ -19,7 +19,7 @@ public:
 
     void SetMotion(bool motion) { _motion = motion; }
 
-    static constexpr float kHopHeight = 0.22f;   // world units, at the top of the hop
+    static constexpr float kHopHeight = 0.3f;    // world units, at the top of the hop
     static constexpr float kHopSeconds = 0.09f;  // up; as long again to come down
 
 private:
