@@ -14,6 +14,8 @@
 #include "engine/ui/PressGuard.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
+#include "events/Race.h"
+#include "events/RacePanel.h"
 
 namespace {
 // Panels come and go with levels; looking for them twice a second is plenty and costs nothing per frame.
@@ -86,8 +88,8 @@ void UiMotion::FindPanels() {
         p.group = Ref<CanvasGroup>(object.GetComponent<CanvasGroup>());
         const Transform& t = object.GetTransform();
         if (t.ChildCount() > 0) p.card = Ref<Transform>(t.GetChild(0));
-        p.shown = object.ActiveInHierarchy();
-        // A panel already known keeps what was seen of it, so a scan never misses a showing.
+        // A panel already known keeps what was seen of it, so a scan never misses a showing; one seen
+        // for the first time counts as hidden until now, so a panel up at the start pops in too.
         for (const Panel& known : _panels)
             if (known.object.get() == &object) p.shown = known.shown;
         found.push_back(p);
@@ -97,16 +99,40 @@ void UiMotion::FindPanels() {
     _panels = std::move(found);
 }
 
+namespace {
+void FadeUp(CanvasGroup& group) {
+    CanvasGroup* g = &group;
+    Tween::KillTarget(g);
+    Tween::To<float>(g, [g] { return g->alpha; }, [g](float a) { g->alpha = a; }, 1.f, UiMotion::kFadeSeconds).From(0.f);
+}
+
+void Grow(Transform& t) {
+    if (Tween::CountTarget(&t) > 0) return;
+    const Vec3 rest = t.LocalScale();
+    const float s = UiMotion::kPanelStartScale;
+    Tween::Scale(t, rest, UiMotion::kPanelSeconds).From(Vec3{rest.x * s, rest.y * s, rest.z}).SetEase(Ease::OutBack);
+}
+
+// The race's track is drawn over its panels without being inside them; it comes in with them.
+Transform* CompanionOf(const GameObject& panel) {
+    const RacePanel* race = RacePanel::ins();
+    Race* track = race ? race->race.get() : nullptr;
+    if (!track || !track->Owner().ActiveInHierarchy() || panel.GetTransform().Parent() != &race->GetTransform()) return nullptr;
+    return &track->GetTransform();
+}
+}  // namespace
+
 void UiMotion::Pop(Panel& panel, bool motion) {
-    if (CanvasGroup* group = panel.group.get()) {
-        Tween::KillTarget(group);
-        Tween::To<float>(
-            group, [group] { return group->alpha; }, [group](float a) { group->alpha = a; }, 1.f, kFadeSeconds)
-            .From(0.f)
-            .SetEase(Ease::OutQuad);
+    if (CanvasGroup* group = panel.group.get()) FadeUp(*group);
+    const GameObject* object = panel.object.get();
+    Transform* companion = object ? CompanionOf(*object) : nullptr;
+    if (companion) {
+        // A group of its own to fade by; with its defaults it changes nothing of what takes presses.
+        CanvasGroup* group = companion->Owner().GetComponent<CanvasGroup>();
+        if (!group) group = companion->Owner().AddComponent<CanvasGroup>();
+        FadeUp(*group);
     }
-    Transform* card = panel.card.get();
-    if (!motion || !card || Tween::CountTarget(card) > 0) return;
-    const Vec3 rest = card->LocalScale();
-    Tween::Scale(*card, rest, kPanelSeconds).From(Vec3{rest.x * kPanelStartScale, rest.y * kPanelStartScale, rest.z}).SetEase(Ease::OutBack);
+    if (!motion) return;
+    if (Transform* card = panel.card.get()) Grow(*card);
+    if (companion) Grow(*companion);
 }
