@@ -15,6 +15,7 @@
 #include "engine/tween/Tween.h"
 #include "foundation/Formats.h"
 #include "foundation/GameData.h"
+#include "foundation/MotionWanted.h"
 #include "game/GameManager.h"
 
 namespace {
@@ -152,7 +153,8 @@ void Hovering3DText::Initialize(double amount, Hovering3DText* self) {
     // A text taken again restarts from its own scale, whatever an interrupted punch left.
     t.SetLocalScale(*_baseScale);
 
-    *_punch = Tween::PunchScale(t, Vec3{punchScale, punchScale, punchScale}, kPunchSeconds, kPunchVibrato, kPunchElasticity);
+    if (MotionWanted())
+        *_punch = Tween::PunchScale(t, Vec3{punchScale, punchScale, punchScale}, kPunchSeconds, kPunchVibrato, kPunchElasticity);
     // Both start values are in place now (the text was just placed), and each tween starts from
     // the value it finds on its first step.
     const float startY = GetTransform().Position().y;

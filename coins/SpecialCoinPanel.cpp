@@ -10,6 +10,7 @@
 #include "engine/Scene.h"
 #include "engine/tween/Tween.h"
 #include "foundation/GameData.h"
+#include "foundation/MotionWanted.h"
 
 namespace {
 // Live as a coin on the track: neither destroyed nor on its way out (an idle coin that removed
@@ -105,7 +106,8 @@ void SpecialCoinPanel::Show() {
     activeImage->Owner().SetActive(true);
     Transform& button = *activeImage;
     Tween::KillTarget(&button);
-    Tween::Scale(button, 1.0f, 0.5f).From(0.0f);
+    if (MotionWanted()) Tween::Scale(button, 1.0f, 0.5f).From(0.0f);
+    else button.SetLocalScale({1, 1, 1});
 }
 
 void SpecialCoinPanel::Hide() {

@@ -6,6 +6,7 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/SqlitePreferenceStore.h"
+#include "engine/tween/Motion.h"
 #include "foundation/GameData.h"
 #include "foundation/Prefs.h"
 #include "game/DebugOptions.h"
@@ -37,6 +38,7 @@ void Game::MakeContext() {
 bool Game::Start(std::string* error) {
     if (_started) return true;
     ContextScope scope(*_context);
+    Motion::SetDrawn(_options.drawn);
     if (!Build(error)) {
         // Nothing half-started stays behind: the scene is torn down before anything ran a frame.
         _context->scene().DestroyAll();

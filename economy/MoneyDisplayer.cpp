@@ -16,6 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "foundation/Formats.h"
+#include "foundation/MotionWanted.h"
 
 void EaseChoice::ApplyTo(TweenHandle tween) const {
     if (curve) tween.SetEase(*curve);
@@ -132,7 +133,7 @@ void MoneyDisplayer::UpdateDisplay(double previousValue, double newValue) {
 
 void MoneyDisplayer::PulseIcon() {
     RectTransform* icon = _moneyImage.get();
-    if (!icon) return;
+    if (!icon || !MotionWanted()) return;
     // Once a payment: the manager is looked up once rather than by every call.
     TweenManager& tweens = TweenService::Current();
     // Back to the rest scale first, so pulses restart rather than stack.

@@ -18,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "foundation/Formats.h"
 #include "foundation/MonoSingleton.h"
+#include "foundation/MotionWanted.h"
 #include "foundation/Prefs.h"
 #include "game/GameManager.h"
 #include "platform/AdNetwork.h"
@@ -177,7 +178,7 @@ protected:
         Transform& transform = this->GetTransform();
         Tween::KillTarget(&transform);
         transform.SetLocalScale(Vec3{1, 1, 1});
-        Tween::Scale(transform, 0.8f, 0.1f).SetLoops(2, LoopType::Yoyo);
+        if (MotionWanted()) Tween::Scale(transform, 0.8f, 0.1f).SetLoops(2, LoopType::Yoyo);
     }
 
     NotCopied<std::optional<IntPref>> currentUpgradeLevel;

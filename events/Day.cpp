@@ -6,6 +6,7 @@
 
 #include "engine/tween/Tween.h"
 #include "foundation/Formats.h"
+#include "foundation/MotionWanted.h"
 
 namespace {
 void SetShown(const Ref<Transform>& view, bool value) {
@@ -30,7 +31,7 @@ void Day::SetClaimed(bool value) {
 void Day::SetSelected(bool value) {
     SetShown(SelectedView, value);
     StopPulse();
-    if (value) {
+    if (value && MotionWanted()) {
         Tween::Scale(GetTransform(), 1.1f, 1.0f).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
     }
 }

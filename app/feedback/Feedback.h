@@ -5,7 +5,6 @@
 #include "app/feedback/CoinMotion.h"
 #include "app/feedback/SoundCues.h"
 #include "app/feedback/UiMotion.h"
-#include "foundation/Prefs.h"
 
 // Made by a drawing front end once its game has started, and destroyed before the game, with the
 // game's context current throughout. A headless run makes none, so the simulator neither pays for
@@ -26,6 +25,5 @@ private:
     SoundCues _cues;
     UiMotion _ui;
     CoinMotion _coins;
-    IntPref _reduceMotion{PrefKeys::ReduceMotion, 0};
     bool _motion = true;
 };

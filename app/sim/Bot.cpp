@@ -308,6 +308,7 @@ BotResult RunBot(const BotOptions& o) {
     g.ads = GameOptions::Ads::Auto;
     g.fixedClockUtc = o.startUtc;
     g.clockOffsetMinutes = o.offsetMinutes;
+    g.drawn = false;  // no one watches the bot play
     const auto wallStart = std::chrono::steady_clock::now();
     Game game(g);
     Session session(o, r);
