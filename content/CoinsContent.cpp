@@ -330,7 +330,9 @@ void ContentParts::BuildCoins(BuildContext& b) {
     }
     for (std::size_t i = 0; i + 1 < kinds.size(); ++i) kinds[i]->nextStage = Ref<Coin>(kinds[i + 1]);
 
-    ParticleEffect* mergeEffect = MakeBurst(scene, "MergeBurst", mergeBurst, Color{1, 1, 1, 1});
+    // A merge is the big moment: a larger, warmer burst than the add-coin one.
+    ParticleEffect* mergeEffect = MakeBurst(scene, "MergeBurst", mergeBurst, Color{1.f, 0.86f, 0.5f, 1.f});
+    mergeEffect->startSize = 2.2f;
     ParticleEffect* addCoinEffect = MakeBurst(scene, "AddCoinBurst", addCoinBurst, stages.front().color);
     b.templates["MergeBurst"] = Ref<GameObject>(&mergeEffect->Owner());
     b.templates["AddCoinBurst"] = Ref<GameObject>(&addCoinEffect->Owner());
