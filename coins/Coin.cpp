@@ -45,22 +45,6 @@ T* FindInTree(GameObject& object) {
     return nullptr;
 }
 
-void DisableTree(GameObject& object) {
-    if (!object.ActiveSelf()) return;
-    for (const auto& c : object.Components()) {
-        if (!c->IsActiveAndEnabled()) continue;
-        Context::Current()->routines().StopAll(*c);
-        c->OnDisabled();
-    }
-    for (Transform* child : object.GetTransform().Children()) DisableTree(child->Owner());
-}
-
-void EnableTree(GameObject& object) {
-    if (!object.ActiveSelf()) return;
-    for (const auto& c : object.Components())
-        if (c->IsActiveAndEnabled()) c->OnEnabled();
-    for (Transform* child : object.GetTransform().Children()) EnableTree(child->Owner());
-}
 }  // namespace
 
 float& Coin::animationPercent() { return g_animationPercent->value; }
@@ -111,11 +95,8 @@ void Coin::OnDestroyed() {
 }
 
 // What a deactivation and reactivation would do to the piece's components, without leaving the
-// scene: the same hooks in the same order, and no per-spawn bookkeeping lists.
-void Coin::RestartInPlace(GameObject& piece) {
-    DisableTree(piece);
-    EnableTree(piece);
-}
+// active hierarchy: the scene's own walk, so its bookkeeping stays true.
+void Coin::RestartInPlace(GameObject& piece) { piece.GetScene().RestartInPlace(piece); }
 
 void Coin::ReleasePiece(GameObject* piece) {
     // Parked: the take that follows at once hands this very piece out again (the pool is a stack).

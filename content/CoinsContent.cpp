@@ -130,174 +130,192 @@ Vec3 PathPoint(const PathSettings& path, float t) {
     return SpiralPoint(t, path.spiralTurns, path.yPositionMap.Evaluate(t), path.startPosition, path.endPosition);
 }
 
-}  // namespace
-
-void ContentParts::BuildCoins(BuildContext& b) {
-    const nlohmann::json* json = b.Asset("Coins");
-    if (!json) return;
-    const std::string file = Context::Current()->resources().PathOf("Coins");
-    JsonFields f(*json, file);
-    Scene& scene = b.scene;
-
-    // ----- tuning -----
+// Everything the coins part reads from its asset, area by area.
+struct CoinsTuning {
     float trackRadius = 0;
-    Color trackColor, bladeColor;
+    Color trackColor;
     float bladeLength = 0;
-    if (const nlohmann::json* track = f.Child("track")) {
-        JsonFields tf(*track, file, "track");
-        ReadPositive(tf, "radius", trackRadius);
-        ReadColor(tf, "color", trackColor);
-        f.Adopt(tf);
-    }
-    if (const nlohmann::json* blade = f.Child("blade")) {
-        JsonFields bf(*blade, file, "blade");
-        ReadPositive(bf, "length", bladeLength);
-        ReadColor(bf, "color", bladeColor);
-        f.Adopt(bf);
-    }
+    Color bladeColor;
     PathSettings path;
-    if (const nlohmann::json* p = f.Child("path")) {
-        JsonFields pf(*p, file, "path");
-        if (pf.Required("animationDuration", path.animationDuration) && !(path.animationDuration >= 0 && path.animationDuration < 1))
-            pf.Fail("animationDuration", "must be at least 0 and below 1 (a share of one blade cycle)");
-        pf.Required("spiralTurns", path.spiralTurns);
-        ReadVec3(pf, "startPosition", path.startPosition);
-        ReadVec3(pf, "endPosition", path.endPosition);
-        ReadCurve(pf, "positionMap", path.positionMap);
-        ReadCurve(pf, "yPositionMap", path.yPositionMap);
-        f.Adopt(pf);
-    }
     std::vector<Stage> stages;
-    if (f.Ok()) {
-        auto it = json->find("coinStages");
-        if (it == json->end() || !it->is_array()) {
-            f.Fail("coinStages", "expected a list of coin kinds");
-        } else if (it->size() < 2) {
-            f.Fail("coinStages", "needs at least two kinds (a merge makes the next one)");
-        } else {
-            for (std::size_t i = 0; i < it->size() && f.Ok(); ++i) {
-                JsonFields sf((*it)[i], file, "coinStages[" + std::to_string(i) + "]");
-                Stage s;
-                sf.Required("name", s.name);
-                sf.Required("moneyMultiplier", s.moneyMultiplier);
-                ReadColor(sf, "color", s.color);
-                if (sf.Required("rings", s.rings) && (s.rings < 0 || s.rings > kMaxRings))
-                    sf.Fail("rings", "must be from 0 to " + std::to_string(kMaxRings));
-                f.Adopt(sf);
-                stages.push_back(s);
-            }
-        }
-    }
     float colliderRadius = 0, fallClipSeconds = 0;
     EffectSettings trail;
-    if (const nlohmann::json* p = f.Child("pasta")) {
-        JsonFields pf(*p, file, "pasta");
-        ReadPositive(pf, "colliderRadius", colliderRadius);
-        ReadPositive(pf, "fallClipSeconds", fallClipSeconds);
-        ReadEffect(pf, "trail", trail);
-        f.Adopt(pf);
-    }
     std::string moveClip, fallClip;
     float moveSeconds = 0, fallSeconds = 0;
-    if (const nlohmann::json* s = f.Child("sounds")) {
-        JsonFields sf(*s, file, "sounds");
-        sf.Required("move", moveClip);
-        ReadPositive(sf, "moveSeconds", moveSeconds);
-        sf.Required("fall", fallClip);
-        ReadPositive(sf, "fallSeconds", fallSeconds);
-        f.Adopt(sf);
-    }
     int notchCount = 0;
     float firstT = 0, lastT = 0, notchClipSeconds = 0;
     Vec3 notchSize;
     std::string notchClip;
     Color notchColor;
-    if (const nlohmann::json* n = f.Child("notches")) {
-        JsonFields nf(*n, file, "notches");
-        if (nf.Required("count", notchCount) && notchCount < 1) nf.Fail("count", "must be at least 1");
-        if (nf.Ok() && notchCount > kMaxNotches) nf.Fail("count", "must be " + std::to_string(kMaxNotches) + " or fewer");
-        nf.Required("firstT", firstT);
-        if (nf.Required("lastT", lastT) && !(lastT > firstT)) nf.Fail("lastT", "must be above firstT");
-        ReadVec3(nf, "size", notchSize);
-        nf.Required("clip", notchClip);
-        ReadPositive(nf, "clipSeconds", notchClipSeconds);
-        ReadColor(nf, "color", notchColor);
-        f.Adopt(nf);
-    }
     EffectSettings mergeBurst, addCoinBurst;
     Vec3 addCoinPosition;
-    if (const nlohmann::json* p = f.Child("particles")) {
-        JsonFields pf(*p, file, "particles");
-        ReadEffect(pf, "merge", mergeBurst);
-        ReadEffect(pf, "addCoin", addCoinBurst);
-        ReadVec3(pf, "addCoinPosition", addCoinPosition);
-        f.Adopt(pf);
-    }
     float textDuration = 0, textFade = 0, textHeight = 0, textPunch = 0;
     int textFontSize = 0;
     Color textColor;
-    if (const nlohmann::json* t = f.Child("hoveringText")) {
-        JsonFields tf(*t, file, "hoveringText");
-        ReadPositive(tf, "duration", textDuration);
-        ReadPositive(tf, "fadeOutDuration", textFade);
-        tf.Required("height", textHeight);
-        tf.Required("punchScale", textPunch);
-        if (tf.Required("fontSize", textFontSize)) UiBuild::CheckFontSize(tf, "fontSize", textFontSize);
-        ReadColor(tf, "color", textColor);
-        f.Adopt(tf);
-    }
     CameraLocker lockerValues;
-    if (const nlohmann::json* c = f.Child("camera")) {
-        JsonFields cf(*c, file, "camera");
-        cf.Required("xPosition", lockerValues.xPosition);
-        cf.Required("yPosition", lockerValues.yPosition);
-        cf.Required("zPosition", lockerValues.zPosition);
-        f.Adopt(cf);
-    }
     float sensitivity = 0;
-    if (const nlohmann::json* i = f.Child("input")) {
-        JsonFields inf(*i, file, "input");
-        inf.Required("sensitivity", sensitivity);
-        f.Adopt(inf);
-    }
     std::string tapLabel;
     int tapFontSize = 0, tapSortOrder = 0;
     Color tapDim;
-    if (const nlohmann::json* t = f.Child("tapToStart")) {
-        JsonFields tf(*t, file, "tapToStart");
-        tf.Required("label", tapLabel);
-        if (tf.Required("fontSize", tapFontSize)) UiBuild::CheckFontSize(tf, "fontSize", tapFontSize);
-        tf.Required("sortOrder", tapSortOrder);
-        ReadColor(tf, "dim", tapDim);
+};
+
+// The shared templates every level's roster points at.
+struct CoinTemplates {
+    std::vector<Coin*> kinds;
+    ParticleEffect* mergeEffect = nullptr;
+    ParticleEffect* addCoinEffect = nullptr;
+};
+
+void ReadTrackAndBlade(JsonFields& f, CoinsTuning& t) {
+    if (const nlohmann::json* track = f.Child("track")) {
+        JsonFields tf(*track, f.File(), "track");
+        ReadPositive(tf, "radius", t.trackRadius);
+        ReadColor(tf, "color", t.trackColor);
         f.Adopt(tf);
     }
-    if (!f.Ok()) {
-        b.Fail(f.Error());
-        return;
+    if (const nlohmann::json* blade = f.Child("blade")) {
+        JsonFields bf(*blade, f.File(), "blade");
+        ReadPositive(bf, "length", t.bladeLength);
+        ReadColor(bf, "color", t.bladeColor);
+        f.Adopt(bf);
     }
-    if (!b.canvas || !b.sceneRoot) {
-        b.Fail("coins content: the fixed scene and its canvas must exist before the coins are built");
-        return;
-    }
+}
 
-    // ----- templates outside every tree: pieces, coin kinds, effects, the floating text -----
+void ReadPath(JsonFields& f, PathSettings& path) {
+    const nlohmann::json* p = f.Child("path");
+    if (!p) return;
+    JsonFields pf(*p, f.File(), "path");
+    if (pf.Required("animationDuration", path.animationDuration) && !(path.animationDuration >= 0 && path.animationDuration < 1))
+        pf.Fail("animationDuration", "must be at least 0 and below 1 (a share of one blade cycle)");
+    pf.Required("spiralTurns", path.spiralTurns);
+    ReadVec3(pf, "startPosition", path.startPosition);
+    ReadVec3(pf, "endPosition", path.endPosition);
+    ReadCurve(pf, "positionMap", path.positionMap);
+    ReadCurve(pf, "yPositionMap", path.yPositionMap);
+    f.Adopt(pf);
+}
+
+void ReadStages(JsonFields& f, const nlohmann::json& json, std::vector<Stage>& stages) {
+    if (!f.Ok()) return;
+    auto it = json.find("coinStages");
+    if (it == json.end() || !it->is_array()) {
+        f.Fail("coinStages", "expected a list of coin kinds");
+        return;
+    }
+    if (it->size() < 2) {
+        f.Fail("coinStages", "needs at least two kinds (a merge makes the next one)");
+        return;
+    }
+    for (std::size_t i = 0; i < it->size() && f.Ok(); ++i) {
+        JsonFields sf((*it)[i], f.File(), "coinStages[" + std::to_string(i) + "]");
+        Stage s;
+        sf.Required("name", s.name);
+        sf.Required("moneyMultiplier", s.moneyMultiplier);
+        ReadColor(sf, "color", s.color);
+        if (sf.Required("rings", s.rings) && (s.rings < 0 || s.rings > kMaxRings))
+            sf.Fail("rings", "must be from 0 to " + std::to_string(kMaxRings));
+        f.Adopt(sf);
+        stages.push_back(s);
+    }
+}
+
+void ReadPastaAndSounds(JsonFields& f, CoinsTuning& t) {
+    if (const nlohmann::json* p = f.Child("pasta")) {
+        JsonFields pf(*p, f.File(), "pasta");
+        ReadPositive(pf, "colliderRadius", t.colliderRadius);
+        ReadPositive(pf, "fallClipSeconds", t.fallClipSeconds);
+        ReadEffect(pf, "trail", t.trail);
+        f.Adopt(pf);
+    }
+    if (const nlohmann::json* s = f.Child("sounds")) {
+        JsonFields sf(*s, f.File(), "sounds");
+        sf.Required("move", t.moveClip);
+        ReadPositive(sf, "moveSeconds", t.moveSeconds);
+        sf.Required("fall", t.fallClip);
+        ReadPositive(sf, "fallSeconds", t.fallSeconds);
+        f.Adopt(sf);
+    }
+}
+
+void ReadNotches(JsonFields& f, CoinsTuning& t) {
+    const nlohmann::json* n = f.Child("notches");
+    if (!n) return;
+    JsonFields nf(*n, f.File(), "notches");
+    if (nf.Required("count", t.notchCount) && t.notchCount < 1) nf.Fail("count", "must be at least 1");
+    if (nf.Ok() && t.notchCount > kMaxNotches) nf.Fail("count", "must be " + std::to_string(kMaxNotches) + " or fewer");
+    nf.Required("firstT", t.firstT);
+    if (nf.Required("lastT", t.lastT) && !(t.lastT > t.firstT)) nf.Fail("lastT", "must be above firstT");
+    ReadVec3(nf, "size", t.notchSize);
+    nf.Required("clip", t.notchClip);
+    ReadPositive(nf, "clipSeconds", t.notchClipSeconds);
+    ReadColor(nf, "color", t.notchColor);
+    f.Adopt(nf);
+}
+
+void ReadEffectsAndText(JsonFields& f, CoinsTuning& t) {
+    if (const nlohmann::json* p = f.Child("particles")) {
+        JsonFields pf(*p, f.File(), "particles");
+        ReadEffect(pf, "merge", t.mergeBurst);
+        ReadEffect(pf, "addCoin", t.addCoinBurst);
+        ReadVec3(pf, "addCoinPosition", t.addCoinPosition);
+        f.Adopt(pf);
+    }
+    if (const nlohmann::json* h = f.Child("hoveringText")) {
+        JsonFields tf(*h, f.File(), "hoveringText");
+        ReadPositive(tf, "duration", t.textDuration);
+        ReadPositive(tf, "fadeOutDuration", t.textFade);
+        tf.Required("height", t.textHeight);
+        tf.Required("punchScale", t.textPunch);
+        if (tf.Required("fontSize", t.textFontSize)) UiBuild::CheckFontSize(tf, "fontSize", t.textFontSize);
+        ReadColor(tf, "color", t.textColor);
+        f.Adopt(tf);
+    }
+}
+
+void ReadCameraAndInput(JsonFields& f, CoinsTuning& t) {
+    if (const nlohmann::json* c = f.Child("camera")) {
+        JsonFields cf(*c, f.File(), "camera");
+        cf.Required("xPosition", t.lockerValues.xPosition);
+        cf.Required("yPosition", t.lockerValues.yPosition);
+        cf.Required("zPosition", t.lockerValues.zPosition);
+        f.Adopt(cf);
+    }
+    if (const nlohmann::json* i = f.Child("input")) {
+        JsonFields inf(*i, f.File(), "input");
+        inf.Required("sensitivity", t.sensitivity);
+        f.Adopt(inf);
+    }
+    if (const nlohmann::json* s = f.Child("tapToStart")) {
+        JsonFields tf(*s, f.File(), "tapToStart");
+        tf.Required("label", t.tapLabel);
+        if (tf.Required("fontSize", t.tapFontSize)) UiBuild::CheckFontSize(tf, "fontSize", t.tapFontSize);
+        tf.Required("sortOrder", t.tapSortOrder);
+        ReadColor(tf, "dim", t.tapDim);
+        f.Adopt(tf);
+    }
+}
+
+// Templates outside every tree: one piece and one coin kind per stage, each kind pointing at the next.
+std::vector<Coin*> BuildCoinKinds(BuildContext& b, const CoinsTuning& t) {
+    Scene& scene = b.scene;
+    const PathSettings& path = t.path;
     std::vector<Coin*> kinds;
-    for (std::size_t i = 0; i < stages.size(); ++i) {
-        const Stage& s = stages[i];
+    for (std::size_t i = 0; i < t.stages.size(); ++i) {
+        const Stage& s = t.stages[i];
         GameObject* piece = scene.CreateTemplate("Pasta." + std::to_string(i));
         Animator* animator = piece->AddComponent<Animator>();
         animator->SetFloat("Time", 0);  // the parameter exists up front, so setting it never grows the list
         Collider* collider = piece->AddComponent<Collider>();
-        collider->SetSphere(colliderRadius);
+        collider->SetSphere(t.colliderRadius);
         GameObject* inner = scene.CreateTemplate("Inner", &piece->GetTransform());
         AddRenderer(*inner, "pasta", MaterialOf("pasta." + s.name, s.color, s.rings));
         GameObject* trailObject = scene.CreateTemplate("Trail", &piece->GetTransform());
         ParticleEffect* trailEffect = trailObject->AddComponent<ParticleEffect>();
         trailEffect->looping = true;
         trailEffect->playOnCreate = false;  // the coin plays it at high speed
-        trailEffect->duration = trail.duration;
-        trailEffect->startLifetime = trail.startLifetime;
-        trailEffect->emissionRate = trail.emissionRate;
+        trailEffect->duration = t.trail.duration;
+        trailEffect->startLifetime = t.trail.startLifetime;
+        trailEffect->emissionRate = t.trail.emissionRate;
         trailEffect->startColor = s.color;
         b.templates["Pasta." + std::to_string(i)] = Ref<GameObject>(piece);
 
@@ -306,13 +324,13 @@ void ContentParts::BuildCoins(BuildContext& b) {
         AddRenderer(*coinObject, "coin", MaterialOf("coin." + s.name, s.color, s.rings));
         GameObject* moveObject = scene.CreateTemplate("MoveAudio", &coinObject->GetTransform());
         AudioSource* move = moveObject->AddComponent<AudioSource>();
-        move->clip = moveClip;
-        move->clipLength = moveSeconds;
+        move->clip = t.moveClip;
+        move->clipLength = t.moveSeconds;
         move->loop = true;
         GameObject* fallObject = scene.CreateTemplate("FallAudio", &coinObject->GetTransform());
         AudioSource* fall = fallObject->AddComponent<AudioSource>();
-        fall->clip = fallClip;
-        fall->clipLength = fallSeconds;
+        fall->clip = t.fallClip;
+        fall->clipLength = t.fallSeconds;
 
         coin->Id = static_cast<int>(i);
         coin->moneyMultiplier = s.moneyMultiplier;
@@ -329,83 +347,93 @@ void ContentParts::BuildCoins(BuildContext& b) {
         b.templates["Coin." + std::to_string(i)] = Ref<GameObject>(coinObject);
     }
     for (std::size_t i = 0; i + 1 < kinds.size(); ++i) kinds[i]->nextStage = Ref<Coin>(kinds[i + 1]);
+    return kinds;
+}
 
+// The merge and add-coin bursts, and the floating payment text the game data hands out.
+void BuildEffectsAndText(BuildContext& b, const CoinsTuning& t, CoinTemplates& out) {
+    Scene& scene = b.scene;
     // A merge is the big moment: a larger, warmer burst than the add-coin one.
-    ParticleEffect* mergeEffect = MakeBurst(scene, "MergeBurst", mergeBurst, Color{1.f, 0.86f, 0.5f, 1.f});
-    mergeEffect->startSize = 2.2f;
-    ParticleEffect* addCoinEffect = MakeBurst(scene, "AddCoinBurst", addCoinBurst, stages.front().color);
-    b.templates["MergeBurst"] = Ref<GameObject>(&mergeEffect->Owner());
-    b.templates["AddCoinBurst"] = Ref<GameObject>(&addCoinEffect->Owner());
+    out.mergeEffect = MakeBurst(scene, "MergeBurst", t.mergeBurst, Color{1.f, 0.86f, 0.5f, 1.f});
+    out.mergeEffect->startSize = 2.2f;
+    out.addCoinEffect = MakeBurst(scene, "AddCoinBurst", t.addCoinBurst, t.stages.front().color);
+    b.templates["MergeBurst"] = Ref<GameObject>(&out.mergeEffect->Owner());
+    b.templates["AddCoinBurst"] = Ref<GameObject>(&out.addCoinEffect->Owner());
 
     GameObject* textObject = scene.CreateTemplate("HoveringText");
-    AddRenderer(*textObject, "text3d", MaterialOf("text3d", textColor));
+    AddRenderer(*textObject, "text3d", MaterialOf("text3d", t.textColor));
     Text* text = textObject->AddComponent<Text>();
-    text->fontSize = textFontSize;
-    text->color = textColor;
+    text->fontSize = t.textFontSize;
+    text->color = t.textColor;
     text->wordWrap = false;
     Hovering3DText* hovering = textObject->AddComponent<Hovering3DText>();
-    hovering->duration = textDuration;
-    hovering->fadeOutDuration = textFade;
-    hovering->height = textHeight;
-    hovering->punchScale = textPunch;
+    hovering->duration = t.textDuration;
+    hovering->fadeOutDuration = t.textFade;
+    hovering->height = t.textHeight;
+    hovering->punchScale = t.textPunch;
     hovering->SetVisibleText(text);
     b.templates["HoveringText"] = Ref<GameObject>(textObject);
     if (GameData* data = GameData::Instance()) data->defaultHoveringTextData.HoveringTextPrefab = Ref<Hovering3DText>(hovering);
+}
 
-    // ----- every level: track, blade, the roster with its speed manager, the notches -----
-    for (GameObject* level : b.levels) {
-        Transform* root = &level->GetTransform();
-        GameObject* track = scene.CreateTemplate("Track", root);
-        track->GetTransform().SetLocalScale({trackRadius, 1, trackRadius});
-        AddRenderer(*track, "track", MaterialOf("track", trackColor));
+// One level: track, blade, the roster with its speed manager, the notches on the pieces' path.
+void BuildLevel(BuildContext& b, GameObject& level, const CoinsTuning& t, const CoinTemplates& shared) {
+    Scene& scene = b.scene;
+    Transform* root = &level.GetTransform();
+    GameObject* track = scene.CreateTemplate("Track", root);
+    track->GetTransform().SetLocalScale({t.trackRadius, 1, t.trackRadius});
+    AddRenderer(*track, "track", MaterialOf("track", t.trackColor));
 
-        GameObject* coins = scene.CreateTemplate("Coins", root);
-        // The speed manager first: the roster takes it from the same object on creation.
-        SpeedManager* speed = coins->AddComponent<SpeedManager>();
-        CoinManager* roster = coins->AddComponent<CoinManager>();
-        for (Coin* kind : kinds) roster->coinPrefabs.emplace_back(kind);
-        roster->mergeParticle.particleToPlay = Ref<ParticleEffect>(mergeEffect);
-        roster->upgradeParticle.particleToPlay = Ref<ParticleEffect>(addCoinEffect);
-        GameObject* spawnPoint = scene.CreateTemplate("AddCoinPoint", &coins->GetTransform());
-        spawnPoint->GetTransform().SetLocalPosition(addCoinPosition);
-        roster->particlePlayPosition = Ref<Transform>(&spawnPoint->GetTransform());
+    GameObject* coins = scene.CreateTemplate("Coins", root);
+    // The speed manager first: the roster takes it from the same object on creation.
+    SpeedManager* speed = coins->AddComponent<SpeedManager>();
+    CoinManager* roster = coins->AddComponent<CoinManager>();
+    for (Coin* kind : shared.kinds) roster->coinPrefabs.emplace_back(kind);
+    roster->mergeParticle.particleToPlay = Ref<ParticleEffect>(shared.mergeEffect);
+    roster->upgradeParticle.particleToPlay = Ref<ParticleEffect>(shared.addCoinEffect);
+    GameObject* spawnPoint = scene.CreateTemplate("AddCoinPoint", &coins->GetTransform());
+    spawnPoint->GetTransform().SetLocalPosition(t.addCoinPosition);
+    roster->particlePlayPosition = Ref<Transform>(&spawnPoint->GetTransform());
 
-        GameObject* blade = scene.CreateTemplate("Blade", root);
-        blade->GetTransform().SetLocalScale({bladeLength, 1, 1});
-        AddRenderer(*blade, "blade", MaterialOf("blade", bladeColor));
-        blade->AddComponent<BladeTurner>()->speedManager = Ref<SpeedManager>(speed);
+    GameObject* blade = scene.CreateTemplate("Blade", root);
+    blade->GetTransform().SetLocalScale({t.bladeLength, 1, 1});
+    AddRenderer(*blade, "blade", MaterialOf("blade", t.bladeColor));
+    blade->AddComponent<BladeTurner>()->speedManager = Ref<SpeedManager>(speed);
 
-        GameObject* notchRoot = scene.CreateTemplate("Notches", root);
-        NotchManager* notchManager = notchRoot->AddComponent<NotchManager>();
-        notchManager->x = notchCount;
-        notchManager->lookTransform = Ref<Transform>(root);
-        for (int i = 0; i < notchCount; ++i) {
-            // Spread evenly over the travel, so every piece passes through each one once per cycle.
-            const float t = notchCount == 1 ? firstT : firstT + (lastT - firstT) * static_cast<float>(i) / static_cast<float>(notchCount - 1);
-            GameObject* notch = scene.CreateTemplate("Notch." + std::to_string(i), &notchRoot->GetTransform());
-            notch->GetTransform().SetLocalPosition(PathPoint(path, t));
-            Collider* volume = notch->AddComponent<Collider>();
-            volume->SetBox(notchSize);
-            volume->isTrigger = true;
-            AnimationPlayer* anim = notch->AddComponent<AnimationPlayer>();
-            anim->clip = notchClip;
-            anim->clipLength = notchClipSeconds;
-            anim->playOnCreate = false;
-            AddRenderer(*notch, "notch", MaterialOf("notch", notchColor));
-            notch->AddComponent<Notch>();
-        }
+    GameObject* notchRoot = scene.CreateTemplate("Notches", root);
+    NotchManager* notchManager = notchRoot->AddComponent<NotchManager>();
+    notchManager->x = t.notchCount;
+    notchManager->lookTransform = Ref<Transform>(root);
+    for (int i = 0; i < t.notchCount; ++i) {
+        // Spread evenly over the travel, so every piece passes through each one once per cycle.
+        const float at = t.notchCount == 1 ? t.firstT
+                                           : t.firstT + (t.lastT - t.firstT) * static_cast<float>(i) / static_cast<float>(t.notchCount - 1);
+        GameObject* notch = scene.CreateTemplate("Notch." + std::to_string(i), &notchRoot->GetTransform());
+        notch->GetTransform().SetLocalPosition(PathPoint(t.path, at));
+        Collider* volume = notch->AddComponent<Collider>();
+        volume->SetBox(t.notchSize);
+        volume->isTrigger = true;
+        AnimationPlayer* anim = notch->AddComponent<AnimationPlayer>();
+        anim->clip = t.notchClip;
+        anim->clipLength = t.notchClipSeconds;
+        anim->playOnCreate = false;
+        AddRenderer(*notch, "notch", MaterialOf("notch", t.notchColor));
+        notch->AddComponent<Notch>();
     }
+}
 
-    // ----- the fixed scene: camera rig, input area, tap-to-start -----
+// The fixed scene: camera rig, input area, tap-to-start.
+void BuildFixedScene(BuildContext& b, const CoinsTuning& t) {
+    Scene& scene = b.scene;
     GameObject* centre = scene.CreateTemplate("TrackCentre", &b.sceneRoot->GetTransform());
     GameObject* rigObject = scene.CreateTemplate("CameraRig", &b.sceneRoot->GetTransform());
     CameraRig* rig = rigObject->AddComponent<CameraRig>();
     rig->follow = Ref<Transform>(&centre->GetTransform());
     rig->lookAt = Ref<Transform>(&centre->GetTransform());
     CameraLocker* locker = rigObject->AddComponent<CameraLocker>();
-    locker->xPosition = lockerValues.xPosition;
-    locker->yPosition = lockerValues.yPosition;
-    locker->zPosition = lockerValues.zPosition;
+    locker->xPosition = t.lockerValues.xPosition;
+    locker->yPosition = t.lockerValues.yPosition;
+    locker->zPosition = t.lockerValues.zPosition;
 
     // The input area is the canvas's first child, so every HUD control drawn later sits on top of it.
     GameObject* tap = MakeStretched(scene, "tap", b.canvas);
@@ -414,21 +442,50 @@ void ContentParts::BuildCoins(BuildContext& b) {
     area->color = Color{0, 0, 0, 0};
     tap->AddComponent<EventTrigger>();
     Button* tapButton = tap->AddComponent<Button>();
-    tap->AddComponent<InputManager>()->sensitivity = sensitivity;
+    tap->AddComponent<InputManager>()->sensitivity = t.sensitivity;
     ControlRegistry::Register("tap", tapButton);
 
     // On top of the whole HUD through its own canvas order, until the first tap hides it.
     GameObject* start = MakeStretched(scene, "TapToStart", b.canvas);
-    start->AddComponent<Canvas>()->sortOrder = tapSortOrder;
-    start->AddComponent<Image>()->color = tapDim;
+    start->AddComponent<Canvas>()->sortOrder = t.tapSortOrder;
+    start->AddComponent<Image>()->color = t.tapDim;
     Button* startButton = start->AddComponent<Button>();
     TapToStart* panel = start->AddComponent<TapToStart>();
     panel->target = Ref<Transform>(&start->GetTransform());
     panel->button = Ref<Button>(startButton);
     GameObject* label = MakeStretched(scene, "Label", &start->GetTransform());
     Text* labelText = label->AddComponent<Text>();
-    labelText->text = tapLabel;
-    labelText->fontSize = tapFontSize;
+    labelText->text = t.tapLabel;
+    labelText->fontSize = t.tapFontSize;
     UiBuild::FitToBox(*labelText);
     ControlRegistry::Register("TapToStart", startButton);
+}
+
+}  // namespace
+
+void ContentParts::BuildCoins(BuildContext& b) {
+    const nlohmann::json* json = b.Asset("Coins");
+    if (!json) return;
+    JsonFields f(*json, Context::Current()->resources().PathOf("Coins"));
+    CoinsTuning tuning;
+    ReadTrackAndBlade(f, tuning);
+    ReadPath(f, tuning.path);
+    ReadStages(f, *json, tuning.stages);
+    ReadPastaAndSounds(f, tuning);
+    ReadNotches(f, tuning);
+    ReadEffectsAndText(f, tuning);
+    ReadCameraAndInput(f, tuning);
+    if (!f.Ok()) {
+        b.Fail(f.Error());
+        return;
+    }
+    if (!b.canvas || !b.sceneRoot) {
+        b.Fail("coins content: the fixed scene and its canvas must exist before the coins are built");
+        return;
+    }
+    CoinTemplates shared;
+    shared.kinds = BuildCoinKinds(b, tuning);
+    BuildEffectsAndText(b, tuning, shared);
+    for (GameObject* level : b.levels) BuildLevel(b, *level, tuning, shared);
+    BuildFixedScene(b, tuning);
 }

@@ -29,6 +29,17 @@ enum ComponentHook : std::uint8_t {
     kHookDisabled = 16,
 };
 
+// Finding a component: four ways, each where it pays, all answering as a plain dynamic_cast would.
+//  1. GameObject::GetComponent<T> and its kin walk the object's slots; a type that cannot be a
+//     transform skips the first slot, which always holds one (FirstSlotFor).
+//  2. Inside that walk, each T remembers the last few concrete types found not to be a T and passes
+//     them by without a cast (ComponentAs, the miss memo).
+//     Both are pinned by tests/engine/ComponentLookupTests.cpp.
+//  3. The per-frame walks (UI, camera rigs) test a byte tag instead of casting: ComponentFamily below,
+//     FamilyCast<T>, and GameObject::MayHave to skip objects that never had one of a family.
+//  4. The input walk (UiSystem's FirstEnabled) and tools use a plain dynamic_cast over Components():
+//     met once per tap, on the few objects under the finger.
+//
 // The engine's own component families that are looked up every frame; a tag makes the test a
 // byte compare instead of a dynamic_cast. Set once by the family's base constructor.
 enum class ComponentFamily : std::uint8_t { Other, RectTransform, Canvas, CanvasGroup, Graphic, CameraRigExtension };

@@ -68,6 +68,12 @@ void Scene::CreateAndEnable(Component& c) {
     }
 }
 
+std::size_t Scene::PushChildren(const GameObject& object) {
+    const std::size_t from = _walkStack.size();
+    for (Transform* t : object.GetTransform().Children()) _walkStack.emplace_back(&t->Owner());
+    return from;
+}
+
 void Scene::Activate(GameObject& root) {
     Ref<GameObject> alive(&root);
     // Components may add components, children or destroy things while we walk: index loops, re-checked.
@@ -76,10 +82,14 @@ void Scene::Activate(GameObject& root) {
         CreateAndEnable(*root._components[i]);
     }
     if (!alive || !root.ActiveInHierarchy()) return;
-    std::vector<Ref<GameObject>> children;
-    for (Transform* t : root.GetTransform().Children()) children.emplace_back(&t->Owner());
-    for (auto& child : children)
+    const std::size_t from = PushChildren(root);
+    const std::size_t to = _walkStack.size();
+    for (std::size_t i = from; i < to; ++i) {
+        // A copy: a nested walk may grow the stack and move its elements.
+        const Ref<GameObject> child = _walkStack[i];
         if (child && child->ActiveSelf() && child->ActiveInHierarchy()) Activate(*child);
+    }
+    PopChildren(from);
 }
 
 void Scene::Deactivate(GameObject& root) {
@@ -93,10 +103,20 @@ void Scene::Deactivate(GameObject& root) {
         }
     }
     if (!alive) return;
-    std::vector<Ref<GameObject>> children;
-    for (Transform* t : root.GetTransform().Children()) children.emplace_back(&t->Owner());
-    for (auto& child : children)
+    const std::size_t from = PushChildren(root);
+    const std::size_t to = _walkStack.size();
+    for (std::size_t i = from; i < to; ++i) {
+        const Ref<GameObject> child = _walkStack[i];
         if (child && child->ActiveSelf()) Deactivate(*child);
+    }
+    PopChildren(from);
+}
+
+void Scene::RestartInPlace(GameObject& root) {
+    if (root.IsTemplate() || !root.ActiveInHierarchy()) return;
+    Ref<GameObject> alive(&root);
+    Deactivate(root);
+    if (alive && root.ActiveInHierarchy()) Activate(root);
 }
 
 void Scene::NotifyEnabledChanged(Component& c) {

@@ -83,6 +83,10 @@ public:
     // Hook delivery, used by GameObject and Component.
     void Activate(GameObject& root);     // root just became active in the hierarchy
     void Deactivate(GameObject& root);   // root just stopped being active in the hierarchy
+    // What deactivating and reactivating an active object would deliver, without it ever leaving the
+    // active hierarchy: routines stopped, OnDisabled then OnEnabled, in the same order as the two
+    // SetActive calls. For objects handed out again at once (a pool's piece taken straight back).
+    void RestartInPlace(GameObject& root);
     void CreateAndEnable(Component& component);
     void NotifyEnabledChanged(Component& component);
 
@@ -95,6 +99,10 @@ private:
     void DestroyNow(GameObject& object);
     void ReleaseTree(GameObject& object);
     void RemoveRoot(GameObject& object);
+    // The children of object pushed on _walkStack; the walk reads them from the returned start to the
+    // stack's size then, and pops them with PopChildren.
+    std::size_t PushChildren(const GameObject& object);
+    void PopChildren(std::size_t from) { _walkStack.resize(from); }
     template <class T>
     static T* CloneComponentOf(const T& componentOfOriginal, GameObject* copy) {
         const auto& from = componentOfOriginal.Owner().Components();
@@ -120,4 +128,7 @@ private:
     std::vector<Ref<Component>> _componentDestroyQueue;
     std::vector<Delayed> _delayed;
     int _deadInLists = 0;
+    // The hook walks' children, one stack for every nested walk (hooks may activate other objects), so
+    // that a steady game activates and deactivates without allocating.
+    std::vector<Ref<GameObject>> _walkStack;
 };

@@ -33,6 +33,7 @@ public:
         NotePlaced();
     }
     Quat LocalRotation() const { return _localRotation; }
+    // Turning and scaling change no rectangle the UI step lays out, so they mark nothing (see NotePlaced).
     void SetLocalRotation(Quat q) {
         _localRotation = q;
         UpdatePlain();
@@ -104,6 +105,9 @@ public:
     // was placed since its last pass, must come down to this transform again. Climbs to the first
     // ancestor already waiting for the step (objects outside every canvas always wait, so for them
     // it stops at the parent).
+    // The writes that call it: every position write (SetLocalPosition, SetPosition, SetPositionY),
+    // a new parent (AttachTo), an object switched on (GameObject::SetActive), a canvas switched on or
+    // off, and a rect's own layout change (RectTransform::ChangeLayout). Rotation and scale do not.
     void NotePlaced() {
         _layoutStale = true;
         for (Transform* p = _parent; p && !p->_layoutStale; p = p->_parent) p->_layoutStale = true;

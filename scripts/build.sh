@@ -17,6 +17,10 @@ if [ -f "$dir/CMakeCache.txt" ]; then
   cached="$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$dir/CMakeCache.txt")"
   [ -n "$cached" ] && [ "$cached" != Ninja ] && generator=(-G "$cached")
 fi
-(cd "$root" && cmake --preset "$flavour" "${generator[@]}" "$@" >/dev/null)
+# SPIRALMILL_WERROR=1 in the environment (CI sets it) turns warnings into errors, =0 back; unset, the
+# build folder keeps what it has (a change of flags rebuilds everything).
+werror=()
+case "${SPIRALMILL_WERROR:-}" in 1) werror=(-DSPIRALMILL_WERROR=ON) ;; 0) werror=(-DSPIRALMILL_WERROR=OFF) ;; esac
+(cd "$root" && cmake --preset "$flavour" "${generator[@]}" "${werror[@]}" "$@" >/dev/null)
 jobs="${SPIRALMILL_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 cmake --build "$dir" --parallel "$jobs"

@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libimgui-dev fonts-dejavu-core libcairo2-dev libstb-dev
   libegl-dev libgles-dev libgl1-mesa-dri libegl1-mesa
   xvfb xdotool
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
 )
 
 missing=()

@@ -17,6 +17,7 @@
 
 namespace {
 
+// A plain cast: only on input, on the objects under the finger (the fourth way in engine/GameObject.h).
 template <class T>
 T* FirstEnabled(const GameObject& object) {
     for (const auto& c : object.Components())
@@ -46,22 +47,35 @@ Scene* UiSystem::CurrentScene() {
 
 // ----- walking the UI -----
 
-template <class F>
-void UiSystem::Visit(GameObject& object, VisitState state, F& visit) {
+template <bool kSettleOnly, class F>
+void UiSystem::Walk(GameObject& object, VisitState state, F& visit) {
     if (!object.ActiveSelf()) return;
-    auto* rect = FamilyCast<RectTransform>(&object.GetTransform());
+    Transform& transform = object.GetTransform();
+    // Settling only: nothing was placed in this subtree since the last pass, and its frame is the one
+    // it had then.
+    if constexpr (kSettleOnly)
+        if (!transform._layoutStale && !state.parentChanged) return;
+    auto* rect = FamilyCast<RectTransform>(&transform);
     // Top-down, so every rect above is settled before this one reads its parent.
     RectTransform::Frame below{};  // under a plain transform: a zero-size frame at its origin
+    bool frameChanged = false;
     if (rect) {
         const RectTransform::Frame frame = state.frameKnown ? state.frame : rect->ParentFrame();
         rect->SettleSelf(frame);
         below = rect->ChildFrame(frame);
+        if constexpr (kSettleOnly) {
+            frameChanged = !(below == rect->_stepChildFrame);
+            rect->_stepChildFrame = below;
+        }
     }
     const auto& components = object.Components();
-    if (object.MayHave(ComponentFamily::Canvas) || object.MayHave(ComponentFamily::CanvasGroup)) {
+    if (object.MayHave(ComponentFamily::Canvas) || (!kSettleOnly && object.MayHave(ComponentFamily::CanvasGroup))) {
         for (const auto& c : components) {
             if (const auto* canvas = FamilyCast<Canvas>(static_cast<const Component*>(c.get()))) {
-                if (!canvas->Enabled()) return;  // a switched-off canvas shows nothing and takes nothing
+                // A switched-off canvas shows nothing and takes nothing; its own rect settles, what is
+                // below it does not. That stays stale, and the canvas sends the step down again when
+                // it is switched on.
+                if (!canvas->Enabled()) return;
                 state.inCanvas = true;
                 state.sortOrder = canvas->sortOrder;
             } else if (const auto* group = FamilyCast<CanvasGroup>(static_cast<const Component*>(c.get()))) {
@@ -69,12 +83,16 @@ void UiSystem::Visit(GameObject& object, VisitState state, F& visit) {
             }
         }
     }
-    if (state.inCanvas && rect && object.MayHave(ComponentFamily::Graphic))
-        for (const auto& c : components)
-            if (auto* g = FamilyCast<Graphic>(c.get()); g && g->Enabled()) visit(*g, *rect, state);
+    if constexpr (!kSettleOnly)
+        if (state.inCanvas && rect && object.MayHave(ComponentFamily::Graphic))
+            for (const auto& c : components)
+                if (auto* g = FamilyCast<Graphic>(c.get()); g && g->Enabled()) visit(*g, *rect, state);
     state.frameKnown = true;
     state.frame = below;
-    for (Transform* child : object.GetTransform().Children()) Visit(child->Owner(), state, visit);
+    state.parentChanged = frameChanged;
+    for (Transform* child : transform.Children()) Walk<kSettleOnly>(child->Owner(), state, visit);
+    // Last, so that a rect placed by its own settling below does not climb past this level.
+    if constexpr (kSettleOnly) transform._layoutStale = false;
 }
 
 void UiSystem::AddCanvas(Canvas& canvas) {
@@ -83,38 +101,13 @@ void UiSystem::AddCanvas(Canvas& canvas) {
     _canvases.emplace_back(&canvas);
 }
 
-void UiSystem::SettleWalk(GameObject& object, const RectTransform::Frame* parentFrame, bool parentChanged) {
-    Transform& transform = object.GetTransform();
-    // Nothing was placed in this subtree since the last pass, and its frame is the one it had then.
-    if (!transform._layoutStale && !parentChanged) return;
-    RectTransform::Frame below{};  // under a plain transform: a zero-size frame at its origin
-    bool frameChanged = false;
-    if (auto* rect = FamilyCast<RectTransform>(&transform)) {
-        const RectTransform::Frame frame = parentFrame ? *parentFrame : rect->ParentFrame();
-        rect->SettleSelf(frame);
-        below = rect->ChildFrame(frame);
-        frameChanged = !(below == rect->_stepChildFrame);
-        rect->_stepChildFrame = below;
-    }
-    // As in Visit: the rect of a switched-off canvas settles, what is below it does not. It stays
-    // stale, and the canvas sends the step down again when it is switched on.
-    if (object.MayHave(ComponentFamily::Canvas))
-        for (const auto& c : object.Components())
-            if (const auto* canvas = FamilyCast<Canvas>(static_cast<const Component*>(c.get())); canvas && !canvas->Enabled())
-                return;
-    for (Transform* child : transform.Children())
-        if (child->Owner().ActiveSelf()) SettleWalk(child->Owner(), &below, frameChanged);
-    // Last, so that a rect placed by its own settling below does not climb past this level.
-    transform._layoutStale = false;
-}
-
 template <class F>
 void UiSystem::VisitScene(Scene&, F& visit) {
-    ForEachTopCanvas([&](GameObject& root) { Visit(root, VisitState{}, visit); });
+    ForEachTopCanvas([&](GameObject& root) { Walk<false>(root, VisitState{}, visit); });
 }
 
-template <class Walk>
-void UiSystem::ForEachTopCanvas(Walk walk) {
+template <class Each>
+void UiSystem::ForEachTopCanvas(Each each) {
     std::erase_if(_canvases, [](const Ref<Canvas>& c) { return !c; });
     for (std::size_t i = 0; i < _canvases.size(); ++i) {
         Canvas* canvas = _canvases[i].get();
@@ -123,7 +116,7 @@ void UiSystem::ForEachTopCanvas(Walk walk) {
         bool nested = false;
         for (Transform* t = canvas->GetTransform().Parent(); t && !nested; t = t->Parent())
             for (const auto& comp : t->Owner().Components()) nested |= FamilyCast<Canvas>(comp.get()) != nullptr;
-        if (!nested) walk(canvas->Owner());
+        if (!nested) each(canvas->Owner());
     }
 }
 
@@ -197,7 +190,8 @@ void UiSystem::PointerMove(Vec2 screenPixels) { _queue.push_back({Kind::Move, sc
 void UiSystem::PointerUp(Vec2 screenPixels) { _queue.push_back({Kind::Up, screenPixels}); }
 
 void UiSystem::Step(Context& ctx) {
-    ForEachTopCanvas([](GameObject& root) { SettleWalk(root, nullptr, false); });
+    auto nothing = [](Graphic&, const RectTransform&, const VisitState&) {};
+    ForEachTopCanvas([&](GameObject& root) { Walk<true>(root, VisitState{}, nothing); });
     // Handlers may queue more; those belong to the next tick.
     _dispatching.swap(_queue);
     for (const PointerEvent& e : _dispatching) Dispatch(ctx, e);

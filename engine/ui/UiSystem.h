@@ -76,6 +76,8 @@ private:
         // known from the level above, so no rect climbs the tree for its parent's rectangle.
         bool frameKnown = false;
         RectTransform::Frame frame{};
+        // Settling only: the frame handed down differs from the one the last pass handed down.
+        bool parentChanged = false;
     };
     struct DrawKey {
         int sortOrder;
@@ -83,20 +85,18 @@ private:
         Graphic* graphic;
     };
 
-    // Walks active objects top-down, settling every rect on the way, and calls
-    // visit(graphic, rect, state) for each enabled graphic inside an enabled canvas.
-    template <class F>
-    static void Visit(GameObject& object, VisitState state, F& visit);
-    // The frame step's walk: the same objects as Visit, settling each rect, and nothing else. It
-    // passes by subtrees in which nothing was placed since its last pass (see Transform::NotePlaced)
-    // unless the frame above them changed. parentFrame is null at the top of a walk, where the rect
-    // climbs for its parent's rectangle.
-    static void SettleWalk(GameObject& object, const RectTransform::Frame* parentFrame, bool parentChanged);
+    // The one walk of the UI: active objects top-down, settling every rect on the way. Drawing and
+    // hit tests call visit(graphic, rect, state) for each enabled graphic inside an enabled canvas.
+    // The frame step settles only (kSettleOnly): it visits nothing and passes by subtrees in which
+    // nothing was placed since its last pass (see Transform::NotePlaced) unless the frame above them
+    // changed. Both stop below a switched-off canvas.
+    template <bool kSettleOnly, class F>
+    static void Walk(GameObject& object, VisitState state, F& visit);
     // Visits the top canvases only (not every object of the scene), in the order they came to life.
     template <class F>
     void VisitScene(Scene& scene, F& visit);
-    template <class Walk>
-    void ForEachTopCanvas(Walk walk);
+    template <class Each>
+    void ForEachTopCanvas(Each each);
     static Scene* CurrentScene();
     Graphic* Raycast(Scene& scene, Vec2 screenPixels);
     static GameObject* HandlerFor(GameObject* target);

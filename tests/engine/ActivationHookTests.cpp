@@ -132,4 +132,85 @@ TEST_F(ActivationHooks, RoutinesOfAComponentWithoutHooksStopTheMomentItsObjectTu
     EXPECT_EQ(idle->steps, 0);
 }
 
+// Writes every hook it hears, with its name, to one shared log; one of them turns a sibling on from
+// inside its own OnEnabled, so that a walk runs inside a walk.
+struct Logs : Component {
+    std::vector<std::string>* log = nullptr;
+    std::string tag;
+    GameObject* wakes = nullptr;
+    void OnEnabled() override {
+        log->push_back(tag + " on");
+        if (wakes) wakes->SetActive(true);
+    }
+    void OnDisabled() override {
+        log->push_back(tag + " off");
+        if (wakes) wakes->SetActive(false);
+    }
+};
+
+// What the coins' pool relies on when it hands a piece straight back out: a restart in place tells
+// every component the very hooks, in the very order, that turning the object off and on would, and
+// leaves the scene's own state as that would.
+TEST_F(ActivationHooks, ARestartInPlaceDeliversWhatTurningOffAndOnWould) {
+    struct Tree {
+        std::vector<std::string> log;
+        GameObject* root = nullptr;
+        Logs* disabled = nullptr;
+        RoutineHandle routine;
+    };
+    const auto build = [&](Tree& t, const std::string& name) {
+        t.root = scene.CreateObject(name, &parent->GetTransform());
+        t.root->SetActive(false);  // hooks only once every listener knows its log
+        GameObject* a = scene.CreateObject("a", &t.root->GetTransform());
+        GameObject* b = scene.CreateObject("b", &t.root->GetTransform());
+        GameObject* off = scene.CreateObject("off", &t.root->GetTransform());
+        GameObject* woken = scene.CreateObject("woken", &parent->GetTransform());
+        woken->SetActive(false);
+        const auto add = [&](GameObject* o, const std::string& tag, GameObject* wakes = nullptr) {
+            Logs* l = o->AddComponent<Logs>();
+            l->log = &t.log;
+            l->tag = tag;
+            l->wakes = wakes;
+            return l;
+        };
+        add(t.root, "root");
+        add(a, "a1", woken);
+        add(a, "a2");
+        add(b, "b");
+        add(off, "off");
+        off->SetActive(false);
+        add(woken, "woken");
+        t.disabled = add(b, "b disabled");
+        t.disabled->SetEnabled(false);
+        auto* waiter = b->AddComponent<Waiter>();
+        t.root->SetActive(true);
+        t.routine = waiter->StartRoutine(waiter->Forever());
+        t.log.clear();
+    };
+    Tree toggled, restarted;
+    build(toggled, "toggled");
+    build(restarted, "restarted");
+
+    toggled.root->SetActive(false);
+    toggled.root->SetActive(true);
+    scene.RestartInPlace(*restarted.root);
+
+    EXPECT_EQ(restarted.log, toggled.log);
+    EXPECT_EQ(restarted.log, (std::vector<std::string>{"root off", "a1 off", "woken off", "a2 off", "b off",
+                                                      "root on", "a1 on", "woken on", "a2 on", "b on"}));
+    EXPECT_FALSE(ctx.routines().IsRunning(restarted.routine)) << "routines stop as they would";
+    EXPECT_FALSE(ctx.routines().IsRunning(toggled.routine));
+    // Enabling the disabled one afterwards hears exactly one OnEnabled in both: the bookkeeping agrees.
+    toggled.disabled->SetEnabled(true);
+    restarted.disabled->SetEnabled(true);
+    EXPECT_EQ(restarted.log, toggled.log);
+
+    // An inactive object is left alone.
+    restarted.root->SetActive(false);
+    const auto before = restarted.log;
+    scene.RestartInPlace(*restarted.root);
+    EXPECT_EQ(restarted.log, before);
+    scene.DestroyImmediate(parent);  // while the logs its hooks write to still exist
+}
+
 }  // namespace
