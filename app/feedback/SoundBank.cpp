@@ -29,7 +29,7 @@ struct Noise {
 struct BandPass {
     double low = 0, band = 0;
     float Step(float in, double hz, double q) {
-        const double f = 2.0 * std::sin(3.141592653589793 * std::min(hz, kRate / 6) / kRate);
+        const double f = 2.0 * std::sin(kTwoPi / 2 * std::min(hz, kRate / 6) / kRate);
         low += f * band;
         const double high = in - low - band / q;
         band += f * high;
@@ -46,84 +46,79 @@ void FadeTail(std::vector<float>& clip) {
     for (std::size_t i = 0; i < n; ++i) clip[clip.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(n);
 }
 
-std::vector<float> MakeSwish() {
-    // Air through a band that opens and closes, under a slow bell-shaped swell: no pitch to hold.
-    std::vector<float> out = Silence(0.32);
-    Noise noise;
-    BandPass filter;
+// `seconds` of samples from `sample(t, u)` (t in seconds, u the share of the clip), ending on silence.
+// Each call owns its noise and its filter, so a sample function may use them as running state.
+template <class F>
+std::vector<float> Synthesise(double seconds, F sample) {
+    std::vector<float> out = Silence(seconds);
     const double length = static_cast<double>(out.size()) / kRate;
     for (std::size_t i = 0; i < out.size(); ++i) {
-        const double t = static_cast<double>(i) / kRate, u = t / length;
-        const double swell = std::pow(std::sin(3.141592653589793 * u), 2.0);
-        out[i] = static_cast<float>(0.22 * swell) * filter.Step(noise.Next(), 900 + 1600 * std::sin(3.141592653589793 * u), 1.4);
+        const double t = static_cast<double>(i) / kRate;
+        out[i] = static_cast<float>(sample(t, t / length));
     }
     FadeTail(out);
     return out;
+}
+
+constexpr double kPi = kTwoPi / 2;
+
+std::vector<float> MakeSwish() {
+    // Air through a band that opens and closes, under a slow bell-shaped swell: no pitch to hold.
+    Noise noise;
+    BandPass filter;
+    return Synthesise(0.32, [&](double, double u) {
+        const double swell = std::pow(std::sin(kPi * u), 2.0);
+        return 0.22 * swell * filter.Step(noise.Next(), 900 + 1600 * std::sin(kPi * u), 1.4);
+    });
 }
 
 std::vector<float> MakeTock() {
     // A hollow knock: a low partial that bends down a little, an inharmonic overtone, a breath of noise.
-    std::vector<float> out = Silence(0.22);
     Noise noise;
     BandPass filter;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const double t = static_cast<double>(i) / kRate;
+    return Synthesise(0.22, [&](double t, double) {
         const double phase = kTwoPi * (520 * t + 90 * (std::exp(-t / 0.02) - 1) * 0.02);
         const double body = std::sin(phase) * Pluck(t, 0.0015, 0.045);
         const double overtone = 0.35 * std::sin(kTwoPi * 1370 * t) * Pluck(t, 0.001, 0.018);
         const double knock = 0.5 * filter.Step(noise.Next(), 2400, 2.0) * Pluck(t, 0.0005, 0.006);
-        out[i] = static_cast<float>(0.34 * (body + overtone + knock));
-    }
-    FadeTail(out);
-    return out;
+        return 0.34 * (body + overtone + knock);
+    });
 }
 
 std::vector<float> MakeClick() {
     // A soft tick: a bright, very short band of noise over a tiny high partial.
-    std::vector<float> out = Silence(0.045);
     Noise noise;
     BandPass filter;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const double t = static_cast<double>(i) / kRate;
+    return Synthesise(0.045, [&](double t, double) {
         const double tick = filter.Step(noise.Next(), 3200, 1.6) * Pluck(t, 0.0004, 0.004);
         const double tone = 0.5 * std::sin(kTwoPi * 1850 * t) * Pluck(t, 0.0008, 0.008);
-        out[i] = static_cast<float>(0.24 * (tick + tone));
-    }
-    FadeTail(out);
-    return out;
+        return 0.24 * (tick + tone);
+    });
 }
 
 std::vector<float> MakeChime() {
-    // Three notes of a major chord, each a bell: the fundamental and a quiet partial at 2.76 times it.
-    const double notes[] = {1046.5, 1318.5, 1568.0};
-    const double gap = 0.07;
-    std::vector<float> out = Silence(0.75);
-    for (int n = 0; n < 3; ++n) {
-        const double start = gap * n, f = notes[n];
-        for (std::size_t i = static_cast<std::size_t>(start * kRate); i < out.size(); ++i) {
-            const double t = static_cast<double>(i) / kRate - start;
-            const double bell = std::sin(kTwoPi * f * t) * Pluck(t, 0.002, 0.22) + 0.25 * std::sin(kTwoPi * f * 2.76 * t) * Pluck(t, 0.001, 0.06);
-            out[i] += static_cast<float>(0.13 * bell);
+    // Three notes of a major chord, 70 ms apart, each a bell: the fundamental and a quiet partial at
+    // 2.76 times it.
+    static constexpr double kNotes[] = {1046.5, 1318.5, 1568.0};
+    return Synthesise(0.75, [](double t, double) {
+        double sum = 0;
+        for (int n = 0; n < 3; ++n) {
+            const double since = t - 0.07 * n, f = kNotes[n];
+            if (since < 0) break;
+            sum += std::sin(kTwoPi * f * since) * Pluck(since, 0.002, 0.22) + 0.25 * std::sin(kTwoPi * f * 2.76 * since) * Pluck(since, 0.001, 0.06);
         }
-    }
-    FadeTail(out);
-    return out;
+        return 0.13 * sum;
+    });
 }
 
 std::vector<float> MakeWhoosh() {
     // Noise through a band sweeping up as the icons leave and settling as they land.
-    std::vector<float> out = Silence(0.5);
     Noise noise;
     BandPass filter;
-    const double length = static_cast<double>(out.size()) / kRate;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const double t = static_cast<double>(i) / kRate, u = t / length;
-        const double swell = std::pow(std::sin(3.141592653589793 * std::pow(u, 0.7)), 2.0);
-        const double hz = 500 + 2600 * u * u;
-        out[i] = static_cast<float>(0.42 * swell) * filter.Step(noise.Next(), hz, 1.1);
-    }
-    FadeTail(out);
-    return out;
+    return Synthesise(0.5, [&](double, double u) {
+        const double swell = std::pow(std::sin(kPi * std::pow(u, 0.7)), 2.0);
+        return 0.42 * swell * filter.Step(noise.Next(), 500 + 2600 * u * u, 1.1);
+    });
 }
 
 bool Has(const std::string& lower, const char* part) { return lower.find(part) != std::string::npos; }
