@@ -122,6 +122,16 @@ void Mixer::MixVoice(Voice& v, float* out, int frames) {
         v.active = false;
         return;
     }
+    if (!v.heard) {
+        const auto kind = static_cast<std::size_t>(v.kind);
+        const auto gap = static_cast<std::uint64_t>(SoundBank::MinGapSeconds(v.kind) * kSampleRate);
+        if (_everHeard[kind] && _mixed - _lastHeard[kind] < gap) {
+            v.active = false;
+            return;
+        }
+        _everHeard[kind] = true;
+        _lastHeard[kind] = _mixed;
+    }
     v.heard = true;
     if (rate <= 0.0 || samples.empty()) return;
     // Gain glides towards its target; it starts at the target so every clip keeps its attack.
@@ -147,4 +157,5 @@ void Mixer::Mix(float* out, int frames) {
     for (Voice& v : _voices)
         if (v.active) MixVoice(v, out, frames);
     for (int i = 0; i < frames; ++i) out[i] = SoftCeiling(out[i]);
+    _mixed += static_cast<std::uint64_t>(frames);
 }

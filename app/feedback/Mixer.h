@@ -29,7 +29,8 @@ public:
     // Mixes `frames` samples into `out` (mono, -1..1), as the device callback does.
     void Mix(float* out, int frames);
 
-    // Voices sounding now (and voices waiting to be heard), of one kind or all.
+    // Voices sounding now (and voices waiting to be heard), of one kind or all. A voice that would
+    // begin to sound closer to the last of its kind than the kind's least gap is let go unheard.
     int ActiveVoices() const;
     int ActiveVoices(SoundKind kind) const;
     const SoundBank& Bank() const { return _bank; }
@@ -60,6 +61,10 @@ private:
     std::array<Voice, kMaxVoices> _voices;
     std::vector<AudioRequest> _requests;  // reused every frame
     std::uint64_t _serial = 0;
+    // The mixing thread's own: samples mixed so far, and when each kind last began to sound.
+    std::uint64_t _mixed = 0;
+    std::array<std::uint64_t, static_cast<std::size_t>(SoundKind::Count)> _lastHeard{};
+    std::array<bool, static_cast<std::size_t>(SoundKind::Count)> _everHeard{};
     // Read by the mixing thread; written under the device lock.
     bool _paused = false;
     float _listenerVolume = 1;

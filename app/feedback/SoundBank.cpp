@@ -157,6 +157,16 @@ int SoundBank::MaxVoices(SoundKind kind) {
     return 1;
 }
 
+double SoundBank::MinGapSeconds(SoundKind kind) {
+    // A full roster at top speed drops a hundred pieces a second: paced like this they patter in a
+    // rhythm the ear can follow instead of rolling into one noise.
+    switch (kind) {
+    case SoundKind::Swish: return 0.2;
+    case SoundKind::Tock: return 0.09;
+    default: return 0;
+    }
+}
+
 const char* SoundBank::Name(SoundKind kind) {
     switch (kind) {
     case SoundKind::Swish: return "swish";

@@ -30,6 +30,8 @@ public:
     static SoundKind KindFor(std::string_view name);
     // How many of a kind may sound at once; a further start takes the place of the oldest.
     static int MaxVoices(SoundKind kind);
+    // The least time between two of a kind starting to sound; one closer to the last is not played.
+    static double MinGapSeconds(SoundKind kind);
     static const char* Name(SoundKind kind);
 
 private:
