@@ -170,3 +170,24 @@ TEST(SoundBank, NamesFromTheContentAndTheInterfacePickTheirKinds) {
                           {"something", SoundKind::Tock}};
     for (const Case& c : cases) EXPECT_EQ(SoundBank::KindFor(c.name), c.kind) << c.name;
 }
+
+TEST(Mixer, DropsCloserThanTheLeastGapAreLetGoSoARosterPattersRatherThanRolls) {
+    auto energy = [](int drops) {
+        SoundScene sound;
+        std::vector<float> out;
+        for (int f = 0; f < 30; ++f) {
+            if (f < drops) sound.Source("pasta_fall")->PlayOneShot("pasta_fall");
+            const std::vector<float> frame = sound.Run(1.0 / 60.0);
+            out.insert(out.end(), frame.begin(), frame.end());
+        }
+        double sum = 0;
+        for (float v : out) sum += v * v;
+        return sum;
+    };
+    const double one = energy(1);
+    ASSERT_GT(one, 0);
+    // Ten drops a frame apart (about 170 ms) leave room for two knocks at the kind's least gap.
+    const double ten = energy(10);
+    EXPECT_GT(ten, 1.5 * one);
+    EXPECT_LT(ten, 3.5 * one);
+}
