@@ -1,9 +1,14 @@
-// Engine benchmarks: the frame cost of running tweens and pool reuse, with every heap allocation counted.
+// Engine benchmarks: the frame cost of running tweens (beside a peer library's) and pool reuse, with
+// every heap allocation counted.
 #include <benchmark/benchmark.h>
+#include <tweeny/tweeny.h>
 
 #include "bench/CountingAllocator.h"
+#include "bench/PeerRatio.h"
 
 #include <atomic>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -42,8 +47,11 @@ void BM_FrameWithoutTweens(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithoutTweens);
 
-// 250 float tweens through getter and setter plus 250 transform tweens (move, scale, rotate),
-// all endless yo-yos so that they keep running.
+// The mixed case: 250 float tweens through getter and setter plus 250 transform tweens (move, scale,
+// rotate), all endless yo-yos so that they keep running. BM_Frame500TweensPeer drives the same.
+float MixedFloatSeconds(int i) { return 1.f + 0.01f * static_cast<float>(i); }
+float MixedTransformSeconds(int i) { return 0.5f + 0.01f * static_cast<float>(i); }
+
 void BM_Frame500Tweens(benchmark::State& state) {
     Context ctx{ContextOptions::Quiet()};
     ContextScope scope{ctx};
@@ -51,13 +59,13 @@ void BM_Frame500Tweens(benchmark::State& state) {
     std::vector<float> values(250, 0.f);
     for (int i = 0; i < 250; ++i) {
         float* v = &values[static_cast<std::size_t>(i)];
-        Tween::To<float>(nullptr, [v] { return *v; }, [v](float n) { *v = n; }, 10.f, 1.f + 0.01f * static_cast<float>(i))
+        Tween::To<float>(nullptr, [v] { return *v; }, [v](float n) { *v = n; }, 10.f, MixedFloatSeconds(i))
             .SetLoops(-1, LoopType::Yoyo)
             .SetEase(Ease::InOutSine);
     }
     for (int i = 0; i < 250; ++i) {
         Transform& t = ctx.scene().CreateObject("o")->GetTransform();
-        const float d = 0.5f + 0.01f * static_cast<float>(i);
+        const float d = MixedTransformSeconds(i);
         TweenHandle h;
         switch (i % 3) {
             case 0: h = Tween::Move(t, {1, 2, 3}, d); break;
@@ -74,6 +82,75 @@ void BM_Frame500Tweens(benchmark::State& state) {
     state.counters["tweens"] = TweenService::Current().ActiveCount();
 }
 BENCHMARK(BM_Frame500Tweens);
+
+// The mixed case driven by the peer library in the same scene: the same values from the same starts
+// to the same ends over the same durations, the same eases, endless yo-yos, written to the floats
+// and through the same transform calls each frame. The peer keeps time in whole milliseconds and
+// has no quaternion path, so a rotation is tweened as Euler angles and turned into a quaternion.
+void BM_Frame500TweensPeer(benchmark::State& state) {
+    Context ctx{ContextOptions::Quiet()};
+    ContextScope scope{ctx};
+    const auto ms = [](float seconds) { return static_cast<std::uint32_t>(std::lround(seconds * 1000.f)); };
+    struct FloatTween {
+        tweeny::tween<float> tween;
+        float* value;
+    };
+    struct TransformTween {
+        tweeny::tween<float, float, float> tween;
+        Transform* transform;
+        int kind;  // 0 move, 1 scale, 2 rotate
+    };
+    std::vector<float> values(250, 0.f);
+    std::vector<FloatTween> floats;
+    floats.reserve(250);
+    for (int i = 0; i < 250; ++i) {
+        floats.push_back({tweeny::from(0.f).to(10.f).during(ms(MixedFloatSeconds(i))).via(tweeny::easing::sinusoidalInOut),
+                          &values[static_cast<std::size_t>(i)]});
+    }
+    std::vector<TransformTween> transforms;
+    transforms.reserve(250);
+    for (int i = 0; i < 250; ++i) {
+        Transform& t = ctx.scene().CreateObject("o")->GetTransform();
+        const std::uint32_t d = ms(MixedTransformSeconds(i));
+        switch (i % 3) {
+            case 0: transforms.push_back({tweeny::from(0.f, 0.f, 0.f).to(1.f, 2.f, 3.f).during(d), &t, 0}); break;
+            case 1: transforms.push_back({tweeny::from(1.f, 1.f, 1.f).to(2.f, 2.f, 2.f).during(d), &t, 1}); break;
+            default: transforms.push_back({tweeny::from(0.f, 0.f, 0.f).to(0.f, 170.f, 20.f).during(d), &t, 2}); break;
+        }
+        transforms.back().tween.via(tweeny::easing::quadraticOut);
+    }
+    // One frame of whole milliseconds, the rounding carried over so that 60 frames make a second.
+    const auto yoyo = [](auto& tween, std::int32_t dt) -> decltype(auto) {
+        const auto& v = tween.step(dt);
+        if (tween.progress() >= 1.f) tween.backward();
+        else if (tween.progress() <= 0.f) tween.forward();
+        return v;
+    };
+    long long frame = 0;
+    const auto step = [&] {
+        const auto dt = static_cast<std::int32_t>(std::llround(static_cast<double>(frame + 1) * 1000.0 * kFrame) -
+                                                  std::llround(static_cast<double>(frame) * 1000.0 * kFrame));
+        ++frame;
+        ctx.Tick(kFrame);
+        for (FloatTween& f : floats) *f.value = yoyo(f.tween, dt);
+        for (TransformTween& m : transforms) {
+            const auto& v = yoyo(m.tween, dt);
+            const Vec3 xyz{v[0], v[1], v[2]};
+            switch (m.kind) {
+                case 0: m.transform->SetPosition(xyz); break;
+                case 1: m.transform->SetLocalScale(xyz); break;
+                default: m.transform->SetRotation(Quat::Euler(xyz)); break;
+            }
+        }
+    };
+    for (int i = 0; i < 120; ++i) step();
+    const long long before = Allocations();
+    for (auto _ : state) step();
+    ReportAllocations(state, before);
+    benchmark::DoNotOptimize(values.data());
+    state.counters["tweens"] = static_cast<double>(floats.size() + transforms.size());
+}
+BENCHMARK(BM_Frame500TweensPeer);
 
 // Every frame kills 50 tweens and starts 50 new ones (half through getter and setter).
 void BM_FrameRestarting50Tweens(benchmark::State& state) {
@@ -203,4 +280,12 @@ BENCHMARK(BM_CounterTextLayout);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The usual benchmark main, with the per-tween comparison against the peer printed after the run.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    PeerRatioReporter reporter({{"BM_Frame500Tweens", "BM_Frame500TweensPeer", "BM_FrameWithoutTweens", 500}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

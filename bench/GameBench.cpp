@@ -1,6 +1,7 @@
 // bench/GameBench.cpp
 // The whole game's frame in steady play with a full roster, every notch on, both boosts running and
-// floating texts flowing: time per frame and heap allocations per frame, every allocation counted.
+// floating texts flowing: time per frame and heap allocations per frame, every allocation counted;
+// shown (as a window plays it) and headless (as the simulator does).
 #include <benchmark/benchmark.h>
 
 #include "bench/CountingAllocator.h"
@@ -46,6 +47,8 @@ void BM_GameFrameFullRoster(benchmark::State& state) {
     GameOptions options;
     options.logToStderr = false;
     options.ads = GameOptions::Ads::Manual;
+    // 0: nothing shows the game, as the simulator plays it (no floating texts, pulses, flying icons).
+    options.presented = state.range(1) != 0;
     if (const char* assets = std::getenv("SPIRALMILL_ASSETS")) options.assetsDirectory = assets;
     Game game(options);
     std::string error;
@@ -84,7 +87,13 @@ void BM_GameFrameFullRoster(benchmark::State& state) {
     state.counters["texts"] = GameData::Instance()->defaultHoveringTextData.pool().CountActive();
     state.counters["tweens"] = TweenService::Current().ActiveCount();
 }
-BENCHMARK(BM_GameFrameFullRoster)->ArgName("speedLevel")->Arg(0)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameFrameFullRoster)
+    ->ArgNames({"speedLevel", "presented"})
+    ->Args({0, 1})
+    ->Args({10, 1})
+    ->Args({0, 0})
+    ->Args({10, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -190,7 +190,8 @@ void Coin::MoveToBladePosition(float c) {
     const float t = PositionMap.Evaluate(u);
     if (Transform* risen = RisedObject.get(); risen && !_isMerging)
         risen->SetLocalPosition(SpiralPoint(t, spiralCoeffecient, YPositionMap.Evaluate(t), StartPosition, EndPosition));
-    if (Transform* turned = RotatedObject.get(); turned && !_isMerging) {
+    // The turn is only seen: the piece's collider sits at its centre and its scale ignores rotation.
+    if (Transform* turned = RotatedObject.get(); turned && !_isMerging && Context::Current()->presented) {
         const Vec3 world = turned->Position();
         const Quat look = Quat::LookRotation(Vec3{-world.x, world.y - EndPosition.y, -world.z}, Vec3::up());
         // The same two turns for every coin in every frame: worked out once.

@@ -112,6 +112,8 @@ void Hovering3DText::WriteAmount(std::string& out, double amount) {
 }
 
 Hovering3DText* Hovering3DText::Create(HoveringTextData& hoveringType, double amount, Vec3 position) {
+    // Nothing would show it, and nothing else reads a text.
+    if (!Context::Current()->presented) return nullptr;
     if (!TemplateText()) {
         if (!*g_warnedNoTemplate) {
             *g_warnedNoTemplate = true;
@@ -141,11 +143,9 @@ void Hovering3DText::Initialize(double amount, Hovering3DText* self) {
     Transform& t = shown ? shown->GetTransform() : GetTransform();
     // The only tweens ever started on a text and its transform are its own three, so stopping them
     // by handle stops everything running on it, without a search through every tween of the game.
-    // Once a payment: the manager is looked up once rather than by every call.
-    TweenManager& tweens = TweenService::Current();
-    tweens.Kill(*_punch);
-    tweens.Kill(*_rise);
-    tweens.Kill(*_fade);
+    Tween::Kill(*_punch);
+    Tween::Kill(*_rise);
+    Tween::Kill(*_fade);
     if (!*_hasBaseScale) {
         *_hasBaseScale = true;
         *_baseScale = t.LocalScale();
@@ -164,9 +164,9 @@ void Hovering3DText::Initialize(double amount, Hovering3DText* self) {
         shown->SetOpacity(1);
         *_fade = Tween::To<float>(
             shown, [shown] { return shown->Opacity(); }, [shown](float a) { shown->SetOpacity(a); }, 0.0f,
-            fadeOutDuration);
-        tweens.SetDelay(*_fade, duration);
-        tweens.SetOnComplete(*_fade, [self] { self->Release(); });
+            fadeOutDuration)
+                     .SetDelay(duration)
+                     .OnComplete([self] { self->Release(); });
         WriteAmount(shown->text, amount);
     } else {
         // Nothing to fade: released once the rise is over.

@@ -5,7 +5,8 @@
 #include "engine/Scene.h"
 
 Transform* ParticlePlayer::PlayParticle(Vec3 position, Quat rotation, bool /*track*/, float duration) {
-    if (!particleToPlay) return nullptr;
+    // A burst is only seen; where nothing shows the game there is none.
+    if (!particleToPlay || !Context::Current()->presented) return nullptr;
     Scene& scene = Context::Current()->scene();
     // The template plays by itself once its clone comes to life; nothing starts it here.
     ParticleEffect* clone = scene.Instantiate(*particleToPlay, position, rotation);

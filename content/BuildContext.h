@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/Palette.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
 
@@ -25,6 +26,8 @@ struct BuildContext {
     // canvas units: popups and offers built after the HUD keep their controls and dim layers above it,
     // so that nothing that appears in play takes a press meant for the shop.
     float upgradeRowTop = 0;
+    // The screen UI's colours, read before any part is built.
+    UiPalette palette;
 
     std::string error;
     bool Fail(std::string message) {

@@ -58,25 +58,13 @@ public:
     }
 };
 
-constexpr Color kPanel{0.12f, 0.13f, 0.2f, 0.92f};
-constexpr Color kCard{0.2f, 0.23f, 0.34f, 1};
-constexpr Color kBuy{0.22f, 0.66f, 0.32f, 1};
-constexpr Color kAd{0.95f, 0.6f, 0.15f, 1};
-constexpr Color kGrey{0.1f, 0.1f, 0.12f, 0.6f};
-constexpr Color kGold{1, 0.8f, 0.2f, 1};
-constexpr Color kTrack{0.25f, 0.27f, 0.35f, 1};
-constexpr Color kFill{0.35f, 0.8f, 1, 1};
-constexpr Color kSoundOn{0.3f, 0.7f, 0.4f, 1};
-constexpr Color kSoundOff{0.55f, 0.3f, 0.3f, 1};
-constexpr Color kBadge{0.85f, 0.3f, 0.55f, 1};
-constexpr Color kLabel = Color::white();
 
 // A rectangle placed from an anchor point of its parent, with optional text.
 struct WalletTuning {
     int totalMoneyCountToFly = 0;
     float spreadRadius = 0, firstSpreadDuration = 0, delayAfterSpread = 0, moneyFlyDuration = 0;
     EaseChoice firstEase, secondEase;
-    Box counter, icon, flyingIcon;
+    Box plate, counter, icon, flyingIcon;
 };
 
 struct UpgradeBar {
@@ -84,7 +72,7 @@ struct UpgradeBar {
     float height = 0;
     float spacing = 0;
     Vec2 buttonSize;
-    Box title, level, buy, ad;
+    Box title, level, icon, buy, ad;
     std::array<std::string, 4> titles;
 };
 
@@ -174,6 +162,7 @@ bool ReadWallet(JsonFields& root, WalletTuning& w) {
         if (f.Ok() && value < 0) f.Fail(name, "must not be negative");
     ReadEase(f, *json, "firstEase", w.firstEase);
     ReadEase(f, *json, "secondEase", w.secondEase);
+    ReadBox(f, "plate", w.plate, false);
     ReadBox(f, "counter", w.counter, false);
     ReadBox(f, "icon", w.icon, false);
     ReadBox(f, "flyingIcon", w.flyingIcon, false);
@@ -190,6 +179,7 @@ bool ReadBar(JsonFields& root, UpgradeBar& bar) {
     ReadVec2(f, "buttonSize", bar.buttonSize);
     ReadBox(f, "title", bar.title, false);
     ReadBox(f, "level", bar.level, false);
+    ReadBox(f, "icon", bar.icon, false);
     ReadBox(f, "buy", bar.buy, false);
     ReadBox(f, "ad", bar.ad, true);
     if (const nlohmann::json* titles = f.Child("titles")) {
@@ -225,14 +215,14 @@ bool ReadHud(BuildContext& b, HudLayout& hud) {
 // ---- Building blocks ---------------------------------------------------------------------------
 
 // HUD labels stay on one line.
-Text* AddLabel(GameObject* object, const std::string& text, int fontSize, bool bold = false) {
-    Text* label = UiBuild::AddText(object, text, fontSize, bold, kLabel);
+Text* AddLabel(GameObject* object, const std::string& text, int fontSize, bool bold, Color color) {
+    Text* label = UiBuild::AddText(object, text, fontSize, bold, color);
     label->wordWrap = false;
     return label;
 }
 
-Text* MakeLabel(Scene& scene, const std::string& name, Transform* parent, const Box& box, bool bold = false) {
-    return AddLabel(MakeRect(scene, name, parent, box), box.text, box.fontSize, bold);
+Text* MakeLabel(Scene& scene, const std::string& name, Transform* parent, const Box& box, bool bold, Color color) {
+    return AddLabel(MakeRect(scene, name, parent, box), box.text, box.fontSize, bold, color);
 }
 
 template <class T>
@@ -258,10 +248,12 @@ void BuildWallet(BuildContext& b, const WalletTuning& w) {
     MoneyDisplayer* wallet = root->AddComponent<MoneyDisplayer>();
     Transform* at = &root->GetTransform();
 
+    // A plate behind the money keeps it readable over whatever the world shows behind it.
+    AddImage(MakeRect(scene, "MoneyDisplayer.plate", at, w.plate), b.palette.plate);
     GameObject* icon = MakeRect(scene, "MoneyIcon", at, w.icon);
-    AddImage(icon, kGold);
-    if (!w.icon.text.empty()) AddLabel(MakeStretched(scene, "MoneyIcon.label", &icon->GetTransform()), w.icon.text, w.icon.fontSize, true);
-    Text* counter = MakeLabel(scene, "MoneyText", at, w.counter, true);
+    AddImage(icon, b.palette.gold);
+    if (!w.icon.text.empty()) AddLabel(MakeStretched(scene, "MoneyIcon.label", &icon->GetTransform()), w.icon.text, w.icon.fontSize, true, b.palette.label);
+    Text* counter = MakeLabel(scene, "MoneyText", at, w.counter, true, b.palette.label);
     counter->alignment = TextAlignment::Left;
     counter->text = "0.0";
 
@@ -273,9 +265,9 @@ void BuildWallet(BuildContext& b, const WalletTuning& w) {
     RectTransform* flyingRect = RectOf(flying);
     flyingRect->SetAnchors({0, 0}, {0, 0});  // the frame the flying icons move in
     flyingRect->SetSizeDelta(w.flyingIcon.size);
-    AddImage(flying, kGold);
+    AddImage(flying, b.palette.gold);
     if (!w.flyingIcon.text.empty())
-        AddLabel(MakeStretched(scene, "FlyingMoney.label", &flying->GetTransform()), w.flyingIcon.text, w.flyingIcon.fontSize, true);
+        AddLabel(MakeStretched(scene, "FlyingMoney.label", &flying->GetTransform()), w.flyingIcon.text, w.flyingIcon.fontSize, true, b.palette.label);
     b.templates["FlyingMoney"] = flying;
 
     wallet->_moneyText = counter;
@@ -307,20 +299,22 @@ U* BuildUpgradeCard(BuildContext& b, Transform* bar, int index, const UpgradeBar
     Transform* at = &root->GetTransform();
 
     GameObject* active = MakeStretched(scene, name + ".active", at);
-    AddImage(active, kCard);
+    AddImage(active, b.palette.panel);
     Transform* face = &active->GetTransform();
     Box title = layout.title;
     title.text = layout.titles[static_cast<std::size_t>(index)];
-    MakeLabel(scene, name + ".title", face, title, true);
-    Text* level = MakeLabel(scene, name + ".level", face, layout.level);
+    UiBuild::AddTitle(scene, name + ".title", face, title, b.palette.ribbon, b.palette.label)->wordWrap = false;
+    Text* level = MakeLabel(scene, name + ".level", face, layout.level, false, b.palette.ink);
+    // The upgrade's own sign beside its level; the screen draws the sign the name calls for.
+    AddImage(MakeRect(scene, name + ".icon", face, layout.icon), b.palette.buy);
     level->text = "lv. 1";
-    Button* buy = MakeButton<U>(scene, name, face, layout.buy, kBuy, upgrade, [](U& u) { u.OnClick(); });
-    Text* price = AddLabel(MakeStretched(scene, name + ".price", &buy->Owner().GetTransform()), "", layout.buy.fontSize, true);
-    Button* ad = MakeButton<U>(scene, name + ".ad", face, layout.ad, kAd, upgrade, [](U& u) { u.WatchAd(); });
-    AddLabel(MakeStretched(scene, name + ".ad.label", &ad->Owner().GetTransform()), layout.ad.text, layout.ad.fontSize, true);
+    Button* buy = MakeButton<U>(scene, name, face, layout.buy, b.palette.buy, upgrade, [](U& u) { u.OnClick(); });
+    Text* price = AddLabel(MakeStretched(scene, name + ".price", &buy->Owner().GetTransform()), "", layout.buy.fontSize, true, b.palette.label);
+    Button* ad = MakeButton<U>(scene, name + ".ad", face, layout.ad, b.palette.ad, upgrade, [](U& u) { u.WatchAd(); });
+    AddLabel(MakeStretched(scene, name + ".ad.label", &ad->Owner().GetTransform()), layout.ad.text, layout.ad.fontSize, true, b.palette.label);
     // The overlay greys the buy button out; it lets presses through, the purchase checks the money itself.
     GameObject* disable = MakeRect(scene, name + ".disable", at, layout.buy);
-    AddImage(disable, kGrey);
+    AddImage(disable, b.palette.unaffordable);
 
     upgrade->activeImage = RectOf(active);
     upgrade->disableImage = RectOf(disable);
@@ -331,7 +325,8 @@ U* BuildUpgradeCard(BuildContext& b, Transform* bar, int index, const UpgradeBar
     return upgrade;
 }
 
-void BuildUpgradeBar(BuildContext& b, const UpgradeBar& layout) {
+// Returns the merge card, which the next-stage badge sits on.
+MergeUpgrade* BuildUpgradeBar(BuildContext& b, const UpgradeBar& layout) {
     Scene& scene = b.scene;
     GameObject* bar = scene.CreateTemplate<RectTransform>("UpgradeBar", b.canvas);
     RectTransform* rect = RectOf(bar);
@@ -340,12 +335,12 @@ void BuildUpgradeBar(BuildContext& b, const UpgradeBar& layout) {
     rect->SetPivot({0.5f, 0});
     rect->SetSizeDelta({0, layout.height});
     rect->SetAnchoredPosition({0, layout.bannerHeight});
-    AddImage(bar, kPanel, true);
+    AddImage(bar, b.palette.shelf, true);
     Transform* at = &bar->GetTransform();
     BuildUpgradeCard<IncomeUpgrade>(b, at, 0, layout);
     BuildUpgradeCard<SpeedUpgrade>(b, at, 1, layout);
     BuildUpgradeCard<AddCoinUpgrade>(b, at, 2, layout);
-    BuildUpgradeCard<MergeUpgrade>(b, at, 3, layout);
+    return BuildUpgradeCard<MergeUpgrade>(b, at, 3, layout);
 }
 
 void BuildInGameUI(BuildContext& b, const HudLayout& hud) {
@@ -355,33 +350,33 @@ void BuildInGameUI(BuildContext& b, const HudLayout& hud) {
     ui->target = &root->GetTransform();
     Transform* at = &root->GetTransform();
 
-    Text* rate = MakeLabel(scene, "InGameUI.incomeRate", at, hud.incomeRate, true);
+    Text* rate = MakeLabel(scene, "InGameUI.incomeRate", at, hud.incomeRate, true, b.palette.label);
     rate->text = "0$/sec";
     ui->moneyText = rate;
 
     GameObject* reminder = MakeRect(scene, "InGameUI.tapReminder", at, hud.tapReminder);
-    AddLabel(reminder, hud.tapReminder.text, hud.tapReminder.fontSize, true);
+    AddLabel(reminder, hud.tapReminder.text, hud.tapReminder.fontSize, true, b.palette.label);
     reminder->SetActive(false);  // shown only after an idle stretch
     ui->infoArea = reminder;
 
-    Button* sound = MakeButton<InGameUI>(scene, "Sound", at, hud.sound, kPanel, ui, [](InGameUI& u) { u.OnAudioButtonClick(); });
+    Button* sound = MakeButton<InGameUI>(scene, "Sound", at, hud.sound, b.palette.shelf, ui, [](InGameUI& u) { u.OnAudioButtonClick(); });
     Transform* face = &sound->Owner().GetTransform();
     GameObject* on = MakeStretched(scene, "Sound.on", face);
-    ui->soundOn = AddImage(on, kSoundOn);
-    AddLabel(MakeStretched(scene, "Sound.on.label", &on->GetTransform()), hud.soundOnText, hud.sound.fontSize, true);
+    ui->soundOn = AddImage(on, b.palette.soundOn);
+    AddLabel(MakeStretched(scene, "Sound.on.label", &on->GetTransform()), hud.soundOnText, hud.sound.fontSize, true, b.palette.label);
     GameObject* off = MakeStretched(scene, "Sound.off", face);
-    ui->soundOff = AddImage(off, kSoundOff);
-    AddLabel(MakeStretched(scene, "Sound.off.label", &off->GetTransform()), hud.soundOffText, hud.sound.fontSize, true);
+    ui->soundOff = AddImage(off, b.palette.soundOff);
+    AddLabel(MakeStretched(scene, "Sound.off.label", &off->GetTransform()), hud.soundOffText, hud.sound.fontSize, true, b.palette.label);
     off->SetActive(false);
 }
 
-void BuildStageProgress(BuildContext& b, const HudLayout& hud) {
+void BuildStageProgress(BuildContext& b, const HudLayout& hud, MergeUpgrade& merge) {
     Scene& scene = b.scene;
     GameObject* barRoot = MakeRect(scene, "ProgressBar", b.canvas, hud.progressBar);
     ProgressBar* bar = barRoot->AddComponent<ProgressBar>();
-    AddImage(barRoot, kTrack);
+    AddImage(barRoot, b.palette.barTrack);
     Transform* at = &barRoot->GetTransform();
-    Image* fill = AddImage(MakeStretched(scene, "ProgressBar.fill", at), kFill);
+    Image* fill = AddImage(MakeStretched(scene, "ProgressBar.fill", at), b.palette.barFill);
     fill->fillMethod = ImageFill::Horizontal;
     fill->SetFillAmount(0);
     const float half = hud.progressBar.size.x * 0.5f + hud.progressLevel.size.x * 0.5f + 10;
@@ -393,16 +388,17 @@ void BuildStageProgress(BuildContext& b, const HudLayout& hud) {
     current.text = "1";
     next.text = "2";
     bar->fillImage = fill;
-    bar->currentLevelText = MakeLabel(scene, "ProgressBar.current", at, current, true);
-    bar->nextLevelText = MakeLabel(scene, "ProgressBar.next", at, next, true);
+    bar->currentLevelText = MakeLabel(scene, "ProgressBar.current", at, current, true, b.palette.label);
+    bar->nextLevelText = MakeLabel(scene, "ProgressBar.next", at, next, true, b.palette.label);
     barRoot->AddComponent<StageProgress>();  // after the bar's own fields, which it drives
 
-    // The next-stage badge sits above the merge card; its children follow the add-coin level.
-    GameObject* stage = MakeStretched(scene, "NextStage", b.canvas);
+    // The next-stage badge sits on the merge card's face, so it goes when the card has nothing to
+    // offer; its children follow the add-coin level.
+    GameObject* stage = MakeStretched(scene, "NextStage", merge.activeImage.get());
     stage->AddComponent<NextStage>();
     GameObject* badge = MakeRect(scene, "NextStage.badge", &stage->GetTransform(), hud.nextStage);
-    AddImage(badge, kBadge);
-    AddLabel(MakeStretched(scene, "NextStage.label", &badge->GetTransform()), hud.nextStage.text, hud.nextStage.fontSize, true);
+    AddImage(badge, b.palette.badge);
+    AddLabel(MakeStretched(scene, "NextStage.label", &badge->GetTransform()), hud.nextStage.text, hud.nextStage.fontSize, true, b.palette.label);
 }
 
 }  // namespace
@@ -414,10 +410,10 @@ void ContentParts::BuildEconomy(BuildContext& b) {
         b.Fail("the HUD needs the scene's canvas");
         return;
     }
-    BuildUpgradeBar(b, hud.bar);
+    MergeUpgrade* merge = BuildUpgradeBar(b, hud.bar);
     b.upgradeRowTop = hud.bar.bannerHeight + hud.bar.height;
     BuildInGameUI(b, hud);
-    BuildStageProgress(b, hud);
+    BuildStageProgress(b, hud, *merge);
     // Last, so that the counter draws over the HUD and the flying money over every panel.
     BuildWallet(b, hud.wallet);
 }

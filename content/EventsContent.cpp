@@ -205,14 +205,16 @@ void BuildBoost(BuildContext& b, const std::string& name, const BoostSettings& s
     GameObject* card = MakeRect(scene, name + ".card", &dim->GetTransform(), popup.card);
     AddImage(card, popup.cardColor, true);
     Transform* at = &card->GetTransform();
-    AddText(MakeRect(scene, name + ".popupTitle", at, popup.title), s.popupTitle, popup.title.fontSize, true);
+    Box title = popup.title;
+    title.text = s.popupTitle;
+    UiBuild::AddTitle(scene, name + ".popupTitle", at, title, b.palette.ribbon, b.palette.label);
     GameObject* accept = MakeRect(scene, name + ".extended", at, popup.accept);
     AddImage(accept, popup.acceptColor, true);
     AddText(MakeStretched(scene, name + ".extendedLabel", &accept->GetTransform()), s.popupAccept, popup.accept.fontSize, true);
     AddControl<&Boost<B>::OnExtendedClick>(accept, name + ".extended", boost);
     // The decline control is its own text: hiding the text hides the control.
     GameObject* decline = MakeRect(scene, name + ".nothanks", at, popup.decline);
-    Text* declineText = AddText(decline, popup.decline.text, popup.decline.fontSize);
+    Text* declineText = AddText(decline, popup.decline.text, popup.decline.fontSize, false, b.palette.ink);
     declineText->raycastTarget = true;
     AddControl<&Boost<B>::OnExtendedNothanks>(decline, name + ".nothanks", boost);
     boost->extendedRewardUI = RectOf(dim);

@@ -6,7 +6,6 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/SqlitePreferenceStore.h"
-#include "engine/tween/Motion.h"
 #include "foundation/GameData.h"
 #include "foundation/Prefs.h"
 #include "game/DebugOptions.h"
@@ -27,6 +26,7 @@ void Game::MakeContext() {
     o.seed = _options.seed;
     o.assetsDirectory = _options.assetsDirectory;
     o.logToStderr = _options.logToStderr;
+    o.presented = _options.presented;
     _context = std::make_unique<Context>(o);
     if (_options.logSink) _context->log.AddSink(_options.logSink);
     if (!_options.locale.empty()) _context->locale = Locale::FromName(_options.locale);
@@ -38,7 +38,6 @@ void Game::MakeContext() {
 bool Game::Start(std::string* error) {
     if (_started) return true;
     ContextScope scope(*_context);
-    Motion::SetDrawn(_options.drawn);
     if (!Build(error)) {
         // Nothing half-started stays behind: the scene is torn down before anything ran a frame.
         _context->scene().DestroyAll();

@@ -29,8 +29,8 @@ struct GameOptions {
     int clockOffsetMinutes = 0;
     // Told of every batch the preference store writes, across restarts (not owned; outlives the game).
     PreferenceCommitObserver* commitObserver = nullptr;
-    // False when nothing will show the game (the simulator's bot): motion that only looks is skipped.
-    bool drawn = true;
+    // False: nothing shows this game, and presentation-only work is skipped (Context::presented).
+    bool presented = true;
 };
 
 class Game {

@@ -56,17 +56,6 @@ constexpr int kCellCount = 7;
 constexpr int kPlaceCount = 4;
 
 // The look of the live panels; layout and texts come from the asset.
-constexpr Color kDim{0, 0, 0, 0.6f};
-constexpr Color kFrame{0.16f, 0.18f, 0.26f, 1};
-constexpr Color kButton{0.22f, 0.66f, 0.32f, 1};
-constexpr Color kQuietButton{0.45f, 0.47f, 0.55f, 1};
-constexpr Color kCellActive{0.96f, 0.78f, 0.3f, 1};
-constexpr Color kCellDisabled{0.4f, 0.4f, 0.45f, 1};
-constexpr Color kCellSelected{1, 1, 1, 1};
-constexpr Color kClaimed{0.1f, 0.5f, 0.2f, 0.85f};
-constexpr Color kTrack{0.3f, 0.32f, 0.4f, 1};
-constexpr Color kMarker{0.85f, 0.3f, 0.3f, 1};
-constexpr Color kYou{0.3f, 0.75f, 1, 1};
 
 // A rectangle placed from the centre of its parent, with optional text.
 struct Box {
@@ -227,8 +216,12 @@ GameObject* MakeRect(Scene& scene, const std::string& name, Transform* parent, V
     return object;
 }
 
-Text* MakeLabel(Scene& scene, const std::string& name, Transform* parent, const Box& box, bool bold = false) {
-    return AddText(MakeRect(scene, name, parent, box.position, box.size), box.text, box.fontSize, bold);
+Text* MakeLabel(Scene& scene, const std::string& name, Transform* parent, const Box& box, bool bold, Color color) {
+    return AddText(MakeRect(scene, name, parent, box.position, box.size), box.text, box.fontSize, bold, color);
+}
+
+Text* MakeTitle(Scene& scene, const std::string& name, Transform* parent, const Box& box, Color ribbon, Color color) {
+    return UiBuild::AddTitle(scene, name, parent, UiBuild::Box{{0.5f, 0.5f}, box.position, box.size, box.text, box.fontSize}, ribbon, color);
 }
 
 template <class T>
@@ -254,12 +247,12 @@ void BuildDaily(BuildContext& b, const DailyLayout& d) {
 
     // The panel's visible root: a dim layer that keeps taps from reaching the game, and the frame.
     GameObject* target = MakeStretched(scene, "DailyReward.panel", &root->GetTransform());
-    AddImage(target, kDim, true);
+    AddImage(target, b.palette.dim, true);
     UiBuild::GuardPresses(target);
     panel->target = &target->GetTransform();
     GameObject* frame = MakeRect(scene, "DailyReward.frame", &target->GetTransform(), d.panel.position, d.panel.size);
-    AddImage(frame, kFrame);
-    MakeLabel(scene, "DailyReward.title", &frame->GetTransform(), d.title, true);
+    AddImage(frame, b.palette.panel);
+    MakeTitle(scene, "DailyReward.title", &frame->GetTransform(), d.title, b.palette.ribbon, b.palette.label);
 
     for (int i = 0; i < kCellCount; ++i) {
         const bool last = i == kCellCount - 1;
@@ -270,19 +263,19 @@ void BuildDaily(BuildContext& b, const DailyLayout& d) {
         Transform* at = &cell->GetTransform();
 
         GameObject* selected = MakeRect(scene, "Selected", at, {0, 0}, size + Vec2{24, 24});
-        AddImage(selected, kCellSelected);
+        AddImage(selected, b.palette.daySelected);
         selected->SetActive(false);
         GameObject* active = MakeStretched(scene, "Active", at);
-        AddImage(active, kCellActive);
+        AddImage(active, b.palette.dayActive);
         GameObject* disabled = MakeStretched(scene, "Disabled", at);
-        AddImage(disabled, kCellDisabled);
+        AddImage(disabled, b.palette.dayDisabled);
         disabled->SetActive(false);
         AddText(MakeRect(scene, "Label", at, {0, size.y * 0.5f - 40}, {size.x, 70}), "Day " + std::to_string(i + 1), 40, true);
         GameObject* reward = MakeStretched(scene, "Reward", at);
         Text* rewardText = AddText(MakeRect(scene, "RewardText", &reward->GetTransform(), {0, -30}, {size.x, 110}),
                                    last ? d.lastCellText : "+0", d.rewardFontSize, true);
         GameObject* claimed = MakeStretched(scene, "Claimed", at);
-        AddImage(claimed, kClaimed);
+        AddImage(claimed, b.palette.dayClaimed);
         AddText(MakeStretched(scene, "ClaimedText", &claimed->GetTransform()), "Claimed", 44, true);
         claimed->SetActive(false);
 
@@ -293,21 +286,21 @@ void BuildDaily(BuildContext& b, const DailyLayout& d) {
         day->SelectedView = &selected->GetTransform();
         day->RewardText = rewardText;
     }
-    panel->claimButton = MakeButton(scene, "DailyReward.claim", &frame->GetTransform(), d.claim, kButton, panel,
+    panel->claimButton = MakeButton(scene, "DailyReward.claim", &frame->GetTransform(), d.claim, b.palette.buy, panel,
                                     [](DailyReward& p) { p.OnClaimClicked(); });
 
     // Outside the panel's root, so it stays up when the panel hides after the seventh claim.
     GameObject* prize = MakeStretched(scene, "DailyReward.specialPrize", &root->GetTransform());
-    AddImage(prize, kDim, true);
+    AddImage(prize, b.palette.dim, true);
     UiBuild::GuardPresses(prize);
     panel->specialPrizeView = &prize->GetTransform();
     GameObject* prizeFrame = MakeRect(scene, "DailyReward.specialPrize.frame", &prize->GetTransform(), d.prizePanel.position,
                                       d.prizePanel.size);
-    AddImage(prizeFrame, kFrame);
-    MakeLabel(scene, "DailyReward.specialPrize.message", &prizeFrame->GetTransform(), d.prizeMessage, true);
-    MakeButton(scene, "DailyReward.takeSpecialPrize", &prizeFrame->GetTransform(), d.prizeTake, kButton, panel,
+    AddImage(prizeFrame, b.palette.panel);
+    MakeLabel(scene, "DailyReward.specialPrize.message", &prizeFrame->GetTransform(), d.prizeMessage, true, b.palette.ink);
+    MakeButton(scene, "DailyReward.takeSpecialPrize", &prizeFrame->GetTransform(), d.prizeTake, b.palette.buy, panel,
                [](DailyReward& p) { p.TakeSpecialPrize(); });
-    MakeButton(scene, "DailyReward.hideSpecialPrize", &prizeFrame->GetTransform(), d.prizeHide, kQuietButton, panel,
+    MakeButton(scene, "DailyReward.hideSpecialPrize", &prizeFrame->GetTransform(), d.prizeHide, b.palette.quiet, panel,
                [](DailyReward& p) { p.HideSpecialPrize(); });
 }
 
@@ -322,51 +315,51 @@ void BuildRace(BuildContext& b, const RaceLayout& r) {
     panel->Opponent3 = r.opponent3;
 
     GameObject* target = MakeStretched(scene, "RacePanel.panel", &root->GetTransform());
-    AddImage(target, kDim, true);
+    AddImage(target, b.palette.dim, true);
     UiBuild::GuardPresses(target);
     panel->target = &target->GetTransform();
     GameObject* frame = MakeRect(scene, "RacePanel.frame", &target->GetTransform(), r.panel.position, r.panel.size);
-    AddImage(frame, kFrame);
-    MakeLabel(scene, "RacePanel.title", &frame->GetTransform(), r.title, true);
-    MakeLabel(scene, "RacePanel.timeLeft", &frame->GetTransform(), r.timeLeft);
-    panel->CountDownText = MakeLabel(scene, "RacePanel.countDown", &frame->GetTransform(), r.countDown, true);
-    panel->TargetText = MakeLabel(scene, "RacePanel.target", &frame->GetTransform(), r.target, true);
-    panel->PrizesText = MakeLabel(scene, "RacePanel.prizes", &frame->GetTransform(), r.prizes);
-    MakeButton(scene, "RacePanel.start", &frame->GetTransform(), r.start, kButton, panel, [](RacePanel& p) { p.OnStartClick(); });
-    panel->LaterButton = MakeButton(scene, "RacePanel.later", &frame->GetTransform(), r.later, kQuietButton, panel,
+    AddImage(frame, b.palette.panel);
+    MakeTitle(scene, "RacePanel.title", &frame->GetTransform(), r.title, b.palette.ribbon, b.palette.label);
+    MakeLabel(scene, "RacePanel.timeLeft", &frame->GetTransform(), r.timeLeft, false, b.palette.ink);
+    panel->CountDownText = MakeLabel(scene, "RacePanel.countDown", &frame->GetTransform(), r.countDown, true, b.palette.ink);
+    panel->TargetText = MakeLabel(scene, "RacePanel.target", &frame->GetTransform(), r.target, true, b.palette.ink);
+    panel->PrizesText = MakeLabel(scene, "RacePanel.prizes", &frame->GetTransform(), r.prizes, false, b.palette.ink);
+    MakeButton(scene, "RacePanel.start", &frame->GetTransform(), r.start, b.palette.buy, panel, [](RacePanel& p) { p.OnStartClick(); });
+    panel->LaterButton = MakeButton(scene, "RacePanel.later", &frame->GetTransform(), r.later, b.palette.quiet, panel,
                                     [](RacePanel& p) { p.OnLaterClick(); });
     panel->PlaceNames = r.placeIconTexts;
 
     // The way back to an offer put off: a HUD control beside the boost offers, outside the panel.
-    Button* offer = MakeButton(scene, "RacePanel.offer", &root->GetTransform(), r.offer, kButton, panel,
+    Button* offer = MakeButton(scene, "RacePanel.offer", &root->GetTransform(), r.offer, b.palette.buy, panel,
                                [](RacePanel& p) { p.OnOfferClick(); });
     offer->Owner().SetActive(false);
     panel->OfferButton = offer;
 
     // The finish panel, outside the panel's root: it stays while the panel is hidden.
     GameObject* finish = MakeStretched(scene, "RacePanel.finish", &root->GetTransform());
-    AddImage(finish, kDim, true);
+    AddImage(finish, b.palette.dim, true);
     UiBuild::GuardPresses(finish);
     finish->SetActive(false);
     panel->FinishPanel = RectOf(finish);
     GameObject* finishFrame = MakeRect(scene, "RacePanel.finish.frame", &finish->GetTransform(), r.finishPanel.position,
                                        r.finishPanel.size);
-    AddImage(finishFrame, kFrame);
-    panel->FinalPanelText = MakeLabel(scene, "RacePanel.finish.message", &finishFrame->GetTransform(), r.finishMessage, true);
-    panel->RacePrizeText = MakeLabel(scene, "RacePanel.finish.prize", &finishFrame->GetTransform(), r.finishPrize, true);
+    AddImage(finishFrame, b.palette.panel);
+    panel->FinalPanelText = MakeTitle(scene, "RacePanel.finish.message", &finishFrame->GetTransform(), r.finishMessage, b.palette.ribbon, b.palette.label);
+    panel->RacePrizeText = MakeLabel(scene, "RacePanel.finish.prize", &finishFrame->GetTransform(), r.finishPrize, true, b.palette.ink);
     for (int i = 0; i < kPlaceCount; ++i) {
         GameObject* icon = MakeRect(scene, "RacePanel.finish.place " + std::to_string(i + 1), &finishFrame->GetTransform(),
                                     r.placeIcon.position, r.placeIcon.size);
-        AddImage(icon, kMarker);
+        AddImage(icon, b.palette.racer);
         AddText(MakeStretched(scene, "Text", &icon->GetTransform()), r.placeIconTexts[static_cast<std::size_t>(i)], 40, true);
         icon->SetActive(false);
         panel->FinishPlaceIcons.emplace_back(RectOf(icon));
     }
-    Button* claim = MakeButton(scene, "RacePanel.claim", &finishFrame->GetTransform(), r.finishClaim, kButton, panel,
+    Button* claim = MakeButton(scene, "RacePanel.claim", &finishFrame->GetTransform(), r.finishClaim, b.palette.buy, panel,
                                [](RacePanel& p) { p.OnClaimClicked(); });
     claim->Owner().SetActive(false);
     panel->ClaimButton = claim;
-    Button* cont = MakeButton(scene, "RacePanel.continue", &finishFrame->GetTransform(), r.finishContinue, kQuietButton,
+    Button* cont = MakeButton(scene, "RacePanel.continue", &finishFrame->GetTransform(), r.finishContinue, b.palette.quiet,
                               panel, [](RacePanel& p) { p.OnContinueClicked(); });
     cont->Owner().SetActive(false);
     panel->ContinueButton = cont;
@@ -374,20 +367,21 @@ void BuildRace(BuildContext& b, const RaceLayout& r) {
     // The track widget: drawn over the panel and the finish panel; it never takes a tap, so it can sit
     // over the game while a race runs.
     GameObject* track = MakeRect(scene, "RaceTrack", &root->GetTransform(), r.panel.position + r.track.position, r.track.size);
-    AddImage(track, kTrack);
+    AddImage(track, b.palette.raceTrack);
     Race* race = track->AddComponent<Race>();
     race->raceLength = r.raceLength;
     GameObject* lane = MakeRect(scene, "Lane", &track->GetTransform(), {0, -20}, {r.raceLength, r.markerSize.y});
+    AddImage(lane, b.palette.raceLane);  // the road the racers run along
     for (int i = 0; i < kPlaceCount; ++i) {
         GameObject* marker = MakeRect(scene, "Place " + std::to_string(i + 1), &lane->GetTransform(), {0, 0}, r.markerSize);
         RectOf(marker)->SetAnchors({0, 0.5f}, {0, 0.5f});
-        AddImage(marker, kMarker);
+        AddImage(marker, b.palette.racer);
         AddText(MakeStretched(scene, "Text", &marker->GetTransform()), std::to_string(i + 1), 32, true);
         race->places.emplace_back(RectOf(marker));
     }
     GameObject* you = MakeRect(scene, "You", &lane->GetTransform(), {0, r.youHeight}, r.youSize);
     RectOf(you)->SetAnchors({0, 0.5f}, {0, 0.5f});
-    AddImage(you, kYou);
+    AddImage(you, b.palette.you);
     AddText(MakeStretched(scene, "Text", &you->GetTransform()), "You", 28, true);
     race->youPlace = RectOf(you);
     panel->race = race;
@@ -395,8 +389,8 @@ void BuildRace(BuildContext& b, const RaceLayout& r) {
     GameObject* inGame = MakeRect(scene, "RacePanel.inGamePosition", &root->GetTransform(), r.inGameTrack, {0, 0});
     panel->InGameRacePosition = &inGame->GetTransform();
     GameObject* progress = MakeRect(scene, "RacePanel.progress", &root->GetTransform(), r.progress.position, r.progress.size);
-    AddImage(progress, kFrame);
-    panel->PlayerProgressText = AddText(MakeStretched(scene, "Text", &progress->GetTransform()), "0.0$", r.progress.fontSize, true);
+    AddImage(progress, b.palette.panel);
+    panel->PlayerProgressText = AddText(MakeStretched(scene, "Text", &progress->GetTransform()), "0.0$", r.progress.fontSize, true, b.palette.ink);
     panel->PlayerProgressUI = RectOf(progress);
 }
 

@@ -69,9 +69,14 @@ bool Build(std::string* error) {
         cam->SetPixelSize(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
 
         GameObject* canvas = scene.CreateTemplate<RectTransform>("Canvas", &b.sceneRoot->GetTransform());
-        canvas->AddComponent<Canvas>();
+        // The HUD is composed for a portrait phone: a wider window shows it as a centred column of
+        // the reference shape, with the world filling the sides.
+        Canvas* screen = canvas->AddComponent<Canvas>();
+        const Vec2 reference = screen->ReferenceResolution();
+        screen->SetWidestAspect(reference.x / reference.y);
         b.canvas = &canvas->GetTransform();
     }
+    if (b.Ok()) Palette::ReadUi(b, b.palette);
     if (b.Ok()) ContentParts::BuildCoins(b);
     if (b.Ok()) ContentParts::BuildEconomy(b);
     if (b.Ok()) ContentParts::BuildEvents(b);

@@ -140,4 +140,10 @@ Text* AddText(GameObject* object, const std::string& text, int fontSize, bool bo
     return label;
 }
 
+Text* AddTitle(Scene& scene, const std::string& name, Transform* parent, const Box& box, Color ribbon, Color color) {
+    GameObject* band = MakeRect(scene, name + ".ribbon", parent, box);
+    AddImage(band, ribbon);
+    return AddText(MakeStretched(scene, name, &band->GetTransform()), box.text, box.fontSize, true, color);
+}
+
 }  // namespace UiBuild

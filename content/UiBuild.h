@@ -58,4 +58,8 @@ void FitToBox(Text& label);
 // A label made to fit (FitToBox).
 Text* AddText(GameObject* object, const std::string& text, int fontSize, bool bold = false, Color color = Color::white());
 
+// A panel's title on a ribbon: the ribbon ("<name>.ribbon") takes the box and the title covers it;
+// the screen draws the ribbon as wide as the title's letters.
+Text* AddTitle(Scene& scene, const std::string& name, Transform* parent, const Box& box, Color ribbon, Color color);
+
 }  // namespace UiBuild

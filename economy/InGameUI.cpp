@@ -5,6 +5,7 @@
 #include "coins/CoinManager.h"
 #include "economy/IncomeUpgrade.h"
 #include "economy/SpeedUpgrade.h"
+#include "engine/Context.h"
 #include "engine/MathUtil.h"
 #include "engine/Time.h"
 #include "engine/ui/Image.h"
@@ -72,7 +73,8 @@ float InGameUI::ComputeIncomeRate(const SpeedState& state) {
 }
 
 void InGameUI::OnMove(float /*position*/, SpeedState* state) {
-    if (state) ShowRate(ComputeIncomeRate(*state));
+    // The rate is a label: worked out only where it is shown.
+    if (state && Context::Current()->presented) ShowRate(ComputeIncomeRate(*state));
 }
 
 void InGameUI::ShowRate(float rate) {

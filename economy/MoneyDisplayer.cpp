@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Context.h"
 #include "engine/Locale.h"
 #include "engine/Log.h"
 #include "engine/NumberFormat.h"
@@ -114,6 +115,11 @@ void MoneyDisplayer::ChangeTotal(double amount) {
 }
 
 void MoneyDisplayer::UpdateDisplay(double previousValue, double newValue) {
+    if (!Context::Current()->presented) {
+        // Nobody reads the counter: it is written again from the total when the game is shown.
+        OnMoneyChanged.Invoke(previousValue, newValue);
+        return;
+    }
     // One counter at a time: the last one jumps to its end, so the counter never runs backwards.
     Tween::Complete(*_activeTween);  // nothing when it has finished
     *_activeTween = {};
@@ -133,15 +139,12 @@ void MoneyDisplayer::UpdateDisplay(double previousValue, double newValue) {
 
 void MoneyDisplayer::PulseIcon() {
     RectTransform* icon = _moneyImage.get();
+    // MotionWanted is false too where nothing shows the game (Context::presented).
     if (!icon || !MotionWanted()) return;
-    // Once a payment: the manager is looked up once rather than by every call.
-    TweenManager& tweens = TweenService::Current();
     // Back to the rest scale first, so pulses restart rather than stack.
-    tweens.RewindTarget(icon, true);
-    tweens.KillTarget(icon, false);
-    const TweenHandle pulse = Tween::Scale(*icon, 1.75f, 0.3f);
-    tweens.SetEase(pulse, Ease::InOutQuad);
-    tweens.SetLoops(pulse, 2, LoopType::Yoyo);
+    Tween::RewindTarget(icon, true);
+    Tween::KillTarget(icon, false);
+    Tween::Scale(*icon, 1.75f, 0.3f).SetEase(Ease::InOutQuad).SetLoops(2, LoopType::Yoyo);
 }
 
 void MoneyDisplayer::WriteCounterShare(float share) {
@@ -191,6 +194,13 @@ Routine MoneyDisplayer::UpdateMoneyCoroutine(double amount, Ref<RectTransform> s
     ChangeTotal(amount);
 
     std::vector<Ref<RectTransform>> rects;
+    if (!Context::Current()->presented) {
+        // No icons where nothing shows them; their spread still takes its numbers from the game's
+        // random source, so every draw after this one is the draw a shown game would make.
+        if (flyingMoneyPrefab && spawnLocation)
+            for (int i = 0; i < totalMoneyCountToFly; ++i) Random::Current().InsideUnitCircle();
+        co_return;
+    }
     if (totalMoneyCountToFly > 0 && (!flyingMoneyPrefab || !spawnLocation)) {
         if (!*_warnedNoIcons)
             Log::Error(std::string("MoneyDisplayer: ") + (flyingMoneyPrefab ? "no start element" : "no flying money template") +

@@ -14,6 +14,7 @@ Random& Random::Current() { return Context::Current()->random; }
 
 Context::Context(ContextOptions options)
     : random(options.seed),
+      presented(options.presented),
       _prefs(std::make_unique<MemoryPreferenceStore>()),
       _resources(std::make_unique<Resources>(options.assetsDirectory)),
       _routines(std::make_unique<RoutineScheduler>()),

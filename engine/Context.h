@@ -27,6 +27,7 @@ struct ContextOptions {
     std::uint32_t seed = 1;
     std::string assetsDirectory;  // empty: Resources::DefaultDirectory()
     bool logToStderr = true;
+    bool presented = true;  // see Context::presented
 
     // No stderr log: for tests and parallel runs.
     static ContextOptions Quiet(std::uint32_t seed = 1) {
@@ -57,6 +58,11 @@ public:
     Input input;
     Locale locale = Locale::FromEnvironment();
     WallClock clock;
+    // Whether anything shows or plays this game. A headless run sets it false, and the game then
+    // skips work only a viewer would notice: floating texts, the wallet's pulse, counter and flying
+    // icons, particle bursts, the turn of a travelling piece. No game rule may read that work, so the
+    // books and every milestone come out the same either way.
+    bool presented = true;
 
     Scene& scene() { return *_scene; }
     RoutineScheduler& routines() { return *_routines; }

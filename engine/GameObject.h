@@ -27,6 +27,9 @@ enum ComponentHook : std::uint8_t {
     kHookLateFrame = 4,
     kHookEnabled = 8,
     kHookDisabled = 16,
+    // Its OnFrame only moves on what a viewer sees or hears (a type says so with `static constexpr
+    // bool kFrameOnlyShown = true`): a game that nothing shows leaves it out of the frame loop.
+    kHookFrameOnlyShown = 32,
 };
 
 // Finding a component: four ways, each where it pays, all answering as a plain dynamic_cast would.
@@ -119,6 +122,8 @@ constexpr std::uint8_t HooksOf() {
     if constexpr (!std::is_same_v<decltype(&T::OnLateFrame), void (Component::*)()>) hooks |= kHookLateFrame;
     if constexpr (!std::is_same_v<decltype(&T::OnEnabled), void (Component::*)()>) hooks |= kHookEnabled;
     if constexpr (!std::is_same_v<decltype(&T::OnDisabled), void (Component::*)()>) hooks |= kHookDisabled;
+    if constexpr (requires { T::kFrameOnlyShown; })
+        if (T::kFrameOnlyShown) hooks |= kHookFrameOnlyShown;
     return hooks;
 }
 

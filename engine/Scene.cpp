@@ -45,7 +45,7 @@ void Scene::RemoveRoot(GameObject& object) {
 void Scene::Register(Component& c) {
     if (c._hooks & kHookFirstFrame) _startPending.emplace_back(&c);
     else c._started = true;
-    if (c._hooks & kHookFrame) _frameList.emplace_back(&c);
+    if ((c._hooks & kHookFrame) && (_context.presented || !(c._hooks & kHookFrameOnlyShown))) _frameList.emplace_back(&c);
     if (c._hooks & kHookLateFrame) _lateList.emplace_back(&c);
 }
 

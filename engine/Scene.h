@@ -71,6 +71,10 @@ public:
         return nullptr;
     }
     const std::vector<GameObject*>& Roots() const { return _roots; }
+    // Whether an object waits for the end-of-frame destruction. Only a queued object is destroy
+    // pending between frame phases, so with none queued no object is, and nothing needs to climb
+    // a tree to ask.
+    bool HasDestroysQueued() const { return !_destroyQueue.empty(); }
     std::size_t ObjectCount() const { return _objects.size(); }
 
     // Frame loop phases.

@@ -207,7 +207,8 @@ void RacePanel::OnMoneyChanged(double prev, double after) {
 }
 
 void RacePanel::WriteProgressText() {
-    if (PlayerProgressText) PlayerProgressText->text = FormatAmount("0.0", *playerRaceProgress) + "$";
+    // Written at every payment while a race runs; only a viewer reads it.
+    if (PlayerProgressText && Context::Current()->presented) PlayerProgressText->text = FormatAmount("0.0", *playerRaceProgress) + "$";
 }
 
 float RacePanel::PlayerFraction() const {

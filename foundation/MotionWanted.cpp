@@ -1,8 +1,8 @@
 // foundation/MotionWanted.cpp
 #include "foundation/MotionWanted.h"
 
+#include "engine/Context.h"
 #include "engine/ContextLocal.h"
-#include "engine/tween/Motion.h"
 #include "foundation/Prefs.h"
 
 namespace {
@@ -13,4 +13,4 @@ struct ReduceMotionSetting {
 ContextLocal<ReduceMotionSetting> g_setting;
 }  // namespace
 
-bool MotionWanted() { return Motion::IsDrawn() && g_setting->pref.GetValue() != 1; }
+bool MotionWanted() { return Context::Current()->presented && g_setting->pref.GetValue() != 1; }

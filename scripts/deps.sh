@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev
   nlohmann-json3-dev libsqlite3-dev libcli11-dev
   libsdl2-dev libsdl2-image-dev libimgui-dev fonts-dejavu-core libcairo2-dev libstb-dev
   libegl-dev libgles-dev libgl1-mesa-dri libegl1-mesa

@@ -9,6 +9,7 @@
 #include "app/desktop/SdlTextPlacement.h"
 #include "app/render/Batch2D.h"
 #include "app/render/TextDrawer.h"
+#include "engine/ui/Canvas.h"
 #include "platform/AdNetwork.h"
 
 namespace {
@@ -46,12 +47,15 @@ SDL_FRect AdOverlay::BannerArea(const AdNetwork* ads) const {
     if (!ads) return {0, 0, 0, 0};
     const std::string& id = ads->Config().bannerUnitId;
     if (!ads->Banner().IsVisible(id)) return {0, 0, 0, 0};
-    // A 320x50 slot scaled to the width, as phones show it.
-    const float w = static_cast<float>(_painter.Width()), h = static_cast<float>(_painter.Height());
+    // A 320x50 slot scaled to the width, as phones show it; in a window wider than the HUD's
+    // portrait column, to the column, under it.
+    const float screenW = static_cast<float>(_painter.Width()), h = static_cast<float>(_painter.Height());
+    float w = screenW;
+    if (const Canvas* canvas = Canvas::Main()) w = std::min(w, canvas->CanvasSize().x * canvas->ScaleFactor());
     const float height = std::min(h * 0.1f, 50.f * w / 320.f);
     const BannerPosition p = ads->Banner().Position(id);
     const float y = IsTop(p) ? 0.f : IsMiddle(p) ? (h - height) * 0.5f : h - height;
-    return {0, y, w, height};
+    return {(screenW - w) * 0.5f, y, w, height};
 }
 
 bool AdOverlay::IsCovering(const AdNetwork* ads) const {

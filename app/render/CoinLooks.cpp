@@ -19,7 +19,7 @@ const Entry kLooks[] = {
     {"platinum", {false, 0.95f, 1.f, 0.03f, 0, 0.9f}},  {"jade", {false, 0.75f, 0.f, 0.05f, 0, 0.8f}},
     {"pearl", {false, 0.8f, 0.1f, 0.08f, 0, 0.9f}},     {"ruby", {true, 1.f, 0.25f, 0.18f, 0, 0.8f}},
     {"emerald", {true, 1.f, 0.25f, 0.18f, 0, 0.8f}},    {"sapphire", {true, 1.f, 0.25f, 0.2f, 0, 0.8f}},
-    {"amethyst", {true, 1.f, 0.25f, 0.2f, 0, 0.8f}},    {"diamond", {true, 1.f, 0.4f, 0.3f, 0, 0.9f}},
+    {"amethyst", {true, 1.f, 0.25f, 0.2f, 0, 0.8f}},    {"diamond", {true, 1.f, 0.4f, 0.3f, 0, 0.9f, true}},
 };
 }  // namespace
 
@@ -28,6 +28,8 @@ namespace CoinLooks {
 CoinLook For(const Material& material) {
     std::string_view stage = material.name;
     if (const std::size_t dot = stage.find('.'); dot != std::string_view::npos) stage.remove_prefix(dot + 1);
+    // A boosted copy ("coin.Ruby.boosted") keeps its stage's finish.
+    if (const std::size_t dot = stage.find('.'); dot != std::string_view::npos) stage = stage.substr(0, dot);
     // Compared letter by letter, case aside: called for every coin in every frame, so nothing is copied.
     const auto sameStage = [stage](std::string_view known) {
         return stage.size() == known.size() &&

@@ -13,6 +13,7 @@ struct CoinLook {
     float glow = 0.f;
     int rings = 0;       // raised rings on the face: the material's, so kinds differ by more than colour
     float faceShade = 0.82f;  // the sunk face against the rim
+    bool brilliant = false;   // a gem cut tall with many facets, apart from the flatter stones
 };
 
 namespace CoinLooks {

@@ -5,22 +5,20 @@
 #include <chrono>
 #include <cstring>
 
+#include "engine/Log.h"
 #include "engine/ui/Text.h"
 
 namespace {
 double Since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
-
-// The backdrop: a warm light above falling to a cool shade below, like a lit table top.
-const Color kBackdropTop = Batch2D::Rgba(255, 222, 186);
-const Color kBackdropMiddle = Batch2D::Rgba(246, 186, 170);
-const Color kBackdropBottom = Batch2D::Rgba(118, 150, 196);
 }  // namespace
 
-GameRenderer::GameRenderer() : _text(_atlas, _batch), _ui(_batch, _text) {}
+GameRenderer::GameRenderer() : _text(_atlas, _batch), _world(_palette), _ui(_batch, _text, _palette) {}
 
 bool GameRenderer::Init(const std::string& assetsDir, const std::string& fontPath) {
+    std::string why;
+    if (!_palette.Load(assetsDir, &why)) Log::Error("render: " + why + "; the built-in colours stand in");
     const bool font = _atlas.Load(fontPath);
     const bool screen = _batch.Init(assetsDir);
     const bool world = _world.Init(assetsDir);
@@ -35,10 +33,10 @@ void GameRenderer::SetSize(int width, int height) {
 }
 
 void GameRenderer::BeginFrame() {
-    BeginFrame(kBackdropBottom);
+    BeginFrame(_palette.backdropBottom);
     const float w = static_cast<float>(_width), h = static_cast<float>(_height);
-    _batch.Gradient(0, 0, w, h * 0.55f, kBackdropTop, kBackdropMiddle);
-    _batch.Gradient(0, h * 0.55f, w, h * 0.45f + 1.f, kBackdropMiddle, kBackdropBottom);
+    _batch.Gradient(0, 0, w, h * 0.55f, _palette.backdropTop, _palette.backdropMiddle);
+    _batch.Gradient(0, h * 0.55f, w, h * 0.45f + 1.f, _palette.backdropMiddle, _palette.backdropBottom);
     _batch.Flush();
 }
 
@@ -69,9 +67,9 @@ void GameRenderer::DrawWorldTexts() {
         TextStyle style;
         style.color = t.text->color;
         style.bold = true;
-        style.outline = Color{0.18f, 0.08f, 0.02f, 0.92f};
+        style.outline = _palette.amountOutline;
         style.outlineWidth = 0.08f;
-        style.shadow = Color{0.05f, 0.02f, 0.0f, 0.45f};
+        style.shadow = _palette.amountShadow;
         style.shadowOffset = 0.08f;
         TextPlacement place;
         place.x = t.at.x - t.pixelSize * 20;

@@ -8,6 +8,7 @@
 
 #include "app/render/Batch2D.h"
 #include "app/render/GlyphAtlas.h"
+#include "app/render/RenderPalette.h"
 #include "app/render/TextDrawer.h"
 #include "app/render/UiDrawer.h"
 #include "app/render/WorldDrawer.h"
@@ -41,6 +42,8 @@ public:
     int Width() const { return _width; }
     int Height() const { return _height; }
 
+    const RenderPalette& Palette() const { return _palette; }
+
     // Clears to the soft backdrop (a warm top falling to a cool bottom, never black).
     void BeginFrame();
     // Clears to one colour instead, for tests that look for what is drawn on a plain ground.
@@ -60,6 +63,7 @@ public:
 private:
     void DrawWorldTexts();
 
+    RenderPalette _palette;
     GlyphAtlas _atlas;
     Batch2D _batch;
     TextDrawer _text;

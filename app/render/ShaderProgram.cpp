@@ -2,7 +2,7 @@
 #include "app/render/ShaderProgram.h"
 
 #include <fstream>
-#include <regex>
+#include <cctype>
 #include <sstream>
 
 #include "engine/Log.h"
@@ -36,9 +36,23 @@ GLuint Compile(GLenum kind, const std::string& source, const std::string& file) 
 }  // namespace
 
 std::string NameShaderErrors(const std::string& log, const std::string& file) {
-    // Drivers write places as "0:12(3)" or "ERROR: 0:12:"; the source number is always 0 here.
-    static const std::regex place(R"(\b0:(\d+))");
-    return std::regex_replace(log, place, file + ":$1");
+    // Drivers write places as "0:12(3)" or "ERROR: 0:12:"; the source number is always 0 here. A "0:"
+    // starts a place where no letter, digit or underscore comes just before it and a digit comes after.
+    const auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    std::string out;
+    out.reserve(log.size() + file.size());
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        const bool place = log[i] == '0' && i + 2 < log.size() && log[i + 1] == ':' &&
+                           std::isdigit(static_cast<unsigned char>(log[i + 2])) && (i == 0 || !isWord(log[i - 1]));
+        if (!place) {
+            out += log[i];
+            continue;
+        }
+        out += file;
+        out += ':';
+        ++i;  // past the "0:"; the line number follows as it is
+    }
+    return out;
 }
 
 ShaderProgram::~ShaderProgram() {

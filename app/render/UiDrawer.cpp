@@ -4,11 +4,15 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "app/render/Batch2D.h"
 #include "app/render/Icons.h"
+#include "app/render/RenderPalette.h"
 #include "app/render/TextDrawer.h"
+#include "engine/Transform.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
@@ -50,10 +54,15 @@ Vec2 UiDrawer::Frame::At(float u, float v) const {
     return {centre.x + axisX.x * lx + axisY.x * ly, centre.y + axisX.y * lx + axisY.y * ly};
 }
 
-UiDrawer::UiDrawer(Batch2D& batch, TextDrawer& text) : _batch(batch), _text(text) { _order.reserve(256); }
+UiDrawer::UiDrawer(Batch2D& batch, TextDrawer& text, const RenderPalette& palette) : _batch(batch), _text(text), _palette(palette) {
+    _order.reserve(256);
+}
 
 void UiDrawer::Draw(UiSystem& ui) {
     _drawn = 0;
+    // The canvas may be a column narrower than the screen (a landscape window).
+    _canvasWidth = static_cast<float>(_batch.Width());
+    if (const Canvas* canvas = Canvas::Main()) _canvasWidth = std::min(_canvasWidth, canvas->CanvasSize().x * canvas->ScaleFactor());
     ui.CollectDrawOrder(_order);
     for (Graphic* g : _order) {
         const RectTransform* rect = g->Rect();
@@ -103,9 +112,24 @@ void UiDrawer::DrawImage(const Image& image, const Frame& frame, Color color) {
         _batch.RoundedBox(part.centre, part.axisX, part.axisY, part.half, std::min(radius, std::min(part.half.x, part.half.y)), color);
         return;
     }
-    // A cover over (nearly) the whole screen is a dimmer or a tap area: flat.
-    if (w >= screenW * 0.95f && h >= screenH * 0.9f) {
-        _batch.Quad(frame.At(0, 1), frame.At(1, 1), frame.At(1, 0), frame.At(0, 0), color);
+    // A cover over (nearly) the whole canvas is a dimmer or a tap area: flat, and out to the screen's
+    // sides when the canvas is a column in the middle.
+    if (w >= _canvasWidth * 0.95f && h >= screenH * 0.6f) {
+        const bool column = _canvasWidth < screenW - 1.f;
+        const float left = column ? 0.f : frame.At(0, 1).x, right = column ? screenW : frame.At(1, 1).x;
+        const float top = frame.At(0, 1).y, bottom = frame.At(0, 0).y;
+        _batch.Quad({left, top}, {right, top}, {right, bottom}, {left, bottom}, color);
+        return;
+    }
+    if (EndsWith(image.Owner().name, ".plate")) {
+        // A sunk pill behind a counter: no lift, a darker rim.
+        const float radius = std::min(frame.half.x, frame.half.y);
+        _batch.RoundedBox(frame.centre, frame.axisX, frame.axisY, frame.half, radius, color, 1.5f, std::max(1.5f, unit * 1.5f),
+                          _palette.uiShadow.WithAlpha(0.35f * color.a));
+        return;
+    }
+    if (EndsWith(image.Owner().name, ".ribbon")) {
+        DrawRibbon(image, frame, color);
         return;
     }
     if (const Button* button = ButtonOf(image)) {
@@ -126,14 +150,17 @@ void UiDrawer::DrawImage(const Image& image, const Frame& frame, Color color) {
     if (badge) {
         // A round token: a darker rim and a lighter middle, like a coin seen from the front.
         const float r = shortSide * 0.5f;
-        _batch.Disc({frame.centre.x, frame.centre.y + r * 0.08f}, r, Color{0, 0, 0, 0.22f * color.a}, r * 0.25f);
+        _batch.Disc({frame.centre.x, frame.centre.y + r * 0.08f}, r, _palette.uiShadow.WithAlpha(0.22f * color.a), r * 0.25f);
         _batch.Disc(frame.centre, r, Scaled(color, 0.78f));
         _batch.Disc(frame.centre, r * 0.84f, color);
         _batch.Disc({frame.centre.x - r * 0.25f, frame.centre.y - r * 0.3f}, r * 0.32f, Color{1, 1, 1, 0.22f * color.a}, r * 0.3f);
         // The sound switch's two faces carry a speaker above their label.
         const std::string& name = image.Owner().name;
+        const Color sign{1, 1, 1, 0.95f * color.a};
         if (name == "Sound.on" || name == "Sound.off")
-            Icons::Speaker(_batch, frame.At(0.5f, 0.74f), shortSide * 0.3f, Color{1, 1, 1, 0.95f * color.a}, name == "Sound.on");
+            Icons::Speaker(_batch, frame.At(0.5f, 0.74f), shortSide * 0.3f, sign, name == "Sound.on");
+        else if (EndsWith(name, ".icon"))
+            Icons::Upgrade(_batch, std::string_view(name).substr(0, name.size() - 5), frame.centre, shortSide * 0.62f, sign);
         return;
     }
     // A panel: rounded, lifted off the game by a soft shadow, with a light edge.
@@ -141,7 +168,7 @@ void UiDrawer::DrawImage(const Image& image, const Frame& frame, Color color) {
     const float lift = std::min(shortSide * 0.05f, 8.f * unit);
     if (color.a > 0.5f)
         _batch.RoundedBox({frame.centre.x, frame.centre.y + lift}, frame.axisX, frame.axisY, frame.half, radius,
-                          Color{0.05f, 0.02f, 0.08f, 0.28f * color.a}, lift * 3.f);
+                          _palette.uiShadow.WithAlpha(0.28f * color.a), lift * 3.f);
     _batch.RoundedBox(frame.centre, frame.axisX, frame.axisY, frame.half, radius, color, 1, std::max(1.5f, unit * 1.5f),
                       Color::Lerp(color, Color::white(), 0.35f).WithAlpha(color.a));
 }
@@ -162,7 +189,7 @@ void UiDrawer::DrawButtonFace(const Frame& frame, Color color, bool pressed, boo
     const Vec2 down{frame.axisY.x * lip, frame.axisY.y * lip};
     if (!disabled)
         _batch.RoundedBox({face.centre.x + down.x * 1.6f, face.centre.y + down.y * 1.6f}, frame.axisX, frame.axisY, face.half, radius,
-                          Color{0.05f, 0.02f, 0.08f, 0.3f * color.a}, shortSide * 0.12f);
+                          _palette.uiShadow.WithAlpha(0.3f * color.a), shortSide * 0.12f);
     _batch.RoundedBox({face.centre.x + down.x, face.centre.y + down.y}, frame.axisX, frame.axisY, face.half, radius, Scaled(color, 0.68f));
     _batch.RoundedBox(face.centre, frame.axisX, frame.axisY, face.half, radius, color, 1);
     if (!disabled) {
@@ -187,6 +214,40 @@ void UiDrawer::DrawButtonIcon(const Image& image, const Frame& frame, Color face
     const float size = std::min(h * 0.34f, room * 0.6f);
     if (size < h * 0.2f) return;
     Icons::Play(_batch, frame.At(room * 0.5f / w, 0.5f), size, Scaled(face, 0.75f).WithAlpha(face.a));
+}
+
+void UiDrawer::DrawRibbon(const Image& image, const Frame& frame, Color color) {
+    // A band as wide as its title's letters (never wider than its box), with folded tails behind
+    // both ends, lifted by a soft shadow.
+    // The title is the ribbon's own child; looked up without the copying walk, as this runs each frame.
+    const Text* title = nullptr;
+    for (const Transform* child : image.Owner().GetTransform().Children())
+        if (!title && child->Owner().ActiveSelf()) title = child->Owner().GetComponent<Text>();
+    const RectTransform* rect = image.Rect();
+    float half = frame.half.x;
+    const float h = frame.half.y * 2;
+    if (title && rect && rect->Width() > 0.f && !title->text.empty())
+        half = std::min(frame.half.x, title->Layout().width * frame.half.x / rect->Width() + h * 0.45f);
+    const auto at = [&](float x, float y) {  // pixels from the centre, along the band and down
+        return Vec2{frame.centre.x + frame.axisX.x * x + frame.axisY.x * y, frame.centre.y + frame.axisX.y * x + frame.axisY.y * y};
+    };
+    const float hy = h * 0.5f, drop = h * 0.22f, tail = h * 0.55f, notch = h * 0.22f;
+    const Color back = Scaled(color, 0.72f).WithAlpha(color.a), fold = Scaled(color, 0.5f).WithAlpha(color.a);
+    for (const float side : {-1.f, 1.f}) {
+        const float inner = side * (half - h * 0.1f), outer = side * (half + tail);
+        const Vec2 innerTop = at(inner, -hy + drop), innerBottom = at(inner, hy + drop);
+        const Vec2 outerTop = at(outer, -hy + drop), outerBottom = at(outer, hy + drop), cut = at(outer - side * notch, drop);
+        _batch.Triangle(outerTop, innerTop, cut, back);
+        _batch.Triangle(cut, innerTop, innerBottom, back);
+        _batch.Triangle(cut, innerBottom, outerBottom, back);
+        // The fold where the tail tucks under the band.
+        _batch.Triangle(at(side * half, hy), at(inner, hy), at(inner, hy + drop), fold);
+    }
+    const Vec2 extent{half, hy};
+    _batch.RoundedBox(at(0, h * 0.1f), frame.axisX, frame.axisY, extent, h * 0.12f, _palette.uiShadow.WithAlpha(0.25f * color.a), h * 0.2f);
+    _batch.RoundedBox(frame.centre, frame.axisX, frame.axisY, extent, h * 0.12f, color);
+    _batch.RoundedBox(at(0, -hy * 0.55f), frame.axisX, frame.axisY, {half * 0.96f, hy * 0.3f}, h * 0.1f,
+                      Color{1, 1, 1, 0.16f * color.a}, h * 0.08f);
 }
 
 void UiDrawer::FillRadial(const Frame& frame, float amount, Color color) {
@@ -229,7 +290,7 @@ void UiDrawer::DrawText(const Text& text, const Frame& frame, float unitsWide, f
     style.color = color;
     style.bold = text.bold;
     // Light letters get a soft dark shadow so they read over bright buttons and the scene alike.
-    if (Luma(color) > 0.6f) style.shadow = Color{0.1f, 0.05f, 0.12f, 0.45f};
+    if (Luma(color) > 0.6f) style.shadow = _palette.uiShadow.WithAlpha(0.45f);
     // The lines, size and ellipsis the engine resolved for the rect, in the face it measured them
     // with, so the screen shows exactly what was measured.
     const TextLayout& layout = text.Layout();

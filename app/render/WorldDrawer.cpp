@@ -2,11 +2,13 @@
 #include "app/render/WorldDrawer.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 
 #include "app/render/CoinLooks.h"
+#include "app/render/RenderPalette.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
@@ -22,7 +24,10 @@ namespace {
 constexpr float kTwoPi = 6.2831853f;
 constexpr int kMaxParticlesPerEffect = 64;
 // The largest a floating amount grows on screen, as a share of the screen's height.
-constexpr float kLargestTextShare = 0.03f;
+constexpr float kLargestTextShare = 0.026f;
+// The most floating amounts drawn at once, and how much of one may lie under nearer ones.
+constexpr std::size_t kMostFloatingAmounts = 18;
+constexpr float kMostHidden = 0.3f;
 // Towards the key light: above, from the left and in front, so faces towards the viewer are lit.
 const Vec3 kLight = Vec3{-0.35f, 1.f, -0.55f}.Normalized();
 
@@ -59,8 +64,9 @@ float MaxScale(const Transform& t) {
 
 }  // namespace
 
-WorldDrawer::WorldDrawer() {
+WorldDrawer::WorldDrawer(const RenderPalette& palette) : _palette(palette) {
     _texts.reserve(128);
+    _keptBoxes.reserve(kMostFloatingAmounts);
     _casters.reserve(256);
 }
 WorldDrawer::~WorldDrawer() = default;
@@ -71,6 +77,8 @@ bool WorldDrawer::Init(const std::string& assetsDir) {
     _blade = std::make_unique<GpuMesh>(MeshBuilder::MakeBlade(0.3f, 0.2f, 10));
     for (int rings = 0; rings <= CoinLooks::kMaxRings; ++rings) _coin[rings] = std::make_unique<GpuMesh>(MeshBuilder::MakeCoin(0.5f, 0.15f, 0.07f, rings, 48));
     _gem = std::make_unique<GpuMesh>(MeshBuilder::MakeGem(0.45f, 0.5f, 10));
+    _stone = std::make_unique<GpuMesh>(MeshBuilder::MakeGem(0.52f, 0.4f, 6));
+    _brilliant = std::make_unique<GpuMesh>(MeshBuilder::MakeGem(0.46f, 0.72f, 16));
     for (int rings = 0; rings <= CoinLooks::kMaxRings; ++rings)
         _pasta[rings] = std::make_unique<GpuMesh>(MeshBuilder::MakePasta(0.2f, 3, 1.25f, 84, 14, rings));
     _gate = std::make_unique<GpuMesh>(MeshBuilder::MakeGate(0.11f, 0.13f));
@@ -103,7 +111,7 @@ void WorldDrawer::Draw(Scene& scene, const Camera& camera, int width, int height
     _right = rotation * Vec3::right();
     _up = rotation * Vec3::up();
     _forward = rotation * Vec3::forward();
-    for (GpuMesh* m : {_track.get(), _blade.get(), _gem.get(), _gate.get(), _box.get(), _shadows.get(), _particles.get()})
+    for (GpuMesh* m : {_track.get(), _blade.get(), _gem.get(), _stone.get(), _brilliant.get(), _gate.get(), _box.get(), _shadows.get(), _particles.get()})
         m->instances.clear();
     for (auto& c : _coin) c->instances.clear();
     for (auto& p : _pasta) p->instances.clear();
@@ -115,6 +123,7 @@ void WorldDrawer::Draw(Scene& scene, const Camera& camera, int width, int height
     if (_hasGround)
         for (const Caster& c : _casters) CastShadow(c);
     std::sort(_texts.begin(), _texts.end(), [](const WorldText& a, const WorldText& b) { return a.depth > b.depth; });
+    ThinTexts();
     _collectSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     if (!_lit.IsValid()) return;
@@ -127,13 +136,15 @@ void WorldDrawer::Draw(Scene& scene, const Camera& camera, int width, int height
     glUniformMatrix4fv(_lit.Uniform("u_viewProjection"), 1, GL_FALSE, _viewProjection.m);
     glUniform3f(_lit.Uniform("u_cameraPosition"), _pose.position.x, _pose.position.y, _pose.position.z);
     glUniform3f(_lit.Uniform("u_lightDirection"), kLight.x, kLight.y, kLight.z);
-    glUniform3f(_lit.Uniform("u_lightColor"), 1.05f, 0.97f, 0.88f);
-    glUniform3f(_lit.Uniform("u_skyColor"), 0.42f, 0.46f, 0.56f);
-    glUniform3f(_lit.Uniform("u_groundColor"), 0.22f, 0.17f, 0.14f);
+    glUniform3f(_lit.Uniform("u_lightColor"), _palette.light.r, _palette.light.g, _palette.light.b);
+    glUniform3f(_lit.Uniform("u_skyColor"), _palette.sky.r, _palette.sky.g, _palette.sky.b);
+    glUniform3f(_lit.Uniform("u_groundColor"), _palette.ground.r, _palette.ground.g, _palette.ground.b);
     _track->Draw();
     _blade->Draw();
     for (auto& c : _coin) c->Draw();
     _gem->Draw();
+    _stone->Draw();
+    _brilliant->Draw();
     for (auto& p : _pasta) p->Draw();
     _gate->Draw();
     _box->Draw();
@@ -194,7 +205,8 @@ void WorldDrawer::AddRenderer(Renderer& r) {
         const CoinLook look = special ? CoinLook{true, 1.f, 0.3f, 0.35f, 4, 0.9f} : CoinLooks::For(material);
         const float pulse = special ? 0.5f + 0.5f * std::sin(_time * 4.f) : 0.f;
         Fill(instance, m, color, Darker(color, look.faceShade), look.shininess, look.metal, look.glow + 0.25f * pulse, 0.f);
-        if (look.gem) _gem->instances.push_back(instance);
+        if (special) _gem->instances.push_back(instance);
+        else if (look.gem) (look.brilliant ? _brilliant : _stone)->instances.push_back(instance);
         else _coin[std::clamp(look.rings, 0, CoinLooks::kMaxRings)]->instances.push_back(instance);
         AddShadow(centre, 0.62f * MaxScale(t), 0.55f);
         if (special) {
@@ -207,7 +219,7 @@ void WorldDrawer::AddRenderer(Renderer& r) {
             b.SetColumn(1, {_forward.x, _forward.y, _forward.z, 0});
             b.SetColumn(2, {_up.x * size, _up.y * size, _up.z * size, 0});
             b.SetColumn(3, {at.x, at.y, at.z, 1});
-            Fill(halo, b, Color{1.f, 0.85f, 0.4f, 0.35f + 0.3f * pulse}, Color::clear(), 0, 0, 0, 0);
+            Fill(halo, b, _palette.specialHalo.WithAlpha(0.35f + 0.3f * pulse), Color::clear(), 0, 0, 0, 0);
             _particles->instances.push_back(halo);
         }
     } else if (r.mesh == "pasta") {
@@ -218,7 +230,10 @@ void WorldDrawer::AddRenderer(Renderer& r) {
             const float k = std::clamp(animator->GetFloat("Time"), 0.f, 1.f);
             size = std::max(0.12f, k <= 0.7f ? 1.f - k / 0.7f : (k - 0.7f) / 0.3f);
         }
-        Fill(instance, m * Mat4::Scale({size, size, size}), color, Engraved(color), 0.45f, 0.f, 0.02f, 0.f);
+        // A piece shines as its stage's coin does: metals glint, stones gleam, gems glow a little.
+        const CoinLook look = CoinLooks::For(material);
+        Fill(instance, m * Mat4::Scale({size, size, size}), color, Engraved(color), 0.35f + 0.3f * look.shininess, look.metal * 0.6f,
+             0.02f + look.glow * 0.5f, 0.f);
         _pasta[std::clamp(material.rings, 0, CoinLooks::kMaxRings)]->instances.push_back(instance);
         AddShadow(centre, 0.35f * MaxScale(t) * size, 0.45f);
     } else if (r.mesh == "notch") {
@@ -259,7 +274,7 @@ void WorldDrawer::CastShadow(const Caster& caster) {
     m.SetColumn(1, {0, 1, 0, 0});
     m.SetColumn(2, {across.x * radius * 2, 0, across.z * radius * 2, 0});
     m.SetColumn(3, {at.x, _groundY + 0.004f, at.z, 1});
-    Fill(shadow, m, Color{0.08f, 0.05f, 0.12f, strength}, Color::clear(), 0, 0, 0, 0);
+    Fill(shadow, m, _palette.shadow.WithAlpha(strength), Color::clear(), 0, 0, 0, 0);
     _shadows->instances.push_back(shadow);
 }
 
@@ -304,6 +319,35 @@ void WorldDrawer::AddParticles(const ParticleEffect& p, int order) {
         Fill(spark, b, Color{c.r, c.g, c.b, c.a * (1.f - life)}, Color::clear(), 0, 0, 0, 0);
         _particles->instances.push_back(spark);
     }
+}
+
+void WorldDrawer::ThinTexts() {
+    // At full speed every coin is paid several times while its last amounts still rise, and the
+    // amounts pile into a wall. Nearest first, an amount is kept only where it mostly shows clear of
+    // those kept before it, up to a readable count; the rest are not drawn (they are presentation).
+    const auto box = [](const WorldText& t) {
+        const float halfWide = 0.3f * t.pixelSize * static_cast<float>(std::max<std::size_t>(1, t.text->text.size()));
+        return std::array<float, 4>{t.at.x - halfWide, t.at.y - t.pixelSize * 0.65f, t.at.x + halfWide, t.at.y + t.pixelSize * 0.65f};
+    };
+    _keptBoxes.clear();
+    for (std::size_t i = _texts.size(); i-- > 0;) {
+        WorldText& t = _texts[i];
+        const std::array<float, 4> b = box(t);
+        const float area = (b[2] - b[0]) * (b[3] - b[1]);
+        bool clear = _keptBoxes.size() < kMostFloatingAmounts;
+        for (std::size_t k = 0; clear && k < _keptBoxes.size(); ++k) {
+            const std::array<float, 4>& o = _keptBoxes[k];
+            const float w = std::min(b[2], o[2]) - std::max(b[0], o[0]), h = std::min(b[3], o[3]) - std::max(b[1], o[1]);
+            if (w > 0.f && h > 0.f && w * h > kMostHidden * std::min(area, (o[2] - o[0]) * (o[3] - o[1]))) clear = false;
+        }
+        if (clear) {
+            _keptBoxes.push_back(b);
+        } else {
+            t.text = nullptr;
+            --_drawnRenderers;
+        }
+    }
+    _texts.erase(std::remove_if(_texts.begin(), _texts.end(), [](const WorldText& t) { return t.text == nullptr; }), _texts.end());
 }
 
 void WorldDrawer::AddText(const Renderer& renderer) {

@@ -2,6 +2,7 @@
 // The game world as the main camera sees it: lit instanced meshes, contact shadows, particles.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "engine/Vector.h"
 
 class Camera;
+struct RenderPalette;
 class GameObject;
 class ParticleEffect;
 class Renderer;
@@ -32,14 +34,15 @@ struct WorldText {
 // Owned by the frame renderer; holds its meshes and programs for the life of the GL context and
 // nothing of the scene between frames. Each mesh kind is a unit shape in its object's local space:
 //   "track"   a tray of radius 1 in the XZ plane;   "blade" a bar along +X, 0..1, 0.2 high, 0.3 wide;
-//   "coin"    a disc of diameter 1, 0.15 thick, on y = 0 (later stages a gem);  "special" a glowing gem;
+//   "coin"    a disc of diameter 1, 0.15 thick, on y = 0 (later stages a flat-cut stone, the last a
+//             tall brilliant);  "special" a glowing gem;
 //   "pasta"   a twisted piece along X, length 1, shrinking through its animator's "FallAnim";
 //   "notch"   a gate in the unit box, flashing while its animation player plays;
 //   "text3d"  the object's Text, facing the camera, 0.02 world units per font unit.
 // One instanced draw per mesh kind, one for every shadow and one for every particle.
 class WorldDrawer {
 public:
-    WorldDrawer();
+    explicit WorldDrawer(const RenderPalette& palette);
     ~WorldDrawer();
     bool Init(const std::string& assetsDir);
 
@@ -69,10 +72,12 @@ private:
     // Once the ground is known: a soft spot on it under each caster.
     void CastShadow(const Caster& caster);
     void AddText(const Renderer& renderer);
+    void ThinTexts();
     bool Project(Vec3 world, Vec2& out, float& depth) const;
 
+    const RenderPalette& _palette;
     ShaderProgram _lit, _blob;
-    std::unique_ptr<GpuMesh> _track, _blade, _coin[CoinLooks::kMaxRings + 1], _gem, _pasta[CoinLooks::kMaxRings + 1], _gate, _box, _quad;
+    std::unique_ptr<GpuMesh> _track, _blade, _coin[CoinLooks::kMaxRings + 1], _gem, _stone, _brilliant, _pasta[CoinLooks::kMaxRings + 1], _gate, _box, _quad;
     std::unique_ptr<GpuMesh> _shadows, _particles;  // both the quad, with instance lists of their own
     CameraPose _pose;
     Mat4 _viewProjection;
@@ -81,6 +86,7 @@ private:
     bool _hasGround = false;
     float _groundY = 0;
     std::vector<WorldText> _texts;
+    std::vector<std::array<float, 4>> _keptBoxes;  // screen boxes of the amounts kept this frame
     std::vector<Caster> _casters;
     std::vector<std::string> _reportedKinds;
     int _drawnRenderers = 0;

@@ -82,10 +82,29 @@ const Controls& Control() {
     return controls;
 }
 
-bool Pressable(const std::string& name) {
-    Button* b = ControlRegistry::Find(name);
-    return b && b->IsInteractable();
-}
+// The bot's buttons, found by name once and held while they live: it looks at a dozen controls ten
+// times a game second, and a lookup by name cost more than the look. A button dies with its scene (a
+// restart), and is then found again, as the registry would find it.
+class Buttons {
+public:
+    bool Pressable(const std::string& name) {
+        Button* b = Live(name);
+        return b && b->IsInteractable();
+    }
+
+private:
+    Button* Live(const std::string& name) {
+        for (auto& [known, button] : _held)
+            if (known == &name) {
+                if (!button) button = Ref<Button>(ControlRegistry::Find(name));
+                return button.get();
+            }
+        _held.emplace_back(&name, Ref<Button>(ControlRegistry::Find(name)));
+        return _held.back().second.get();
+    }
+
+    std::vector<std::pair<const std::string*, Ref<Button>>> _held;  // keyed by the names of Controls
+};
 
 template <class U>
 int LevelOf() {
@@ -156,8 +175,10 @@ public:
         s.speedBoost = SpeedBoost::ins() && SpeedBoost::ins()->IsBoosted();
         s.credits = _r.gains;
         s.debits = _r.purchases;
-        s.residentKb = ResidentKilobytes();
-        s.heapKb = HeapKilobytes();
+        if (_o.samplesMemory) {
+            s.residentKb = ResidentKilobytes();
+            s.heapKb = HeapKilobytes();
+        }
         if (Context* ctx = Context::Current()) {
             s.sceneObjects = static_cast<int>(ctx->scene().ObjectCount());
             s.routines = ctx->routines().Count();
@@ -271,15 +292,19 @@ private:
         add(Control().income, IncomeUpgrade::ins(), incomeFirst ? 0 : 1);
         add(Control().speed, SpeedUpgrade::ins(), 1);
         if (count == 0) return;
-        std::sort(options, options + count, [&](const Option& a, const Option& b) {
+        // The first best in the order added: what a sort of these few would put first.
+        const Option* best = std::min_element(options, options + count, [&](const Option& a, const Option& b) {
             if (_o.strategy != BotOptions::Strategy::Cheapest && a.rank != b.rank) return a.rank < b.rank;
             return a.cost < b.cost;
         });
-        ControlRegistry::Press(*options[0].control);
+        ControlRegistry::Press(*best->control);
     }
+
+    bool Pressable(const std::string& name) { return _buttons.Pressable(name); }
 
     const BotOptions& _o;
     BotResult& _r;
+    Buttons _buttons;
     std::mt19937 _rng;
     std::vector<Ref<Coin>> _watched;
     double _nextTap = 0, _now = 0;
@@ -304,11 +329,11 @@ BotResult RunBot(const BotOptions& o) {
     g.storePath = o.storePath;
     g.commitObserver = o.commitObserver;
     g.assetsDirectory = o.assetsDirectory;
+    g.presented = o.presented;
     g.logToStderr = false;
     g.ads = GameOptions::Ads::Auto;
     g.fixedClockUtc = o.startUtc;
     g.clockOffsetMinutes = o.offsetMinutes;
-    g.drawn = false;  // no one watches the bot play
     const auto wallStart = std::chrono::steady_clock::now();
     Game game(g);
     Session session(o, r);

@@ -29,6 +29,9 @@ struct BotOptions {
     std::optional<std::string> storePath;  // none: in memory
     PreferenceCommitObserver* commitObserver = nullptr;  // handed to the game (see GameOptions)
     std::string assetsDirectory;
+    // False (the default): the game runs headless without the work only a viewer would notice
+    // (Context::presented); the books and milestones are the same as with it, only sooner.
+    bool presented = false;
     // The wall clock runs with game time from here; the game is closed and opened again at every
     // local midnight, as a player coming back the next day would.
     DateTime startUtc = DateTime::FromCivil(2026, 3, 1, 8, 0, 0, 0, DateTimeKind::Utc);
@@ -46,6 +49,10 @@ struct BotOptions {
     double hoursBetweenSessions = 0;
     std::string playerKind;         // the population's kind this player was drawn from, if any
     double sampleSeconds = 60;      // one row of the per-minute table every this many game seconds
+    // Whether the rows read the process's resident memory and heap. The heap's count locks every
+    // allocator arena of the process in turn, which stalls the other games' threads: runs side by
+    // side that keep no memory columns leave it off.
+    bool samplesMemory = true;
     std::function<void(double gameSeconds)> onProgress;  // called about every game minute
 };
 

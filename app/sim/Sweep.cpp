@@ -157,6 +157,7 @@ std::optional<std::vector<SweepRow>> RunSweep(const SweepOptions& o, std::string
             BotOptions b = o.base;
             b.storePath.reset();
             b.onProgress = nullptr;
+            b.samplesMemory = false;  // a sweep's rows keep no memory columns
             b.assetsDirectory = directories[static_cast<std::size_t>(variant)];
             std::string drawError;
             if (!DrawPlayer(o.population, seed, o.kind, b, &drawError)) {

@@ -103,6 +103,7 @@ int RunPlay(BotOptions bot, const PlayerChoice& players, int runs, int jobs, con
                 BotOptions o = bot;
                 players.Apply(o, static_cast<std::uint32_t>(i + 1), nullptr);  // the kind was checked above
                 o.storePath.reset();
+                o.samplesMemory = false;  // the spread of many players reports no memory
                 results[static_cast<std::size_t>(i)] = RunBot(o);
                 ++finished;
             }
@@ -220,8 +221,10 @@ int main(int argc, char** argv) {
     play->add_option("--player", playerKind, "draw every player of this kind from the population (\"bot\": the fixed bot of the flags)");
     play->add_option("--population", populationFile, "population file (default: Players.json in the assets)");
     bool soak = false;
-    play->add_flag("--soak", soak, "judge the run: books balanced at every sample, memory and objects flat after warm-up")
+    play->add_flag("--soak", soak, "judge the run: books balanced at every sample, memory and objects flat after warm-up (plays everything shown)")
         ->excludes("--runs");
+    play->add_flag("--presented", bot.presented,
+                   "also play what only a viewer would notice (floating texts, pulses, flying icons, particles): same results, slower");
 
     CLI::App* sweepCommand = app.add_subcommand("sweep", "tuning variants x players of a population, side by side");
     sweepCommand->require_subcommand(0, 1);
@@ -239,6 +242,8 @@ int main(int argc, char** argv) {
     sweepCommand->add_option("--shard", shard, "K/N: run the K-th of N slices (merge their CSVs with `sweep merge`)");
     sweepCommand->add_option("--csv", sweepCsv, "one row per variant and player");
     sweepCommand->add_option("--plot", sweepPlot, "chart of add-coin level over time per variant (PNG, or SVG for .svg)");
+    sweepCommand->add_flag("--presented", sweep.base.presented,
+                           "also play what only a viewer would notice (floating texts, pulses, flying icons, particles): same results, slower");
     CLI::App* merge = sweepCommand->add_subcommand("merge", "join the CSVs of a sweep's slices into one report");
     std::vector<std::string> slices;
     std::string mergeCsv, mergePlot;
@@ -344,6 +349,8 @@ int main(int argc, char** argv) {
                 }
             };
         }
+        // The soak judges the floating texts and tweens staying flat, so it plays them all.
+        if (soak) bot.presented = true;
         return RunPlay(bot, players, runs, jobs, csv, plot, soak);
     }
     return RunFrames(options, frames, dt);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/GameObject.h"
+#include "engine/Scene.h"
 #include "engine/Transform.h"
 
 Physics& Physics::Current() { return PhysicsService::Current(); }
@@ -58,11 +59,14 @@ void Deliver(GameObject& object, Collider& other, const Ref<Collider>& otherAliv
     }
 }
 
-bool Takes(const Collider* c) { return c && c->IsActiveAndEnabled() && !c->Owner().IsDestroyPendingInHierarchy(); }
+// The climb to the root is only made while some object waits for destruction: most steps none does.
+bool Takes(const Collider* c, bool destroysQueued) {
+    return c && c->IsActiveAndEnabled() && !(destroysQueued && c->Owner().IsDestroyPendingInHierarchy());
+}
 
 }  // namespace
 
-void Physics::GatherItems() {
+void Physics::GatherItems(bool destroysQueued) {
     const std::size_t size = _colliders.size();
     if (_items.size() < size) {
         _items.resize(size);
@@ -73,7 +77,7 @@ void Physics::GatherItems() {
     std::size_t n = 0;
     for (std::size_t i = 0; i < size; ++i) {
         Collider* c = _colliders[i].get();
-        if (!Takes(c)) continue;
+        if (!Takes(c, destroysQueued)) continue;
         Item& item = _items[n];
         item.bounds = c->ComputeWorldBounds();
         const Vec3 reach = item.bounds.shape == ColliderShape::Sphere
@@ -120,11 +124,11 @@ void Physics::FindPairs() {
     }
 }
 
-void Physics::Step(Context& /*context*/) {
+void Physics::Step(Context& context) {
     if (std::any_of(_colliders.begin(), _colliders.end(), [](const Ref<Collider>& c) { return !c; }))
         std::erase_if(_colliders, [](const Ref<Collider>& c) { return !c; });
 
-    GatherItems();
+    GatherItems(context.scene().HasDestroysQueued());
     _overlaps = 0;
     FindPairs();
     ++_step;

@@ -64,7 +64,7 @@ private:
     };
 
     // Fills the groups, and the items they point into, with this step's usable colliders.
-    void GatherItems();
+    void GatherItems(bool destroysQueued);
     void FindPairs();
     // Writes to `out`, in order, the items of `group` from `first` on whose boxes touch `box`, and
     // returns how many. Nothing else happens in the loop, so the box stays in registers.

@@ -11,6 +11,7 @@
 // object. With playOnCreate it starts whenever it becomes active and enabled; clones start afresh.
 class AnimationPlayer : public Component {
 public:
+    static constexpr bool kFrameOnlyShown = true;  // playback time: only heard or seen
     std::string clip;
     float clipLength = 1;  // seconds; a non-positive length plays as already at its end (logged once)
     float speed = 1;

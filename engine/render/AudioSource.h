@@ -13,6 +13,7 @@
 // end to voice. Lives as long as its object; disabling stops it; clones start silent.
 class AudioSource : public Component {
 public:
+    static constexpr bool kFrameOnlyShown = true;  // playback time: only heard or seen
     std::string clip;
     float clipLength = 1;  // seconds; set by whoever loads the clip
     float volume = 1;

@@ -90,6 +90,8 @@ CameraRig* CameraRigs::LiveRig() const {
 }
 
 void CameraRigs::Step(Context& context) {
+    // Only what is shown reads the camera's placement: nothing to place when nothing shows the game.
+    if (!context.presented) return;
     const float deltaTime = static_cast<float>(context.time.frameDelta);
     // An extension may enable or disable rigs while they update; re-read the size each time.
     for (std::size_t i = 0; i < _rigs.size(); ++i) {

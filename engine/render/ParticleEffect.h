@@ -12,6 +12,7 @@
 // whenever it becomes active and enabled (a clone inside its creation, a pooled one on every re-enable).
 class ParticleEffect : public Component {
 public:
+    static constexpr bool kFrameOnlyShown = true;  // playback time: only heard or seen
     float duration = 5;              // seconds of emission per cycle
     float startLifetime = 5;         // seconds; the constant, or the shortest of a range
     float startLifetimeLongest = 0;  // above startLifetime: lifetimes are drawn up to this

@@ -39,30 +39,30 @@ TweenHandle Tween::PunchScale(Transform& t, Vec3 punch, float d, int vibrato, fl
     return Manager().AddPunch(t, punch, d, vibrato, elasticity);
 }
 
-void Tween::Kill(TweenHandle h) { Manager().Kill(h); }
-void Tween::Complete(TweenHandle h) { Manager().Complete(h); }
-void Tween::Rewind(TweenHandle h, bool includeDelay) { Manager().Rewind(h, includeDelay); }
-void Tween::Play(TweenHandle h) { Manager().Play(h); }
-void Tween::Pause(TweenHandle h) { Manager().Pause(h); }
+// A handle acts through its own manager; a null handle touches nothing, not even a manager, so it
+// is safe with no context current.
+namespace {
+
+template <class F>
+TweenHandle Edit(const TweenHandle& h, F&& edit) {
+    if (h.generation != 0 && h.manager) edit(*h.manager);
+    return h;
+}
+
+}  // namespace
+
+void Tween::Kill(TweenHandle h) { Edit(h, [&](TweenManager& m) { m.Kill(h); }); }
+void Tween::Complete(TweenHandle h) { Edit(h, [&](TweenManager& m) { m.Complete(h); }); }
+void Tween::Rewind(TweenHandle h, bool includeDelay) { Edit(h, [&](TweenManager& m) { m.Rewind(h, includeDelay); }); }
+void Tween::Play(TweenHandle h) { Edit(h, [&](TweenManager& m) { m.Play(h); }); }
+void Tween::Pause(TweenHandle h) { Edit(h, [&](TweenManager& m) { m.Pause(h); }); }
 int Tween::KillTarget(Object* target, bool complete) { return Manager().KillTarget(target, complete); }
 int Tween::CompleteTarget(Object* target) { return Manager().KillTarget(target, true); }
 int Tween::RewindTarget(Object* target, bool includeDelay) { return Manager().RewindTarget(target, includeDelay); }
 int Tween::PlayTarget(Object* target) { return Manager().PlayTarget(target); }
 int Tween::CountTarget(Object* target) { return Manager().CountTarget(target); }
 
-// A null handle touches nothing, not even the manager, so it is safe with no context current.
-namespace {
-
-template <class F>
-TweenHandle Edit(const TweenHandle& h, F&& edit) {
-    if (h.generation != 0) edit(Manager());
-    return h;
-}
-
-}  // namespace
-
-TweenHandle TweenHandle::SetEase(Ease ease) const {
-    return Edit(*this, [&](TweenManager& m) { m.SetEase(*this, ease); });
+TweenHandle TweenHandle::SetEase(Ease ease) const {    return Edit(*this, [&](TweenManager& m) { m.SetEase(*this, ease); });
 }
 TweenHandle TweenHandle::SetEase(const Curve& curve) const {
     return Edit(*this, [&](TweenManager& m) { m.SetEase(*this, curve); });
@@ -100,6 +100,6 @@ TweenHandle TweenHandle::SetTarget(Object* target) const {
 TweenHandle TweenHandle::SetUpdateUnscaled(bool unscaled) const {
     return Edit(*this, [&](TweenManager& m) { m.SetUpdateUnscaled(*this, unscaled); });
 }
-bool TweenHandle::IsActive() const { return generation != 0 && Manager().IsActive(*this); }
-bool TweenHandle::IsPlaying() const { return generation != 0 && Manager().IsPlaying(*this); }
-float TweenHandle::Elapsed() const { return generation != 0 ? Manager().Elapsed(*this) : 0.f; }
+bool TweenHandle::IsActive() const { return generation != 0 && manager && manager->IsActive(*this); }
+bool TweenHandle::IsPlaying() const { return generation != 0 && manager && manager->IsPlaying(*this); }
+float TweenHandle::Elapsed() const { return generation != 0 && manager ? manager->Elapsed(*this) : 0.f; }

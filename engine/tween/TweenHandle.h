@@ -12,6 +12,7 @@
 
 class Curve;
 class Object;
+class TweenManager;
 
 // How a tween with more than one loop plays each loop after the first.
 enum class LoopType {
@@ -20,13 +21,15 @@ enum class LoopType {
     Incremental  // every loop starts where the last ended and moves by the same change
 };
 
-// Names a tween in the current game context's tween manager: a slot index and the generation of
-// its occupant. Copied freely; every method acts on the live tween and does nothing (answers
-// false / 0) once that tween has completed or been killed, even if its slot has been reused.
-// Setters answer the handle itself so that settings chain after Tween::To and friends.
+// Names a tween: the manager that runs it, a slot index there and the generation of its occupant.
+// Copied freely; every method acts on the live tween and does nothing (answers false / 0) once that
+// tween has completed or been killed, even if its slot has been reused. Setters answer the handle
+// itself so that settings chain after Tween::To and friends, each going straight to the tween's own
+// manager. Kept no longer than the game context it came from (its manager dies with it).
 struct TweenHandle {
     std::uint32_t index = 0;
     std::uint32_t generation = 0;  // 0: names no tween
+    TweenManager* manager = nullptr;
 
     TweenHandle SetEase(Ease ease) const;
     // Progress = curve value at normalised time; a curve that does not reach 1 at t = 1 ends short.

@@ -1,5 +1,5 @@
 // engine/tween/TweenManager.cpp
-// Tween storage, the per-frame advance, loops and eases, and the re-entrancy-safe control calls.
+// The per-frame advance, loops and eases, and the re-entrancy-safe control calls.
 #include "engine/tween/TweenManager.h"
 
 #include <algorithm>
@@ -23,6 +23,12 @@ Vec4 AsVec4(Quat q) { return {q.x, q.y, q.z, q.w}; }
 Vec3 Xyz(Vec4 v) { return {v.x, v.y, v.z}; }
 Vec4 AsVec4(Vec3 v) { return {v.x, v.y, v.z, 0}; }
 
+// std::floor's value as a whole number, without the library call: exact for |x| < 2^63.
+std::int64_t FloorToInt(double x) {
+    const auto n = static_cast<std::int64_t>(x);
+    return static_cast<double>(n) > x ? n - 1 : n;
+}
+
 // q applied n times, by squaring so that a far loop of an endless incremental turn stays cheap.
 Quat Power(Quat q, std::int64_t n) {
     Quat r = Quat::identity();
@@ -33,9 +39,6 @@ Quat Power(Quat q, std::int64_t n) {
     }
     return r;
 }
-
-// Exact at both ends, so a finished tween sits precisely on its start or end value.
-float Blend(float a, float b, float p) { return p == 0.f ? a : p == 1.f ? b : a + (b - a) * p; }
 
 // The same, lane by lane, or along the short arc for rotations.
 Vec4 Interpolate(TweenManager::Kind kind, Vec4 a, Vec4 b, float p) {
@@ -48,24 +51,6 @@ Vec4 Interpolate(TweenManager::Kind kind, Vec4 a, Vec4 b, float p) {
 Vec4 Offset(TweenManager::Kind kind, Vec4 base, Vec4 offset) {
     if (kind == TweenManager::Kind::Quat) return AsVec4((AsQuat(base) * AsQuat(offset)).Normalized());
     return base + offset;
-}
-
-// The punch as a fraction of its size at progress p: a run of turning points (+1, then swings that
-// shrink linearly, the ones past the start scaled by elasticity, then 0) joined by half-cosines so
-// that it comes to rest at every turning point. Exactly 0 at both ends.
-float PunchFraction(float p, int vibrato, float elasticity) {
-    if (!(p > 0.f) || p >= 1.f) return 0.f;
-    const int segments = vibrato + 1;
-    const float position = p * static_cast<float>(segments);
-    const int segment = std::min(static_cast<int>(position), segments - 1);
-    const float f = position - static_cast<float>(segment);
-    const auto extreme = [&](int i) {
-        if (i <= 0 || i > vibrato) return 0.f;
-        const float amplitude = 1.f - static_cast<float>(i - 1) / static_cast<float>(vibrato);
-        return i % 2 == 1 ? amplitude : -amplitude * elasticity;
-    };
-    const float a = extreme(segment), b = extreme(segment + 1);
-    return a + (b - a) * (1.f - std::cos(kPi * f)) * 0.5f;
 }
 
 const char* KindName(TweenManager::Kind kind) {
@@ -81,60 +66,46 @@ const char* KindName(TweenManager::Kind kind) {
 
 }  // namespace
 
-TweenManager::Busy::~Busy() {
-    if (--_m._depth > 0) return;
-    // Popped one at a time: clearing a slot destroys captured state, whose destructor may call back in.
-    while (!_m._pending.empty()) {
-        const std::uint32_t i = _m._pending.back();
-        _m._pending.pop_back();
-        _m.Recycle(i);
-    }
-}
+using detail::Blend;
+using detail::LaneKind;
+using detail::PunchFraction;
 
 const LifeBlock TweenManager::kNoLife{};
 const LifeBlock TweenManager::kGoneLife{.refs = 1, .alive = false};
 
 TweenManager::TweenManager() {
     static_assert(sizeof(Head) + offsetof(Settings, vibrato) <= 128, "a running tween's fields span two cache lines");
-    Reserve(static_cast<int>(kPageSize));
+    AddPage();
 }
 
 TweenManager::~TweenManager() = default;
 
 void TweenManager::AddPage() {
-    _pages.push_back(std::make_unique<Record[]>(kPageSize));
+    _slots.AddPage();
     // The per-slot arrays and bitsets cover every slot, and the pending list can hold them all, so
     // neither taking nor releasing a slot ever grows them.
-    const std::size_t slots = _pages.size() * kPageSize;
+    const std::size_t slots = _slots.Capacity();
     _runStates.resize(slots);
     _waitingBits.resize(slots / 64);
     _playingBits.resize(slots / 64);
-    _freeBits.resize(slots / 64);
-    _pending.reserve(slots);
+    _byTarget.Resize(slots);
+    _deferred.Reserve(slots);
 }
 
 void TweenManager::Reserve(int count) {
-    while (_pages.size() * kPageSize < static_cast<std::size_t>(std::max(count, 0))) AddPage();
+    while (_slots.Capacity() < static_cast<std::size_t>(std::max(count, 0))) AddPage();
 }
 
 std::uint32_t TweenManager::NewRecord() {
-    std::uint32_t i;
-    while (_freeHint < _freeBits.size() && _freeBits[_freeHint] == 0) ++_freeHint;
-    if (_freeHint < _freeBits.size()) {
-        std::uint64_t& word = _freeBits[_freeHint];
-        i = static_cast<std::uint32_t>(_freeHint * 64 + static_cast<std::size_t>(std::countr_zero(word)));
-        word &= word - 1;
-    } else {
-        if (_slotCount == _pages.size() * kPageSize) AddPage();
-        i = _slotCount++;
-    }
+    if (!_slots.HasRoom()) AddPage();
+    const std::uint32_t i = _slots.Take();
     Record& r = Slot(i);
     static_cast<Settings&>(r) = Settings{};
     r.alive = true;
     _runStates[i] = RunState{};
     _runStates[i].birth = _serial;
     _runStates[i].alive = true;
-    SetPhase(i, Phase::Waiting);  // a delay of 0 until told otherwise, over at the first step
+    SetStepPass(i, StepPass::Waiting);  // a delay of 0 until told otherwise, over at the first step
     ++_active;
     return i;
 }
@@ -142,14 +113,13 @@ std::uint32_t TweenManager::NewRecord() {
 void TweenManager::Release(std::uint32_t i) {
     Record& r = Slot(i);
     if (!r.alive) return;
-    Unindex(i);
+    _byTarget.Remove(i);
     r.alive = false;
     _runStates[i].alive = false;
-    SetPhase(i, Phase::None);
-    if (++r.generation == 0) r.generation = 1;  // 0 is the null handle's
+    SetStepPass(i, StepPass::None);
+    decltype(_slots)::Retire(r);
     --_active;
-    if (_depth > 0) _pending.push_back(i);
-    else Recycle(i);
+    if (!_deferred.Defer(i)) Recycle(i);
 }
 
 void TweenManager::Recycle(std::uint32_t i) {
@@ -159,12 +129,11 @@ void TweenManager::Recycle(std::uint32_t i) {
     r.target.Reset();
     r.transform.Reset();
     r.curve.keys.clear();
-    _freeBits[i >> 6] |= std::uint64_t{1} << (i & 63);
-    _freeHint = std::min<std::size_t>(_freeHint, i >> 6);
+    _slots.Free(i);
 }
 
 TweenManager::Record* TweenManager::Find(TweenHandle h) const {
-    if (h.generation == 0 || h.index >= _slotCount) return nullptr;
+    if (h.generation == 0 || h.index >= _slots.Count()) return nullptr;
     Record& r = Slot(h.index);
     return Live(r, h.generation) ? &r : nullptr;
 }
@@ -204,7 +173,7 @@ TweenHandle TweenManager::AddTransform(TransformProperty property, Transform& tr
     r.endRaw = end;
     r.hasTarget = true;
     r.target = Ref<Object>(&transform);
-    Index(i, &transform);
+    _byTarget.Add(i, &transform);
     r.transform = Ref<Transform>(&transform);
     NoteTarget(i);
     return HandleOf(i);
@@ -296,32 +265,40 @@ void TweenManager::Resolve(std::uint32_t i) {
 void TweenManager::ChooseLane(std::uint32_t i) {
     const Record& r = Slot(i);
     RunState& s = _runStates[i];
-    s.lane = Lane::None;
+    detail::FirstLoopLane& lane = s.lane;
+    lane.kind = LaneKind::None;
     if (!r.started || r.useCurve || !(s.duration > 0.f)) return;
     if (r.driver == Driver::Transform) {
         if (r.property == TransformProperty::PositionY) {
-            s.lane = Lane::PositionY;
-            s.from.x = r.start.x;
-            s.to.x = r.end.x;
+            lane.kind = LaneKind::PositionY;
+            lane.from.x = r.start.x;
+            lane.to.x = r.end.x;
+        } else if (r.property == TransformProperty::Position || r.property == TransformProperty::LocalPosition ||
+                   r.property == TransformProperty::LocalScale) {
+            lane.kind = r.property == TransformProperty::Position        ? LaneKind::Position
+                        : r.property == TransformProperty::LocalPosition ? LaneKind::LocalPosition
+                                                                         : LaneKind::LocalScale;
+            lane.from = Xyz(r.start);
+            lane.to = Xyz(r.end);
         } else if (r.property == TransformProperty::PunchScale) {
-            s.lane = Lane::Punch;
-            s.from = Xyz(r.start);
-            s.to = Xyz(r.endRaw);
-            s.vibrato = r.vibrato;
-            s.elasticity = r.elasticity;
+            lane.kind = LaneKind::Punch;
+            lane.from = Xyz(r.start);
+            lane.to = Xyz(r.endRaw);
+            lane.vibrato = r.vibrato;
+            lane.elasticity = r.elasticity;
         } else {
             return;
         }
-        s.transform = r.transform.get();
+        lane.transform = r.transform.get();
     } else if (r.kind == Kind::Float) {
-        s.lane = Lane::Float;
-        s.from.x = r.start.x;
-        s.to.x = r.end.x;
-        s.setter = &std::get_if<Accessors<float>>(&r.access)->set;
+        lane.kind = LaneKind::Float;
+        lane.from.x = r.start.x;
+        lane.to.x = r.end.x;
+        lane.setter = &std::get_if<Accessors<float>>(&r.access)->set;
     } else {
         return;
     }
-    s.ease = r.ease;
+    lane.ease = r.ease;
 }
 
 void TweenManager::LoopRange(Record& r, std::int64_t loop, Vec4& from, Vec4& to) {
@@ -355,20 +332,6 @@ Vec4 TweenManager::PunchValue(const Record& r, float p) {
     return r.start + r.endRaw * PunchFraction(Clamp01(p), r.vibrato, r.elasticity);
 }
 
-// The same values as Write(Evaluate(...)) for the first loop, without packing them through four lanes.
-// t is within [0, 1]: every caller has it from the first loop's time or as its end.
-inline void TweenManager::PlayFirstLoop(const RunState& s, float t) {
-    const float p = EaseValueInRange(s.ease, t);
-    switch (s.lane) {
-        case Lane::PositionY: s.transform->SetPositionY(Blend(s.from.x, s.to.x, p)); break;
-        case Lane::Punch:
-            s.transform->SetLocalScale(s.from + s.to * PunchFraction(Clamp01(p), s.vibrato, s.elasticity));
-            break;
-        case Lane::Float: (*s.setter)(Blend(s.from.x, s.to.x, p)); break;
-        case Lane::None: break;
-    }
-}
-
 Vec4 TweenManager::Evaluate(Record& r, std::int64_t loop, float t) {
     // A yo-yo's backward loops are its forward loop played backwards in time, ease included.
     const float u = r.loopType == LoopType::Yoyo && loop % 2 == 1 ? 1.f - t : t;
@@ -388,22 +351,22 @@ Vec4 TweenManager::FinalValue(Record& r) {
 void TweenManager::WriteFinal(std::uint32_t i) {
     Record& r = Slot(i);
     const RunState& s = _runStates[i];
-    if (s.lane != Lane::None && r.loops == 1) PlayFirstLoop(s, 1.f);
+    if (s.lane.kind != LaneKind::None && r.loops == 1) s.lane.Play(1.f);
     else Write(r, FinalValue(r));
 }
 
 // ---- The frame step ------------------------------------------------------------------------
 
-void TweenManager::SetPhase(std::uint32_t i, Phase phase) {
+void TweenManager::SetStepPass(std::uint32_t i, StepPass pass) {
     const std::uint64_t bit = std::uint64_t{1} << (i & 63);
     std::uint64_t& waiting = _waitingBits[i >> 6];
     std::uint64_t& playing = _playingBits[i >> 6];
-    waiting = phase == Phase::Waiting ? waiting | bit : waiting & ~bit;
-    playing = phase == Phase::Playing ? playing | bit : playing & ~bit;
+    waiting = pass == StepPass::Waiting ? waiting | bit : waiting & ~bit;
+    playing = pass == StepPass::Playing ? playing | bit : playing & ~bit;
 }
 
 void TweenManager::Step(Context&) {
-    Busy busy(*this);
+    const UserCodeGuard guard = GuardUserCode();
     const std::uint64_t pass = ++_serial;
     // Indexed by RunState::unscaled.
     const double dts[2] = {Time::deltaTime(), Time::unscaledDeltaTime()};
@@ -423,7 +386,7 @@ void TweenManager::Step(Context&) {
             s.delayDone = true;
             s.readyPass = pass;
             s.carry = std::max(0.0, s.delayElapsed - s.delay);
-            SetPhase(i, Phase::Playing);
+            SetStepPass(i, StepPass::Playing);
         }
     }
     // Then the playing, in slot order. Setters and callbacks may start, end or rewind any tween, so
@@ -446,14 +409,14 @@ void TweenManager::Advance(std::uint32_t i, double dt) {
         Release(i);
         return;
     }
-    if (s.lane != Lane::None) {
+    if (s.lane.kind != LaneKind::None) {
         // Started, with a positive duration and loops >= 1 or endless: while the time is inside the
         // first loop nothing completes, and the lane has all it needs.
         s.elapsed += dt;
         const double duration = s.duration;
         if (s.elapsed + kTimeEpsilon < duration) {
             // The time never goes below 0, so t is within [0, 1] as it stands.
-            PlayFirstLoop(s, static_cast<float>(s.elapsed / duration));
+            s.lane.Play(static_cast<float>(s.elapsed / duration));
             return;
         }
         AdvanceLoops(i);
@@ -494,13 +457,19 @@ void TweenManager::AdvanceLoops(std::uint32_t i) {
         // In the first loop the time is elapsed / duration exactly: the loop's start is 0.
         const float t = Clamp01(static_cast<float>(s.elapsed / duration));
         r.loop = 0;
-        if (s.lane != Lane::None) PlayFirstLoop(s, t);
+        if (s.lane.kind != LaneKind::None) s.lane.Play(t);
         else Write(r, Evaluate(r, 0, t));
         return;
     }
-    const auto loop = static_cast<std::int64_t>(std::floor((s.elapsed + kTimeEpsilon) / duration));
+    const auto loop = FloorToInt((s.elapsed + kTimeEpsilon) / duration);
     const float t = Clamp01(static_cast<float>((s.elapsed - static_cast<double>(loop) * duration) / duration));
     r.loop = loop;
+    // A lane plays every loop that runs from the start to the end again, as Evaluate would: forwards,
+    // or for a yo-yo's odd loops backwards in time. Incremental loops move their range: the record's.
+    if (s.lane.kind != LaneKind::None && r.loopType != LoopType::Incremental) {
+        s.lane.Play(r.loopType == LoopType::Yoyo && loop % 2 == 1 ? 1.f - t : t);
+        return;
+    }
     Write(r, Evaluate(r, loop, t));
 }
 
@@ -512,7 +481,7 @@ void TweenManager::CompleteAt(std::uint32_t i) {
         Release(i);
         return;
     }
-    Busy busy(*this);
+    const UserCodeGuard guard = GuardUserCode();
     if (!r.started) {
         Begin(i);
         if (!Live(r, generation)) return;
@@ -552,13 +521,13 @@ void TweenManager::RewindAt(std::uint32_t i, bool includeDelay) {
     if (includeDelay) {
         s.delayElapsed = 0;
         s.delayDone = false;
-        SetPhase(i, Phase::Waiting);
+        SetStepPass(i, StepPass::Waiting);
     } else {
         s.delayDone = true;
-        SetPhase(i, Phase::Playing);
+        SetStepPass(i, StepPass::Playing);
     }
     if (r.started) {
-        Busy busy(*this);
+        const UserCodeGuard guard = GuardUserCode();
         Write(r, r.start);
     }
 }
@@ -587,21 +556,22 @@ void TweenManager::Pause(TweenHandle h) {
 
 template <class Act>
 int TweenManager::ForEachOfTarget(Object* target, Act act) {
-    std::uint32_t head = ChainHead(target);
+    constexpr std::uint32_t kNoSlot = detail::TargetIndex::kNoSlot;
+    std::uint32_t head = _byTarget.Newest(target);
     if (head == kNoSlot) return 0;
-    Busy busy(*this);
+    const UserCodeGuard guard = GuardUserCode();
     const std::uint64_t pass = ++_serial;
     // Taken before acting (on the stack for the usual handful), since acting on one tween may change
     // the chain. The chain runs newest first and is played back oldest first, as a walk over the
     // slots would meet them when nothing was recycled.
     std::uint32_t local[32];
     std::size_t n = 0;
-    for (; head != kNoSlot && n < std::size(local); head = Slot(head).targetNext) local[n++] = head;
+    for (; head != kNoSlot && n < std::size(local); head = _byTarget.Older(head)) local[n++] = head;
     std::vector<std::uint32_t> spill;
     const std::uint32_t* slots = local;
     if (head != kNoSlot) {
         spill.assign(local, local + n);
-        for (; head != kNoSlot; head = Slot(head).targetNext) spill.push_back(head);
+        for (; head != kNoSlot; head = _byTarget.Older(head)) spill.push_back(head);
         n = spill.size();
         slots = spill.data();
     }
@@ -631,7 +601,7 @@ int TweenManager::RewindTarget(Object* target, bool includeDelay) {
 int TweenManager::PlayTarget(Object* target) {
     if (!target) return 0;
     int count = 0;
-    for (std::uint32_t i = 0; i < _slotCount; ++i) {
+    for (std::uint32_t i = 0; i < _slots.Count(); ++i) {
         Record& r = Slot(i);
         if (!r.alive || !r.hasTarget || r.target.RawObject() != target) continue;
         ++count;
@@ -643,7 +613,7 @@ int TweenManager::PlayTarget(Object* target) {
 int TweenManager::CountTarget(Object* target) const {
     if (!target) return 0;
     int count = 0;
-    for (std::uint32_t i = 0; i < _slotCount; ++i) {
+    for (std::uint32_t i = 0; i < _slots.Count(); ++i) {
         const Record& r = Slot(i);
         if (r.alive && r.hasTarget && r.target.RawObject() == target) ++count;
     }
@@ -694,7 +664,7 @@ void TweenManager::SetRelative(TweenHandle h, bool relative) {
     // A "from" value already on show moves with the new meaning of the offset.
     const RunState& s = _runStates[h.index];
     if (r->isFrom && s.elapsed == 0 && !TargetGone(s)) {
-        Busy busy(*this);
+        const UserCodeGuard guard = GuardUserCode();
         Write(*r, r->start);
     }
 }
@@ -707,8 +677,8 @@ void TweenManager::SetTarget(TweenHandle h, Object* target) {
     if (Record* r = Find(h)) {
         r->hasTarget = target != nullptr;
         r->target = Ref<Object>(target);
-        Unindex(h.index);
-        Index(h.index, target);
+        _byTarget.Remove(h.index);
+        _byTarget.Add(h.index, target);
         NoteTarget(h.index);
     }
 }
@@ -752,7 +722,7 @@ void TweenManager::From(TweenHandle h, Kind given, Vec4 value) {
         Release(h.index);
         return;
     }
-    Busy busy(*this);
+    const UserCodeGuard guard = GuardUserCode();
     const Vec4 current = Read(*r);
     if (!Live(*r, h.generation)) return;
     r->fromRaw = from;
@@ -763,72 +733,4 @@ void TweenManager::From(TweenHandle h, Kind given, Vec4 value) {
     r->started = true;
     Resolve(h.index);
     Write(*r, r->start);
-}
-
-// ---- Index by target --------------------------------------------------------------------------
-
-std::size_t TweenManager::FindBucket(const Object* key) const {
-    const std::size_t mask = _byTarget.size() - 1;
-    std::size_t b = (reinterpret_cast<std::uintptr_t>(key) >> 4) * 0x9E3779B97F4A7C15ull & mask;
-    while (_byTarget[b].key && _byTarget[b].key != key) b = (b + 1) & mask;
-    return b;
-}
-
-// Keys whose chains have emptied are dropped here, in a rebuild at the same size when they are what
-// fills the table (so steady play reuses the spare table and allocates nothing), else at twice it.
-void TweenManager::RebuildIndex() {
-    std::size_t chains = 0;
-    for (const TargetBucket& e : _byTarget) chains += e.head != kNoSlot;
-    const std::size_t size = _byTarget.empty() ? 64 : (chains + 1) * 4 <= _byTarget.size() ? _byTarget.size()
-                                                                                           : _byTarget.size() * 2;
-    _spareIndex.assign(size, TargetBucket{});
-    _spareIndex.swap(_byTarget);
-    _indexed = 0;
-    for (const TargetBucket& e : _spareIndex) {
-        if (e.head == kNoSlot) continue;
-        const std::size_t b = FindBucket(e.key);
-        _byTarget[b] = e;
-        ++_indexed;
-        for (std::uint32_t i = e.head; i != kNoSlot; i = Slot(i).targetNext) Slot(i).bucket = static_cast<std::uint32_t>(b);
-    }
-}
-
-void TweenManager::Index(std::uint32_t i, Object* target) {
-    if (!target) return;
-    std::size_t b = _byTarget.empty() ? 0 : FindBucket(target);
-    if (_byTarget.empty() || !_byTarget[b].key) {
-        if ((_indexed + 1) * 2 > _byTarget.size()) {
-            RebuildIndex();
-            b = FindBucket(target);
-        }
-        if (!_byTarget[b].key) {
-            _byTarget[b] = {target, kNoSlot};
-            ++_indexed;
-        }
-    }
-    Record& r = Slot(i);
-    r.indexed = target;
-    r.bucket = static_cast<std::uint32_t>(b);
-    r.targetPrev = kNoSlot;
-    r.targetNext = _byTarget[b].head;
-    if (r.targetNext != kNoSlot) Slot(r.targetNext).targetPrev = i;
-    _byTarget[b].head = i;
-}
-
-// The key stays when its chain empties: the next tween on the same object (pooled objects are
-// tweened again and again) finds it in place, and RebuildIndex clears the leftovers.
-void TweenManager::Unindex(std::uint32_t i) {
-    Record& r = Slot(i);
-    if (!r.indexed) return;
-    if (r.targetPrev != kNoSlot) Slot(r.targetPrev).targetNext = r.targetNext;
-    else _byTarget[r.bucket].head = r.targetNext;
-    if (r.targetNext != kNoSlot) Slot(r.targetNext).targetPrev = r.targetPrev;
-    r.indexed = nullptr;
-    r.targetPrev = r.targetNext = kNoSlot;
-}
-
-std::uint32_t TweenManager::ChainHead(const Object* target) const {
-    if (!target || _byTarget.empty()) return kNoSlot;
-    const TargetBucket& b = _byTarget[FindBucket(target)];
-    return b.key == target ? b.head : kNoSlot;
 }

@@ -1,5 +1,5 @@
 // engine/tween/TweenManager.h
-// The tweens of one game context: slot storage, the frame step and every control operation.
+// The tweens of one game context: the frame step, loops and eases, and every control operation.
 #pragma once
 
 #include <cstdint>
@@ -19,11 +19,16 @@
 #include "engine/Vector.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/TweenHandle.h"
+#include "engine/tween/detail/DeferredRecycling.h"
+#include "engine/tween/detail/FirstLoopLane.h"
+#include "engine/tween/detail/SlotStore.h"
+#include "engine/tween/detail/TargetIndex.h"
 
 // One per game context (see TweenService below), stepped once a frame after the routines. Tweens
-// live in fixed pages of slots that are never moved, reused through a free list and told apart by
-// generation counters, so a running setter or callback may create, kill or complete any tween
-// (itself included) without pulling its own storage away. Warm, it allocates nothing per frame.
+// live in fixed pages of slots that are never moved, reused lowest first and told apart by
+// generation counters (detail::SlotStore), so a running setter or callback may create, kill or
+// complete any tween (itself included) without pulling its own storage away (detail::DeferredRecycling).
+// Warm, it allocates nothing per frame.
 class TweenManager {
 public:
     // The transform properties a typed tween drives directly, without any std::function.
@@ -95,9 +100,8 @@ private:
 
     // A record holds everything about a tween. The frame step plays the common first loops from the
     // run state alone (see RunState); the head and the first part of the settings, which the other
-    // updates read, fill the record's first two cache lines, and what only starts, loops, punches,
-    // callbacks and the target index need comes after.
-    static constexpr std::uint32_t kNoSlot = 0xffffffffu;
+    // updates read, fill the record's first two cache lines, and what only starts, loops, punches
+    // and callbacks need comes after.
     struct Head {
         std::uint32_t generation = 1;
         bool alive = false;
@@ -131,27 +135,18 @@ private:
 
     // The non-plain parts are cleared in place on release so that their storage is kept for reuse.
     struct alignas(64) Record : Head, Settings {
-        // The chain of live tweens with the same target (see _byTarget); kNoSlot ends it.
-        const Object* indexed = nullptr;
-        std::uint32_t targetPrev = kNoSlot, targetNext = kNoSlot;
-        std::uint32_t bucket = 0;  // where `indexed` sits in _byTarget, while indexed
         AnyAccessors access;
         std::function<void()> onComplete;
         Curve curve;
     };
 
-    // Holds user code (setters, getters, callbacks) on the stack: slots released meanwhile are
-    // recycled only once the outermost guard ends, so nothing is destroyed while it runs.
-    class Busy {
-    public:
-        explicit Busy(TweenManager& m) : _m(m) { ++_m._depth; }
-        ~Busy();
-        Busy(const Busy&) = delete;
-        Busy& operator=(const Busy&) = delete;
-
-    private:
-        TweenManager& _m;
+    // Opened around every call into user code (setters, getters, callbacks); see DeferredRecycling.
+    struct RecycleSlot {
+        TweenManager* manager;
+        void operator()(std::uint32_t i) const { manager->Recycle(i); }
     };
+    using UserCodeGuard = detail::DeferredRecycling::Guard<RecycleSlot>;
+    UserCodeGuard GuardUserCode() { return UserCodeGuard(_deferred, RecycleSlot{this}); }
 
     template <class V>
     static constexpr Kind KindOf() {
@@ -167,12 +162,12 @@ private:
     static Vec4 Pack(Color c) { return {c.r, c.g, c.b, c.a}; }
     static Vec4 Pack(Quat q) { return {q.x, q.y, q.z, q.w}; }
 
-    Record& Slot(std::uint32_t i) const { return _pages[i / kPageSize][i % kPageSize]; }
+    Record& Slot(std::uint32_t i) const { return _slots[i]; }
     Record* Find(TweenHandle h) const;
-    bool Live(const Record& r, std::uint32_t generation) const { return r.alive && r.generation == generation; }
+    static bool Live(const Record& r, std::uint32_t generation) { return r.alive && r.generation == generation; }
     std::uint32_t NewRecord();
     void AddPage();
-    TweenHandle HandleOf(std::uint32_t i) const { return {i, Slot(i).generation}; }
+    TweenHandle HandleOf(std::uint32_t i) { return {i, Slot(i).generation, this}; }
     static bool CheckDuration(float& duration);
     void Release(std::uint32_t i);
     void Recycle(std::uint32_t i);
@@ -191,35 +186,14 @@ private:
     void WriteFinal(std::uint32_t i);
     void LoopRange(Record& r, std::int64_t loop, Vec4& from, Vec4& to);
 
-    // Tweens by target, so that killing or rewinding one object's tweens does not visit every tween:
-    // an open-addressing table from target to the first slot of its chain. A key outlives its chain
-    // until a rebuild, which a warm table does in place, so steady play allocates nothing here.
-    struct TargetBucket {
-        const Object* key = nullptr;
-        std::uint32_t head = kNoSlot;
-    };
-    void Index(std::uint32_t i, Object* target);  // `i` must not be indexed: fresh, or just unindexed
-    void Unindex(std::uint32_t i);
-    std::size_t FindBucket(const Object* key) const;  // its bucket, or the empty one where it would go
-    void RebuildIndex();
-    // The newest tween indexed under `target`, or kNoSlot.
-    std::uint32_t ChainHead(const Object* target) const;
     // Runs act(slot) for each live tween of `target` that existed when the call began; the count.
     template <class Act>
     int ForEachOfTarget(Object* target, Act act);
-    std::vector<TargetBucket> _byTarget;
-    std::size_t _indexed = 0;  // keys in _byTarget, those with empty chains included
-    std::vector<TargetBucket> _spareIndex;  // the other half of a rebuild, kept for the next
-
-    // How the step plays a tween's first loop from its run state, without reading its record: the
-    // kinds floating texts, counters and fades use. None: through the record (not started, a curve,
-    // no duration, or another kind).
-    enum class Lane : std::uint8_t { None, Float, PositionY, Punch };
 
     // What the frame step asks of every slot, kept apart from the records in one dense array so that
     // the scan touches a few bytes per slot, and a tween waiting out its delay is counted down here
     // without its record being touched. `alive` mirrors the record's; the delay, time and duration
-    // live only here; the lane's values are copies of the record's, taken by ChooseLane.
+    // live only here; the lane is a copy of the record's values, taken by ChooseLane.
     struct alignas(64) RunState {
         // The first cache line holds all the waiting pass reads, and most of what the playing reads.
         std::uint64_t birth = 0;     // operation serial at creation; see _serial
@@ -235,17 +209,9 @@ private:
         bool delayDone = false;
         float duration = 0;
         double elapsed = 0;           // since the delay ended, over all loops
-        Lane lane = Lane::None;
-        Ease ease = kDefaultEase;
         std::uint64_t readyPass = 0;  // the pass in which the delay ended; that pass plays `carry` seconds
         double carry = 0;
-        int vibrato = 0;
-        float elasticity = 0;
-        // From and to, or for a punch its rest value and size (x alone for the float lanes).
-        Vec3 from, to;
-        // Only dereferenced after the lives above say the transform is still there.
-        Transform* transform = nullptr;
-        const std::function<void(float)>* setter = nullptr;
+        detail::FirstLoopLane lane;
     };
     static_assert(sizeof(RunState) == 128, "a slot's run state spans two cache lines");
     // Watches nothing: reads as alive for ever. kGoneLife stands for an object already gone when noted.
@@ -253,27 +219,20 @@ private:
     static const LifeBlock kGoneLife;
     static bool TargetGone(const RunState& s) { return !s.targetLife->alive | !s.transformLife->alive; }
     void ChooseLane(std::uint32_t i);
-    static void PlayFirstLoop(const RunState& s, float t);
 
-    // Which live slots wait out a delay and which play, one bit per slot: the step counts the
-    // waiting down first, then advances the playing in slot order, and neither pass spends a
+    // Which pass of the frame step visits a live slot, one bit per slot in each set: the step counts
+    // the waiting down first, then advances the playing in slot order, and neither pass spends a
     // branch on a slot that is free or in the other set.
-    enum class Phase : std::uint8_t { None, Waiting, Playing };
-    void SetPhase(std::uint32_t i, Phase phase);
+    enum class StepPass : std::uint8_t { None, Waiting, Playing };
+    void SetStepPass(std::uint32_t i, StepPass pass);
     std::vector<std::uint64_t> _waitingBits, _playingBits;
     void NoteTarget(std::uint32_t i);
     std::vector<RunState> _runStates;
 
-    static constexpr std::uint32_t kPageSize = 64;
-    std::vector<std::unique_ptr<Record[]>> _pages;
-    std::uint32_t _slotCount = 0;
-    // Free slots, one bit each: the lowest is reused first, so live tweens stay close together. No
-    // word below _freeHint has a free bit.
-    std::vector<std::uint64_t> _freeBits;
-    std::size_t _freeHint = 0;
-    std::vector<std::uint32_t> _pending;  // released while user code ran; recycled when it returns
+    detail::SlotStore<Record> _slots;
+    detail::TargetIndex _byTarget;
+    detail::DeferredRecycling _deferred;
     int _active = 0;
-    int _depth = 0;
     // Bumped at the start of every pass over the slots; tweens born during a pass carry a serial at
     // least as new as the pass's own and are left for the next frame (or the next pass).
     std::uint64_t _serial = 0;
@@ -300,7 +259,7 @@ TweenHandle TweenManager::Add(Object* target, std::function<V()>&& getter, std::
     r.endRaw = Pack(end);
     r.hasTarget = target != nullptr;
     r.target = Ref<Object>(target);
-    Index(i, target);
+    _byTarget.Add(i, target);
     NoteTarget(i);
     r.access.template emplace<Accessors<V>>(std::move(getter), std::move(setter));
     return HandleOf(i);

@@ -1,6 +1,7 @@
 // engine/ui/Canvas.cpp
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/Context.h"
@@ -71,12 +72,23 @@ void Canvas::SetReferenceResolution(float width, float height) {
 
 float Canvas::ScaleFactor() const { return static_cast<float>(_pixelHeight) / _reference.y; }
 
-Vec2 Canvas::CanvasSize() const {
-    const float s = ScaleFactor();
-    return {static_cast<float>(_pixelWidth) / s, static_cast<float>(_pixelHeight) / s};
+void Canvas::SetWidestAspect(float widthOverHeight) {
+    _widestAspect = widthOverHeight > 0.f ? widthOverHeight : 0.f;
+    Layout();
 }
 
-Vec2 Canvas::ScreenToCanvasPoint(Vec2 screenPixels) const { return screenPixels / ScaleFactor(); }
+Vec2 Canvas::CanvasSize() const {
+    const float s = ScaleFactor();
+    float width = static_cast<float>(_pixelWidth);
+    if (_widestAspect > 0.f) width = std::min(width, static_cast<float>(_pixelHeight) * _widestAspect);
+    return {width / s, static_cast<float>(_pixelHeight) / s};
+}
+
+Vec2 Canvas::ScreenToCanvasPoint(Vec2 screenPixels) const {
+    // A narrowed canvas stands in the middle of the screen.
+    const float left = (static_cast<float>(_pixelWidth) - CanvasSize().x * ScaleFactor()) * 0.5f;
+    return Vec2{screenPixels.x - left, screenPixels.y} / ScaleFactor();
+}
 
 RectTransform* Canvas::Rect() const { return FamilyCast<RectTransform>(&GetTransform()); }
 

@@ -31,6 +31,11 @@ public:
     Vec2 ReferenceResolution() const { return _reference; }
     // Screen pixels per canvas unit: pixel height / reference height.
     float ScaleFactor() const;
+    // A layout composed for a portrait phone keeps that shape on a wider screen: the canvas is at
+    // most `widthOverHeight` times as wide as it is high and stands centred, the world showing on
+    // both sides. 0 (the default) lets it span the whole screen.
+    void SetWidestAspect(float widthOverHeight);
+    float WidestAspect() const { return _widestAspect; }
     // The canvas rectangle's size in canvas units.
     Vec2 CanvasSize() const;
     // A screen point in canvas units from the canvas's bottom-left corner.
@@ -53,6 +58,7 @@ private:
     int _pixelWidth = 1080;
     int _pixelHeight = 1920;
     Vec2 _reference{1080, 1920};
+    float _widestAspect = 0;
     bool _pixelSizeSet = false;
     NotCopied<bool> _warned;
 };

@@ -112,6 +112,12 @@ const AssetCase kCases[] = {
     {"CoinsCameraPositionMissing", "Coins.json", "/camera/xPosition", kRemoved, "field \"camera.xPosition\" is missing"},
     {"CoinsSensitivityText", "Coins.json", "/input/sensitivity", "\"high\"", "field \"input.sensitivity\" expected a number, found a text"},
     {"CoinsTapFontSizeNegative", "Coins.json", "/tapToStart/fontSize", "-3", "field \"tapToStart.fontSize\" must be above 0"},
+    // ---- Palette.json: the screen's colours ----
+    {"PaletteMissing", "Palette.json", kWholeFile, kRemoved, "asset \"Palette\" not found"},
+    {"PaletteNoUi", "Palette.json", "/ui", kRemoved, "field \"ui\" is missing"},
+    {"PaletteColorMissing", "Palette.json", "/ui/ribbon", kRemoved, "field \"ui.ribbon\" is missing"},
+    {"PaletteColorShort", "Palette.json", "/ui/panel", "[1, 0.9, 0.8]", "field \"ui.panel\" expected 4 numbers"},
+    {"HudPlateMissing", "Hud.json", "/wallet/plate", kRemoved, "field \"wallet.plate\" is missing"},
     // ---- Hud.json: wallet, upgrade bar, HUD boxes ----
     {"HudMissing", "Hud.json", kWholeFile, kRemoved, "asset \"Hud\" not found"},
     {"HudNotJson", "Hud.json", kWholeFile, "", "not valid JSON"},

@@ -22,7 +22,7 @@ TEST(ReduceMotion, AnUpgradesPressAndTheWalletsPulseMoveOnlyWhenWantedAndEndTheS
     const Case cases[] = {{"drawn", true, 0, true}, {"reduced", true, 1, false}, {"not drawn", false, 0, false}};
     for (const Case& c : cases) {
         GameOptions o = TestGame::Defaults();
-        o.drawn = c.drawn;
+        o.presented = c.drawn;
         TestGame game(o);
         ASSERT_TRUE(game.started) << game.startError;
         game.ctx().prefs().SetInt("ReduceMotion", c.reduceMotion);

@@ -22,6 +22,7 @@
 #include "app/render/CoinLooks.h"
 #include "app/render/GameRenderer.h"
 #include "app/render/MeshBuilder.h"
+#include "app/render/ShaderProgram.h"
 #include "engine/Context.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Resources.h"
@@ -503,6 +504,29 @@ TEST(WorldDrawer, SkipsInactiveAndDisabledRenderersAndThingsBehindTheCamera) {
     EXPECT_EQ(WholeVariance(p), 0.0);
 }
 
+TEST(WorldDrawer, FloatingAmountsThatCoverEachOtherAreThinnedToTheNearest) {
+    // A pile of amounts at one spot shows as one readable amount; amounts apart all show.
+    struct Case {
+        int count;
+        float spacing;  // world units between neighbours, across the view
+        int drawnAtMost, drawnAtLeast;
+    };
+    for (const Case c : {Case{30, 0.f, 1, 1}, Case{4, 2.2f, 4, 4}}) {
+        WorldScene world;
+        for (int i = 0; i < c.count; ++i) {
+            Renderer* r = world.Add("text3d", {(static_cast<float>(i) - 1.5f) * c.spacing, 0, static_cast<float>(i) * 0.01f}, Color::white());
+            Text* text = r->Owner().AddComponent<Text>();
+            text->text = "+10";
+            text->fontSize = 48;
+        }
+        GlSurface s;
+        s.renderer->DrawWorld(world.ctx.scene(), *world.camera, 0);
+        s.Finish();
+        EXPECT_LE(s.renderer->Stats().renderers, c.drawnAtMost) << c.count << " amounts " << c.spacing << " apart";
+        EXPECT_GE(s.renderer->Stats().renderers, c.drawnAtLeast) << c.count << " amounts " << c.spacing << " apart";
+    }
+}
+
 // ----- ads -----
 
 namespace {
@@ -664,4 +688,18 @@ TEST(RecentLog, KeepsTheNewestLinesOldestFirst) {
     EXPECT_EQ(log.At(0).text, "c");
     EXPECT_EQ(log.At(2).text, "e");
     EXPECT_EQ(log.Written(), 5u);
+}
+
+TEST(ShaderErrors, ADriversPlacesNameTheShaderFileAndNothingElseChanges) {
+    const struct {
+        const char* log;
+        const char* named;
+    } cases[] = {
+        {"0:12(3): error: x undeclared", "lit.frag:12(3): error: x undeclared"},
+        {"ERROR: 0:7: 'x' : undeclared\nERROR: 0:9: syntax", "ERROR: lit.frag:7: 'x' : undeclared\nERROR: lit.frag:9: syntax"},
+        {"10:3 and a0:5 and v_0:2 stay", "10:3 and a0:5 and v_0:2 stay"},
+        {"0:x, a trailing 0:", "0:x, a trailing 0:"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NameShaderErrors(c.log, "lit.frag"), c.named) << c.log;
 }

@@ -63,7 +63,8 @@ ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
 game_pid=$!
 window="$(timeout 20 xdotool search --sync --name '^spiralmill$' 2>/dev/null | head -n1 || true)"
 [ -n "$window" ] || fail "no spiralmill window appeared"
-sleep 1
+# Time for the first frames on a busy machine (the software rasteriser shares the cores with the tests).
+sleep 2
 
 click() {  # x y: one left click at window coordinates
   xdotool mousemove --window "$window" "$1" "$2" click 1

@@ -127,6 +127,7 @@ BotOptions TwoHoursInOneSession() {
     o.dt = 1.0 / 20;
     o.restartDaily = false;
     o.assetsDirectory = TestGame::Defaults().assetsDirectory;
+    o.presented = true;  // the floating texts are among the counts judged
     return o;
 }
 

@@ -100,6 +100,19 @@ TEST_F(Triggers, ADestroyedColliderReportsNothing) {
     EXPECT_EQ(Physics::Current().ColliderCount(), 1);
 }
 
+TEST_F(Triggers, AColliderUnderAParentDestroyedThisFrameReportsNothing) {
+    Make("hole", {0, 0, 0}, true);
+    GameObject* holder = scene.CreateObject("holder");
+    Collider* coin = Make("coin", {5, 0, 0}, false);
+    coin->GetTransform().SetParent(&holder->GetTransform());
+    Step();
+    MoveTo(coin, {0, 0, 0});
+    scene.Destroy(holder);  // waits for the end of the frame; the step in between must leave it out
+    Step();
+    EXPECT_TRUE(TakeJournal().empty());
+    EXPECT_EQ(Physics::Current().ColliderCount(), 1);
+}
+
 TEST_F(Triggers, OnlyTriggersReportAndNeverAgainstTheirOwnObject) {
     Make("a", {0, 0, 0}, false);
     Make("b", {0, 0, 0}, false);

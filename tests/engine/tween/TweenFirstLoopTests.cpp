@@ -1,4 +1,5 @@
-// Tweens in their first loop: exactly the values of the general update, through every later edit.
+// Tweens played from their lanes (first loops, restart and yo-yo loops): exactly the values of the
+// general update through the record, through every later edit.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -20,8 +21,8 @@ struct FirstLoopFixture : ::testing::Test {
 };
 
 // A restart tween of 1 s stepped by 1/8 s sees the same normalised times in its second loop as in
-// its first, so the two loops must show identical values: the first is played from the run state,
-// the second through the record.
+// its first, so the two loops must show identical values: the first is played as the time is added,
+// the second once the loop count has been worked out.
 TEST_F(FirstLoopFixture, TheFirstLoopShowsExactlyTheValuesOfTheSecond) {
     struct Case {
         const char* name;
@@ -55,16 +56,16 @@ TEST_F(FirstLoopFixture, TheFirstLoopShowsExactlyTheValuesOfTheSecond) {
     }
 }
 
-// A float tween and a Vec2 tween sharing their x values take different paths through the update;
-// whatever is done to them, their x must stay identical frame by frame.
-TEST_F(FirstLoopFixture, AFloatTweenPlaysExactlyLikeTheXOfAVectorTweenThroughEveryEdit) {
-    struct Case {
-        const char* name;
-        std::function<void(TweenHandle)> setup;  // before the first frame
-        std::function<void(TweenHandle)> edit;   // after the third frame
-    };
+// What may be done to a running tween, before its first frame and after its third.
+struct Edit {
+    const char* name;
+    std::function<void(TweenHandle)> setup;
+    std::function<void(TweenHandle)> edit;
+};
+
+std::vector<Edit> EveryEdit() {
     const auto none = [](TweenHandle) {};
-    const Case cases[] = {
+    return {
         {"untouched", none, none},
         {"ease changed midway", none, [](TweenHandle h) { h.SetEase(Ease::InCubic); }},
         {"ease changed back from a curve", [](TweenHandle h) { h.SetEase(Curve::EaseInOut(0, 0, 1, 1)); },
@@ -84,11 +85,22 @@ TEST_F(FirstLoopFixture, AFloatTweenPlaysExactlyLikeTheXOfAVectorTweenThroughEve
          }},
         {"paused a while", none, [](TweenHandle h) { Tween::Pause(h); }},
         {"yoyo", [](TweenHandle h) { h.SetLoops(3, LoopType::Yoyo); }, none},
+        {"yoyo, endless, in-out", [](TweenHandle h) { h.SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine); }, none},
+        {"restart, four loops", [](TweenHandle h) { h.SetLoops(4, LoopType::Restart); }, none},
+        {"yoyo made restart midway", [](TweenHandle h) { h.SetLoops(5, LoopType::Yoyo); },
+         [](TweenHandle h) { h.SetLoops(5, LoopType::Restart); }},
         {"incremental, endless", [](TweenHandle h) { h.SetLoops(-1, LoopType::Incremental); }, none},
         {"delayed", [](TweenHandle h) { h.SetDelay(0.33f); }, none},
         {"completed midway", none, [](TweenHandle h) { Tween::Complete(h); }},
+        {"endless yoyo completed midway", [](TweenHandle h) { h.SetLoops(-1, LoopType::Yoyo); },
+         [](TweenHandle h) { Tween::Complete(h); }},
     };
-    for (const Case& c : cases) {
+}
+
+// A float tween and a Vec2 tween sharing their x values take different paths through the update;
+// whatever is done to them, their x must stay identical frame by frame.
+TEST_F(FirstLoopFixture, AFloatTweenPlaysExactlyLikeTheXOfAVectorTweenThroughEveryEdit) {
+    for (const Edit& c : EveryEdit()) {
         float x = 1.25f;
         Vec2 v{1.25f, 0};
         int doneFloat = 0, doneVector = 0;
@@ -112,6 +124,84 @@ TEST_F(FirstLoopFixture, AFloatTweenPlaysExactlyLikeTheXOfAVectorTweenThroughEve
         }
         EXPECT_EQ(doneFloat, doneVector) << c.name;
         EXPECT_EQ(f.IsActive(), g.IsActive()) << c.name;
+        Tween::Kill(f);
+        Tween::Kill(g);
+    }
+}
+
+// A move or scale of a transform plays from its lane; the same values through getter and setter on
+// a twin transform play through the record. Whatever is done to them, the twins must stay identical.
+TEST_F(FirstLoopFixture, ATransformTweenPlaysExactlyLikeAVectorTweenOfTheSamePropertyThroughEveryEdit) {
+    using Read = Vec3 (Transform::*)() const;
+    using Write = void (Transform::*)(Vec3);
+    struct Property {
+        const char* name;
+        std::function<TweenHandle(Transform&, Vec3, float)> start;
+        Read read;
+        Write write;
+    };
+    const Property properties[] = {
+        {"world position", [](Transform& t, Vec3 e, float d) { return Tween::Move(t, e, d); }, &Transform::Position,
+         &Transform::SetPosition},
+        {"local position", [](Transform& t, Vec3 e, float d) { return Tween::MoveLocal(t, e, d); },
+         &Transform::LocalPosition, &Transform::SetLocalPosition},
+        {"local scale", [](Transform& t, Vec3 e, float d) { return Tween::Scale(t, e, d); }, &Transform::LocalScale,
+         &Transform::SetLocalScale},
+    };
+    Transform& parent = NewTransform("parent");
+    parent.SetPosition({0.3f, -1.1f, 2});
+    parent.SetLocalScale({1.5f, 0.75f, 1});
+    for (const Property& p : properties) {
+        for (const Edit& c : EveryEdit()) {
+            Transform& laned = NewTransform("laned");
+            Transform& twin = NewTransform("twin");
+            laned.SetParent(&parent);
+            twin.SetParent(&parent);
+            for (Transform* t : {&laned, &twin}) (t->*p.write)({1.25f, -0.5f, 0.75f});
+            const Vec3 end{-3.7f, 2, 0.4f};
+            int doneLaned = 0, doneTwin = 0;
+            TweenHandle f = p.start(laned, end, 0.9f).OnComplete([&] { ++doneLaned; });
+            TweenHandle g = Tween::To<Vec3>(
+                                &twin, [&] { return (twin.*p.read)(); }, [&](Vec3 n) { (twin.*p.write)(n); }, end, 0.9f)
+                                .OnComplete([&] { ++doneTwin; });
+            c.setup(f);
+            c.setup(g);
+            for (int frame = 0; frame < 40; ++frame) {
+                if (frame == 3) {
+                    c.edit(f);
+                    c.edit(g);
+                }
+                if (frame == 6) {
+                    Tween::Play(f);
+                    Tween::Play(g);
+                }
+                ctx.Tick(0.07);
+                const Vec3 a = (laned.*p.read)(), b = (twin.*p.read)();
+                EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << p.name << ", " << c.name << ", frame " << frame;
+            }
+            EXPECT_EQ(doneLaned, doneTwin) << p.name << ", " << c.name;
+            EXPECT_EQ(f.IsActive(), g.IsActive()) << p.name << ", " << c.name;
+            Tween::Kill(f);
+            Tween::Kill(g);
+        }
+    }
+}
+
+// A punch's loops all swing about the same rest value, so an incremental punch, played through the
+// record, must show in every loop exactly what a restart punch shows from its lane.
+TEST_F(FirstLoopFixture, APunchPlaysEveryLoopFromItsLaneAsTheRecordWould) {
+    Transform& laned = NewTransform("laned");
+    Transform& twin = NewTransform("twin");
+    for (Transform* t : {&laned, &twin}) t->SetLocalScale({1.1f, 0.9f, 1});
+    for (Ease ease : {Ease::OutQuad, Ease::InOutQuad, Ease::OutBack}) {
+        const TweenHandle f = Tween::PunchScale(laned, {0.4f, 0.3f, 0.2f}, 0.8f, 7, 0.6f).SetEase(ease).SetLoops(-1);
+        const TweenHandle g =
+            Tween::PunchScale(twin, {0.4f, 0.3f, 0.2f}, 0.8f, 7, 0.6f).SetEase(ease).SetLoops(-1, LoopType::Incremental);
+        for (int frame = 0; frame < 60; ++frame) {
+            ctx.Tick(0.07);
+            const Vec3 a = laned.LocalScale(), b = twin.LocalScale();
+            EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << static_cast<int>(ease) << ", frame " << frame;
+        }
         Tween::Kill(f);
         Tween::Kill(g);
     }

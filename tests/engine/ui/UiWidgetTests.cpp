@@ -63,6 +63,28 @@ TEST_F(UiWidgets, ACanvasStartsAtTheScreensSizeAndFollowsTheUiScreenSize) {
     EXPECT_TRUE(CornersAre(*MakeRect("full", canvas, kFullScreen), {0, 0, 1080, 1920}));
 }
 
+TEST_F(UiWidgets, ACanvasOfLimitedWidthStandsAsACentredColumnOnAWiderScreen) {
+    // A layout composed for a portrait phone keeps its shape in a landscape window; screens no wider
+    // than the shape are covered whole, as before.
+    struct Case {
+        int width, height;
+        float left, right;  // the full rect's edges in pixels
+    };
+    const Case cases[] = {{1280, 720, 437.5f, 842.5f}, {1080, 1920, 0, 1080}, {1080, 2400, 0, 1080}, {2000, 1920, 460, 1540}};
+    for (const Case& c : cases) {
+        Screen::SetSize(c.width, c.height);
+        GameObject* o = scene.CreateObject<RectTransform>("canvas");
+        Canvas* canvas = o->AddComponent<Canvas>();
+        canvas->SetWidestAspect(1080.f / 1920.f);
+        RectTransform* full = MakeRect("full", canvas, kFullScreen);
+        EXPECT_TRUE(CornersAre(*full, {c.left, 0, c.right, static_cast<float>(c.height)})) << c.width << "x" << c.height;
+        const Vec2 middle = canvas->ScreenToCanvasPoint({(c.left + c.right) * 0.5f, c.height * 0.5f});
+        EXPECT_NEAR(middle.x, canvas->CanvasSize().x * 0.5f, 0.01f) << c.width << "x" << c.height;
+        EXPECT_NEAR(middle.y, 960.f, 0.01f);
+        scene.Destroy(o);
+    }
+}
+
 TEST_F(UiWidgets, ButtonPressClicksOnlyWhenInteractable) {
     Canvas* canvas = MakeCanvas();
     RectTransform* rect = MakeRect("b", canvas, {});

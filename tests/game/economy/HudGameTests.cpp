@@ -131,13 +131,41 @@ TEST(HudGame, TheNextStageBadgeAppearsWithTheMarkedCoinPurchase) {
     game.Frames(2);
     const int mark = GameData::Instance()->ShowNextStageCoinUpgrade;
     ASSERT_GT(mark, 0);
-    Transform* stage = &game.ctx().scene().FindFirstActive<NextStage>()->GetTransform();
+    NextStage* next = MergeUpgrade::ins()->activeImage->Owner().GetComponentInChildren<NextStage>(true);
+    ASSERT_NE(next, nullptr) << "the badge sits on the merge card";
+    Transform* stage = &next->GetTransform();
     ASSERT_GT(stage->ChildCount(), 0);
     for (int level = 0; level < mark; ++level) {
         EXPECT_FALSE(stage->GetChild(0)->Owner().ActiveSelf()) << "level " << level;
         Press("AddCoinUpgrade");
     }
     EXPECT_TRUE(stage->GetChild(0)->Owner().ActiveSelf());
+}
+
+TEST(HudGame, TheNextStageBadgeShowsOnlyOverAMergeOnOffer) {
+    // Past the mark, the badge is seen exactly while the merge card is: never over an empty slot.
+    struct Case {
+        const char* coins;
+        bool mergeOffered;
+    };
+    for (const Case c : {Case{"{ \"coinIds\" : [0, 0, 0, 1] }", true}, Case{"{ \"coinIds\" : [0, 1, 2, 3] }", false}}) {
+        TestGame game;
+        ASSERT_TRUE(game.started) << game.startError;
+        game.ctx().prefs().SetString("CurrentCoins", c.coins);
+        game.Frames(2);  // the level, with the roster, comes on the first frame
+        game.ctx().prefs().SetInt("AddCoinUpgrade", GameData::Instance()->ShowNextStageCoinUpgrade + 1);
+        AddCoinUpgrade::ins()->OnUpgraded.Invoke();
+        game.Frames(1);
+        ASSERT_EQ(MergeUpgrade::ins()->isShown, c.mergeOffered) << c.coins;
+        NextStage* next = nullptr;
+        for (GameObject* root : game.ctx().scene().Roots())
+            if (NextStage* n = root->GetComponentInChildren<NextStage>(true)) next = n;
+        ASSERT_NE(next, nullptr);
+        ASSERT_GT(next->GetTransform().ChildCount(), 0);
+        const GameObject& badge = next->GetTransform().GetChild(0)->Owner();
+        EXPECT_TRUE(badge.ActiveSelf()) << "past the mark";
+        EXPECT_EQ(badge.ActiveInHierarchy(), c.mergeOffered) << c.coins;
+    }
 }
 
 TEST(HudGame, TheSoundSwitchKeepsItsStateOverARestart) {
@@ -324,7 +352,7 @@ TEST(HudGame, ABadHudAssetStopsTheStartWithOneErrorNamingTheFileAndTheField) {
     const Case cases[] = {
         {"\"firstEase\": \"OutCubic\"", "\"firstEase\": \"Wobbly\"", "\"wallet.firstEase\" names no ease"},
         {"\"totalMoneyCountToFly\": 10", "\"totalMoneyCountToFly\": -1", "\"wallet.totalMoneyCountToFly\" must not be negative"},
-        {"\"bannerHeight\": 150,", "", "\"bannerHeight\" is missing"},
+        {"\"bannerHeight\": 170,", "", "\"bannerHeight\" is missing"},
         {"\"titles\": {", "\"titlez\": {", "\"upgradeBar.titles\" is missing"},
     };
     for (const Case& c : cases) {
