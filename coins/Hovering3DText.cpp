@@ -15,8 +15,8 @@
 #include "engine/tween/Tween.h"
 #include "foundation/Formats.h"
 #include "foundation/GameData.h"
+#include "foundation/MotionWanted.h"
 #include "game/GameManager.h"
-#include "game/ReducedMotion.h"
 
 namespace {
 constexpr float kPunchSeconds = 0.25f;
@@ -153,7 +153,7 @@ void Hovering3DText::Initialize(double amount, Hovering3DText* self) {
     // A text taken again restarts from its own scale, whatever an interrupted punch left.
     t.SetLocalScale(*_baseScale);
 
-    if (!IsMotionReduced())
+    if (MotionWanted())
         *_punch = Tween::PunchScale(t, Vec3{punchScale, punchScale, punchScale}, kPunchSeconds, kPunchVibrato, kPunchElasticity);
     // Both start values are in place now (the text was just placed), and each tween starts from
     // the value it finds on its first step.

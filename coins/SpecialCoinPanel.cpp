@@ -10,7 +10,7 @@
 #include "engine/Scene.h"
 #include "engine/tween/Tween.h"
 #include "foundation/GameData.h"
-#include "game/ReducedMotion.h"
+#include "foundation/MotionWanted.h"
 
 namespace {
 // Live as a coin on the track: neither destroyed nor on its way out (an idle coin that removed
@@ -106,9 +106,8 @@ void SpecialCoinPanel::Show() {
     activeImage->Owner().SetActive(true);
     Transform& button = *activeImage;
     Tween::KillTarget(&button);
-    // With motion turned down the offer is simply there, at its full size.
-    if (IsMotionReduced()) button.SetLocalScale(Vec3{1, 1, 1});
-    else Tween::Scale(button, 1.0f, 0.5f).From(0.0f);
+    if (MotionWanted()) Tween::Scale(button, 1.0f, 0.5f).From(0.0f);
+    else button.SetLocalScale({1, 1, 1});
 }
 
 void SpecialCoinPanel::Hide() {

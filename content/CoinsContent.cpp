@@ -353,7 +353,9 @@ std::vector<Coin*> BuildCoinKinds(BuildContext& b, const CoinsTuning& t) {
 // The merge and add-coin bursts, and the floating payment text the game data hands out.
 void BuildEffectsAndText(BuildContext& b, const CoinsTuning& t, CoinTemplates& out) {
     Scene& scene = b.scene;
-    out.mergeEffect = MakeBurst(scene, "MergeBurst", t.mergeBurst, Color{1, 1, 1, 1});
+    // A merge is the big moment: a larger, warmer burst than the add-coin one.
+    out.mergeEffect = MakeBurst(scene, "MergeBurst", t.mergeBurst, Color{1.f, 0.86f, 0.5f, 1.f});
+    out.mergeEffect->startSize = 2.2f;
     out.addCoinEffect = MakeBurst(scene, "AddCoinBurst", t.addCoinBurst, t.stages.front().color);
     b.templates["MergeBurst"] = Ref<GameObject>(&out.mergeEffect->Owner());
     b.templates["AddCoinBurst"] = Ref<GameObject>(&out.addCoinEffect->Owner());

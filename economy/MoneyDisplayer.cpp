@@ -17,7 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "foundation/Formats.h"
-#include "game/ReducedMotion.h"
+#include "foundation/MotionWanted.h"
 
 void EaseChoice::ApplyTo(TweenHandle tween) const {
     if (curve) tween.SetEase(*curve);
@@ -146,10 +146,11 @@ void MoneyDisplayer::UpdateDisplay(double previousValue, double newValue) {
 void MoneyDisplayer::PulseIcon() {
     RectTransform* icon = _moneyImage.get();
     if (!icon || !Context::Current()->presented) return;
-    // Back to the rest scale first, so pulses restart rather than stack.
+    // Back to the rest scale first, so pulses restart rather than stack (and a pulse under way when the
+    // player turns motion down ends at rest).
     Tween::RewindTarget(icon, true);
     Tween::KillTarget(icon, false);
-    if (IsMotionReduced()) return;
+    if (!MotionWanted()) return;
     Tween::Scale(*icon, 1.75f, 0.3f).SetEase(Ease::InOutQuad).SetLoops(2, LoopType::Yoyo);
 }
 

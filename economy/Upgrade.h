@@ -18,9 +18,9 @@
 #include "engine/ui/Text.h"
 #include "foundation/Formats.h"
 #include "foundation/MonoSingleton.h"
+#include "foundation/MotionWanted.h"
 #include "foundation/Prefs.h"
 #include "game/GameManager.h"
-#include "game/ReducedMotion.h"
 #include "platform/AdNetwork.h"
 #include "platform/PlatformServices.h"
 #include "foundation/Statistics.h"
@@ -182,7 +182,7 @@ protected:
         Transform& transform = this->GetTransform();
         Tween::KillTarget(&transform);
         transform.SetLocalScale(Vec3{1, 1, 1});
-        if (!IsMotionReduced()) Tween::Scale(transform, 0.8f, 0.1f).SetLoops(2, LoopType::Yoyo);
+        if (MotionWanted()) Tween::Scale(transform, 0.8f, 0.1f).SetLoops(2, LoopType::Yoyo);
     }
 
     NotCopied<std::optional<IntPref>> currentUpgradeLevel;

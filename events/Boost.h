@@ -17,8 +17,8 @@
 #include "foundation/Extensions.h"
 #include "foundation/Formats.h"
 #include "foundation/MonoSingleton.h"
+#include "foundation/MotionWanted.h"
 #include "game/GameManager.h"
-#include "game/ReducedMotion.h"
 #include "platform/AdNetwork.h"
 #include "platform/PlatformServices.h"
 
@@ -55,7 +55,8 @@ public:
     void OnClick() {
         Transform& own = this->GetTransform();
         Tween::KillTarget(&own);
-        if (!IsMotionReduced()) Tween::Scale(own, 0.8f, 0.1f).From(1.0f).SetLoops(2, LoopType::Yoyo);
+        if (MotionWanted()) Tween::Scale(own, 0.8f, 0.1f).From(1.0f).SetLoops(2, LoopType::Yoyo);
+        else own.SetLocalScale({1, 1, 1});
         ShowRewardAd(false);
     }
     void OnExtendedClick() { ShowRewardAd(true); }

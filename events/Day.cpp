@@ -6,7 +6,7 @@
 
 #include "engine/tween/Tween.h"
 #include "foundation/Formats.h"
-#include "game/ReducedMotion.h"
+#include "foundation/MotionWanted.h"
 
 namespace {
 void SetShown(const Ref<Transform>& view, bool value) {
@@ -31,7 +31,7 @@ void Day::SetClaimed(bool value) {
 void Day::SetSelected(bool value) {
     SetShown(SelectedView, value);
     StopPulse();
-    if (value && !IsMotionReduced()) {
+    if (value && MotionWanted()) {
         Tween::Scale(GetTransform(), 1.1f, 1.0f).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
     }
 }

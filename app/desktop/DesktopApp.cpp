@@ -11,11 +11,12 @@
 
 #include <SDL_image.h>
 
-#include "app/desktop/AudioSynth.h"
 #include "app/desktop/GameKeys.h"
 #include "app/desktop/GameScreen.h"
 #include "app/desktop/RecentLog.h"
 #include "app/desktop/StoreSetup.h"
+#include "app/feedback/AudioOutput.h"
+#include "app/feedback/Feedback.h"
 #include "app/render/GameRenderer.h"
 #include "content/ControlRegistry.h"
 #include "content/KeyActions.h"
@@ -54,6 +55,7 @@ const ReviewPrompt* DesktopApp::Review() const { return _screen ? &_screen->Revi
 DesktopApp::~DesktopApp() {
     // The panel and the renderer hold GL objects; they go while their context is still there.
     _panel.reset();
+    _feedback.reset();
     _audio.reset();
     _screen.reset();
     if (_gl) SDL_GL_DeleteContext(_gl);
@@ -205,8 +207,10 @@ bool DesktopApp::StartGame() {
 
 void DesktopApp::SetUpDrawing() {
     _screen = std::make_unique<GameScreen>(Resources::DefaultDirectory());
-    _audio = std::make_unique<AudioSynth>();
+    _audio = std::make_unique<AudioOutput>();
     if (!_options.Headless()) _audio->Open();
+    _feedback = std::make_unique<Feedback>();
+    _screen->SetFeedback(_feedback.get());
     if (_options.debug && _window) {
         _panel = std::make_unique<DebugPanel>();
         if (_panel->Init(_window, _gl)) _panel->SetVisible(true);
@@ -235,7 +239,8 @@ void DesktopApp::Loop() {
         if (!headless && frame > 0) dt = std::clamp(static_cast<double>(start - previous) / ticksPerSecond, 0.0, kLongestFrame);
         previous = start;
         _game->Tick(dt);
-        _audio->Update();
+        _feedback->AfterTick(static_cast<float>(dt * Time::timeScale()), static_cast<float>(dt));
+        _audio->Update(dt);
         _screen->Update();
         _screen->KeepSizes();
 

@@ -12,8 +12,10 @@
 #include "app/desktop/SdlClipboard.h"
 
 class AdOverlay;
-class AudioSynth;
+class AudioOutput;
+class Canvas;
 class ContextScope;
+class Feedback;
 class Game;
 class GameScreen;
 class RecentLog;
@@ -77,7 +79,8 @@ private:
     SDL_Surface* _surface = nullptr;  // the headless picture, read back after the last frame
     std::unique_ptr<GameScreen> _screen;
     std::unique_ptr<DebugPanel> _panel;
-    std::unique_ptr<AudioSynth> _audio;
+    std::unique_ptr<AudioOutput> _audio;
+    std::unique_ptr<Feedback> _feedback;  // motion and interface sounds; made once the game has started
 
     int _width = 0;   // output pixels
     int _height = 0;

@@ -6,6 +6,7 @@
 
 #include "app/desktop/AdOverlay.h"
 #include "app/desktop/ReviewPrompt.h"
+#include "app/feedback/Feedback.h"
 #include "app/render/GameRenderer.h"
 #include "content/Game.h"
 #include "engine/render/Camera.h"
@@ -121,6 +122,7 @@ void GameScreen::PointerMove(Game& game, float x, float y) {
 void GameScreen::PointerUp(Game& game, float x, float y) {
     if (!_pointerToGame) return;
     _pointerToGame = false;
+    if (_feedback) _feedback->BeforeRelease();
     const Vec2 screen{x, static_cast<float>(_height) - y};
     UiSystem::Current().PointerUp(screen);
     game.context().input.SetPointer(screen, false);

@@ -11,6 +11,7 @@
 class AdOverlay;
 class Camera;
 class Canvas;
+class Feedback;
 class Game;
 class GameRenderer;
 class ReviewPrompt;
@@ -39,6 +40,8 @@ public:
     void PointerDown(Game& game, float x, float y);
     void PointerMove(Game& game, float x, float y);
     void PointerUp(Game& game, float x, float y);
+    // Motion that answers presses (a squashed button springs back before its release is tested).
+    void SetFeedback(Feedback* feedback) { _feedback = feedback; }
 
     GameRenderer& Renderer() { return *_renderer; }
     const AdOverlay& Ads() const { return *_adOverlay; }
@@ -51,6 +54,7 @@ private:
     std::unique_ptr<GameRenderer> _renderer;
     std::unique_ptr<AdOverlay> _adOverlay;
     std::unique_ptr<ReviewPrompt> _review;
+    Feedback* _feedback = nullptr;  // not owned; outlived by the front end that made both
     int _width = 1;
     int _height = 1;
     Ref<Camera> _fittedCamera;   // the camera whose designed field of view is below

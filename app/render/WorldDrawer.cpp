@@ -10,6 +10,7 @@
 #include "app/render/CoinLooks.h"
 #include "app/render/RenderPalette.h"
 #include "engine/Context.h"
+#include "foundation/MotionWanted.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
@@ -19,7 +20,6 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Text.h"
-#include "game/ReducedMotion.h"
 
 namespace {
 
@@ -177,7 +177,9 @@ void WorldDrawer::Collect(GameObject& object) {
 
 void WorldDrawer::AddRenderer(Renderer& r) {
     const Transform& t = r.GetTransform();
-    const Mat4 m = t.LocalToWorldMatrix();
+    Mat4 m = t.LocalToWorldMatrix();
+    if (r.drawScale != 1.f || r.drawOffset.SqrMagnitude() > 0.f)
+        m = m * Mat4::Translate(r.drawOffset) * Mat4::Scale({r.drawScale, r.drawScale, r.drawScale});
     const Color color = r.materials.empty() ? Color::white() : r.materials[0].color;
     static const Material kPlain;
     const Material& material = r.materials.empty() ? kPlain : r.materials[0];
@@ -204,7 +206,7 @@ void WorldDrawer::AddRenderer(Renderer& r) {
         const bool special = r.mesh == "special";
         const CoinLook look = special ? CoinLook{true, 1.f, 0.3f, 0.35f, 4, 0.9f} : CoinLooks::For(material);
         // With motion turned down the halo holds still at the middle of its breath.
-        const float pulse = !special ? 0.f : Context::Current() && IsMotionReduced() ? 0.5f : 0.5f + 0.5f * std::sin(_time * 4.f);
+        const float pulse = !special ? 0.f : Context::Current() && MotionReduced() ? 0.5f : 0.5f + 0.5f * std::sin(_time * 4.f);
         Fill(instance, m, color, Darker(color, look.faceShade), look.shininess, look.metal, look.glow + 0.25f * pulse, 0.f);
         if (special) _gem->instances.push_back(instance);
         else if (look.gem) (look.brilliant ? _brilliant : _stone)->instances.push_back(instance);

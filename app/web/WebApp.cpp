@@ -10,9 +10,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/desktop/AdOverlay.h"
-#include "app/desktop/AudioSynth.h"
 #include "app/desktop/GameKeys.h"
 #include "app/desktop/GameScreen.h"
+#include "app/feedback/AudioOutput.h"
+#include "app/feedback/Feedback.h"
 #include "app/render/GameRenderer.h"
 #include "content/ControlRegistry.h"
 #include "content/Game.h"
@@ -40,6 +41,7 @@ nlohmann::json Box(float x, float y, float w, float h) { return {{"x", x}, {"y",
 WebApp::WebApp() = default;
 
 WebApp::~WebApp() {
+    _feedback.reset();
     _audio.reset();
     _screen.reset();
     if (_gl) SDL_GL_DeleteContext(_gl);
@@ -70,7 +72,9 @@ bool WebApp::Start() {
     else _store.SayNotKept();
     _screen = std::make_unique<GameScreen>(Resources::DefaultDirectory());
     _screen->Resize(width, height);
-    _audio = std::make_unique<AudioSynth>();
+    _audio = std::make_unique<AudioOutput>();
+    _feedback = std::make_unique<Feedback>();
+    _screen->SetFeedback(_feedback.get());
     return true;
 }
 
@@ -137,7 +141,8 @@ void WebApp::Frame() {
     while (SDL_PollEvent(&event)) HandleEvent(event);
     FollowCanvasSize();
     _game->Tick(dt);
-    _audio->Update();
+    _feedback->AfterTick(static_cast<float>(dt * Time::timeScale()), static_cast<float>(dt));
+    _audio->Update(dt);
     _screen->Update();
     _screen->KeepSizes();
     _screen->Draw(*_game, Time::time());

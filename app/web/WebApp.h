@@ -10,7 +10,8 @@
 
 #include "app/web/BrowserStore.h"
 
-class AudioSynth;
+class AudioOutput;
+class Feedback;
 class ContextScope;
 class Game;
 class GameScreen;
@@ -50,7 +51,8 @@ private:
     SDL_Window* _window = nullptr;
     SDL_GLContext _gl = nullptr;
     std::unique_ptr<GameScreen> _screen;
-    std::unique_ptr<AudioSynth> _audio;
+    std::unique_ptr<AudioOutput> _audio;
+    std::unique_ptr<Feedback> _feedback;  // motion and interface sounds; made once the game has started
 
     double _cssWidth = 1, _cssHeight = 1;   // the canvas on the page
     double _pixelRatio = 1;

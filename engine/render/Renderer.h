@@ -7,6 +7,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Object.h"
+#include "engine/Vector.h"
 #include "engine/render/Material.h"
 
 // Marks its object as drawn: the front end draws the mesh kind named here ("coin", "pasta", "notch", ...)
@@ -15,6 +16,10 @@ class Renderer : public Component {
 public:
     std::string mesh;
     std::vector<Material> materials;  // one per sub-mesh, in order
+    // Presentation only, in the object's own space: a lift and a swell the front end adds when it
+    // draws (a coin's hop). Nothing of the game or of physics reads them.
+    Vec3 drawOffset{};
+    float drawScale = 1;
 
     // A copy: editing it changes nothing until it is handed back through SetMaterials.
     std::vector<Material> GetMaterials() const { return materials; }

@@ -1,5 +1,7 @@
+// tests/game/ReducedMotionTests.cpp
 // Reduce motion: every punch, squash, pulse and pop of the HUD and the panels holds still while it is on,
-// and plays as before while it is off.
+// and plays as before while it is off; where nothing draws the game they are skipped as well, with the
+// same end state and the same play either way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include "economy/IncomeUpgrade.h"
 #include "economy/MoneyDisplayer.h"
 #include "engine/Transform.h"
+#include "engine/tween/Tween.h"
 #include "events/DailyReward.h"
 #include "events/Day.h"
 #include "foundation/Prefs.h"
@@ -82,3 +85,35 @@ TEST(ReducedMotion, EveryPunchPulseAndPopHoldsStillWhileItIsOnAndPlaysWhileItIsO
 }
 
 }  // namespace
+
+namespace {
+struct DrawnCase {
+    const char* what;
+    bool drawn;
+    int reduceMotion;
+    bool moves;
+};
+}  // namespace
+
+TEST(ReduceMotion, AnUpgradesPressAndTheWalletsPulseMoveOnlyWhenWantedAndEndTheSame) {
+    const DrawnCase cases[] = {{"drawn", true, 0, true}, {"reduced", true, 1, false}, {"not drawn", false, 0, false}};
+    for (const DrawnCase& c : cases) {
+        GameOptions o = TestGame::Defaults();
+        o.presented = c.drawn;
+        TestGame game(o);
+        ASSERT_TRUE(game.started) << game.startError;
+        game.ctx().prefs().SetInt("ReduceMotion", c.reduceMotion);
+        game.ctx().prefs().SetFloat("MoneyCount", 100000);
+        game.Frames(2);
+        ASSERT_TRUE(ControlRegistry::Press("IncomeUpgrade")) << c.what;
+        Transform& button = IncomeUpgrade::ins()->GetTransform();
+        EXPECT_EQ(Tween::CountTarget(&button) > 0, c.moves) << c.what << ": the press squash";
+        MoneyDisplayer::ins()->AddMoney(5);
+        Transform& icon = *MoneyDisplayer::ins()->_moneyImage;
+        EXPECT_EQ(Tween::CountTarget(&icon) > 0, c.moves) << c.what << ": the icon pulse";
+        game.Advance(1);
+        EXPECT_EQ(button.LocalScale(), Vec3(1, 1, 1)) << c.what;
+        EXPECT_EQ(icon.LocalScale(), Vec3(1, 1, 1)) << c.what;
+        EXPECT_EQ(game.ctx().prefs().GetInt("IncomeUpgrade").value_or(0), 1) << c.what << ": bought either way";
+    }
+}

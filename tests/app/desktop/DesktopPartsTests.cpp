@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 #include "app/desktop/AdOverlay.h"
-#include "app/desktop/AudioSynth.h"
 #include "app/desktop/DesktopOptions.h"
 #include "app/desktop/GameKeys.h"
 #include "app/desktop/RecentLog.h"
@@ -28,7 +27,6 @@
 #include "engine/PreferenceStore.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
-#include "engine/render/AudioSource.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
@@ -534,71 +532,6 @@ TEST(WorldDrawer, FloatingAmountsThatCoverEachOtherAreThinnedToTheNearest) {
         EXPECT_LE(s.renderer->Stats().renderers, c.drawnAtMost) << c.count << " amounts " << c.spacing << " apart";
         EXPECT_GE(s.renderer->Stats().renderers, c.drawnAtLeast) << c.count << " amounts " << c.spacing << " apart";
     }
-}
-
-// ----- sound -----
-
-namespace {
-struct SoundScene {
-    SoundScene() : ctx(ContextOptions::Quiet()), scope(ctx) {
-        source = ctx.scene().CreateObject("Speaker")->AddComponent<AudioSource>();
-        source->clip = "pasta_move";
-        source->loop = true;
-    }
-    float Loudness(int frames = 2048) {
-        std::vector<float> out(static_cast<std::size_t>(frames));
-        synth.Mix(out.data(), frames);
-        double sum = 0;
-        for (std::size_t i = out.size() / 2; i < out.size(); ++i) sum += out[i] * out[i];
-        return static_cast<float>(std::sqrt(sum / static_cast<double>(out.size() / 2)));
-    }
-    Context ctx;
-    ContextScope scope;
-    AudioSource* source = nullptr;
-    AudioSynth synth;
-};
-}  // namespace
-
-TEST(AudioSynth, VoicesAPlayingSourceAndFollowsItsVolumeUntilItStops) {
-    SoundScene sound;
-    sound.source->Play();
-    sound.synth.Update();
-    EXPECT_EQ(sound.synth.ActiveVoices(), 1);
-    EXPECT_GT(sound.Loudness(), 0.02f);
-    sound.source->volume = 0;
-    sound.synth.Update();
-    EXPECT_LT(sound.Loudness(4096), 0.001f) << "the voice follows the source's volume";
-    sound.source->Stop();
-    sound.synth.Update();
-    EXPECT_EQ(sound.synth.ActiveVoices(), 0);
-}
-
-TEST(AudioSynth, KeepsSilentWhileTheGameAudioIsPaused) {
-    SoundScene sound;
-    sound.source->Play();
-    Audio::SetPaused(true);
-    sound.synth.Update();
-    EXPECT_EQ(sound.Loudness(), 0.f);
-    Audio::SetPaused(false);
-    sound.synth.Update();
-    EXPECT_GT(sound.Loudness(), 0.02f);
-}
-
-TEST(AudioSynth, AOneShotPlaysToItsEndByItself) {
-    SoundScene sound;
-    sound.source->PlayOneShot("pasta_fall");
-    sound.synth.Update();
-    ASSERT_EQ(sound.synth.ActiveVoices(), 1);
-    EXPECT_GT(sound.Loudness(512), 0.01f);
-    sound.Loudness(AudioSynth::kSampleRate);
-    EXPECT_EQ(sound.synth.ActiveVoices(), 0);
-}
-
-TEST(AudioSynth, PicksTheHumForMovesAndAShortBlipForFalls) {
-    AudioSynth synth;
-    EXPECT_EQ(synth.ClipFor("pasta_move").size(), static_cast<std::size_t>(AudioSynth::kSampleRate));
-    EXPECT_LT(synth.ClipFor("pasta_fall").size(), static_cast<std::size_t>(AudioSynth::kSampleRate / 2));
-    EXPECT_EQ(&synth.ClipFor("PASTA_FALL"), &synth.ClipFor("drop"));
 }
 
 // ----- ads -----
