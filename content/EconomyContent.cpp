@@ -233,7 +233,7 @@ void BuildWallet(BuildContext& b, const WalletTuning& w) {
     AddImage(MakeRect(scene, "MoneyDisplayer.plate", at, w.plate), b.palette.plate);
     GameObject* icon = MakeRect(scene, "MoneyIcon", at, w.icon);
     AddImage(icon, b.palette.gold);
-    if (!w.icon.text.empty()) AddLabel(MakeStretched(scene, "MoneyIcon.label", &icon->GetTransform()), w.icon.text, w.icon.fontSize, true, b.palette.label);
+    if (!w.icon.text.empty()) AddLabel(MakeStretched(scene, "MoneyIcon.label", &icon->GetTransform()), w.icon.text, w.icon.fontSize, true, b.palette.ink);
     Text* counter = MakeLabel(scene, "MoneyText", at, w.counter, true, b.palette.label);
     counter->alignment = TextAlignment::Left;
     counter->text = "0.0";
@@ -248,7 +248,7 @@ void BuildWallet(BuildContext& b, const WalletTuning& w) {
     flyingRect->SetSizeDelta(w.flyingIcon.size);
     AddImage(flying, b.palette.gold);
     if (!w.flyingIcon.text.empty())
-        AddLabel(MakeStretched(scene, "FlyingMoney.label", &flying->GetTransform()), w.flyingIcon.text, w.flyingIcon.fontSize, true, b.palette.label);
+        AddLabel(MakeStretched(scene, "FlyingMoney.label", &flying->GetTransform()), w.flyingIcon.text, w.flyingIcon.fontSize, true, b.palette.ink);
     b.templates["FlyingMoney"] = flying;
 
     wallet->_moneyText = counter;
@@ -331,12 +331,12 @@ void BuildInGameUI(BuildContext& b, const HudLayout& hud) {
     ui->target = &root->GetTransform();
     Transform* at = &root->GetTransform();
 
-    Text* rate = MakeLabel(scene, "InGameUI.incomeRate", at, hud.incomeRate, true, b.palette.label);
+    Text* rate = MakeLabel(scene, "InGameUI.incomeRate", at, hud.incomeRate, true, b.palette.ink);
     rate->text = "0$/sec";
     ui->moneyText = rate;
 
     GameObject* reminder = MakeRect(scene, "InGameUI.tapReminder", at, hud.tapReminder);
-    AddLabel(reminder, hud.tapReminder.text, hud.tapReminder.fontSize, true, b.palette.label);
+    AddLabel(reminder, hud.tapReminder.text, hud.tapReminder.fontSize, true, b.palette.ink);
     reminder->SetActive(false);  // shown only after an idle stretch
     ui->infoArea = reminder;
 
@@ -369,8 +369,8 @@ void BuildStageProgress(BuildContext& b, const HudLayout& hud, MergeUpgrade& mer
     current.text = "1";
     next.text = "2";
     bar->fillImage = fill;
-    bar->currentLevelText = MakeLabel(scene, "ProgressBar.current", at, current, true, b.palette.label);
-    bar->nextLevelText = MakeLabel(scene, "ProgressBar.next", at, next, true, b.palette.label);
+    bar->currentLevelText = MakeLabel(scene, "ProgressBar.current", at, current, true, b.palette.ink);
+    bar->nextLevelText = MakeLabel(scene, "ProgressBar.next", at, next, true, b.palette.ink);
     barRoot->AddComponent<StageProgress>();  // after the bar's own fields, which it drives
 
     // The next-stage badge sits on the merge card's face, so it goes when the card has nothing to

@@ -251,10 +251,13 @@ void BuildDaily(BuildContext& b, const DailyLayout& d) {
         GameObject* disabled = MakeStretched(scene, "Disabled", at);
         AddImage(disabled, b.palette.dayDisabled);
         disabled->SetActive(false);
-        AddText(MakeRect(scene, "Label", at, {0, size.y * 0.5f - 40}, {size.x, 70}), "Day " + std::to_string(i + 1), 40, true);
+        // Dark letters on the light cells.
+        AddText(MakeRect(scene, "Label", at, {0, size.y * 0.5f - 40}, {size.x, 70}), "Day " + std::to_string(i + 1), 40, true)->color =
+            b.palette.ink;
         GameObject* reward = MakeStretched(scene, "Reward", at);
         Text* rewardText = AddText(MakeRect(scene, "RewardText", &reward->GetTransform(), {0, -30}, {size.x, 110}),
                                    last ? d.lastCellText : "+0", d.rewardFontSize, true);
+        rewardText->color = b.palette.ink;
         GameObject* claimed = MakeStretched(scene, "Claimed", at);
         AddImage(claimed, b.palette.dayClaimed);
         AddText(MakeStretched(scene, "ClaimedText", &claimed->GetTransform()), "Claimed", 44, true);

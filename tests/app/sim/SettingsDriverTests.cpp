@@ -138,7 +138,13 @@ TEST_F(SettingsDriver, AnExportedCodeImportedLaterGivesTheSameGameAndKeepsTheRep
 
     Press("SaveCode.import");
     s = State();
-    EXPECT_EQ(s["prefs"], before["prefs"]) << "every stored key as exported";
+    // The game starts again on the imported save: that start is a session of its own, with its first
+    // frame's play time.
+    json imported = s["prefs"], exported = before["prefs"];
+    EXPECT_EQ(imported["StatsSessions"].get<int>(), exported["StatsSessions"].get<int>() + 1);
+    EXPECT_GE(imported["StatsPlaySeconds"].get<double>(), exported["StatsPlaySeconds"].get<double>());
+    for (const char* key : {"StatsSessions", "StatsPlaySeconds"}) imported.erase(key), exported.erase(key);
+    EXPECT_EQ(imported, exported) << "every other stored key as exported";
     EXPECT_EQ(s["coins"].size(), 12u);
     ASSERT_EQ(s["keptAside"].size(), 1u);
     EXPECT_FALSE(s["panels"]["SaveCode.confirm"].get<bool>());

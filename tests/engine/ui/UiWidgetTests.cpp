@@ -80,7 +80,7 @@ TEST_F(UiWidgets, ACanvasOfLimitedWidthStandsAsACentredColumnOnAWiderScreen) {
         EXPECT_TRUE(CornersAre(*full, {c.left, 0, c.right, static_cast<float>(c.height)})) << c.width << "x" << c.height;
         const Vec2 middle = canvas->ScreenToCanvasPoint({(c.left + c.right) * 0.5f, c.height * 0.5f});
         EXPECT_NEAR(middle.x, canvas->CanvasSize().x * 0.5f, 0.01f) << c.width << "x" << c.height;
-        EXPECT_NEAR(middle.y, 960.f, 0.01f);
+        EXPECT_NEAR(middle.y, canvas->CanvasSize().y * 0.5f, 0.01f);
         scene.Destroy(o);
     }
 }
