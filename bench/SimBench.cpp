@@ -10,7 +10,7 @@
 
 #include "app/sim/Bot.h"
 #include "bench/CountingAllocator.h"
-#include "engine/SqlitePreferenceStore.h"
+#include "engine/persistence/SqlitePreferenceStore.h"
 
 namespace {
 

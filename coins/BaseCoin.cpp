@@ -7,7 +7,7 @@
 #include "coins/Hovering3DText.h"
 #include "economy/InGameUI.h"
 #include "economy/MoneyDisplayer.h"
-#include "engine/MathUtil.h"
+#include "engine/math/MathUtil.h"
 #include "events/IncomeBoost.h"
 #include "foundation/GameData.h"
 #include "game/SpeedManager.h"

@@ -10,7 +10,7 @@
 #include "engine/Context.h"
 #include "engine/ContextLocal.h"
 #include "engine/Log.h"
-#include "engine/Quat.h"
+#include "engine/math/Quat.h"
 #include "engine/Scene.h"
 #include "engine/render/ParticleEffect.h"
 #include "foundation/Extensions.h"

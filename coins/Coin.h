@@ -3,12 +3,12 @@
 #pragma once
 
 #include "coins/BaseCoin.h"
-#include "engine/Curve.h"
+#include "engine/math/Curve.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/ObjectPool.h"
 #include "engine/Transform.h"
-#include "engine/Vector.h"
+#include "engine/math/Vector.h"
 #include "engine/render/Animator.h"
 
 // Every coin in play is a Coin (or a kind derived from it), cloned from a coin template by the roster

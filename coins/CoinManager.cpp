@@ -11,7 +11,7 @@
 #include "economy/MergeUpgrade.h"
 #include "engine/Context.h"
 #include "engine/Log.h"
-#include "engine/PreferenceStore.h"
+#include "engine/persistence/PreferenceStore.h"
 #include "engine/Scene.h"
 #include "engine/tween/Tween.h"
 #include "foundation/Extensions.h"

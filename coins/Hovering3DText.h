@@ -7,7 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/ObjectPool.h"
-#include "engine/Vector.h"
+#include "engine/math/Vector.h"
 #include "engine/tween/TweenHandle.h"
 #include "engine/ui/Text.h"
 #include "foundation/HoveringTextData.h"

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "engine/Object.h"
-#include "engine/Quat.h"
+#include "engine/math/Quat.h"
 #include "engine/Transform.h"
-#include "engine/Vector.h"
+#include "engine/math/Vector.h"
 #include "engine/render/ParticleEffect.h"
 
 // A plain copyable record embedded in the components that show effects. Each clone it makes lives at

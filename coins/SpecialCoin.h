@@ -4,8 +4,8 @@
 #pragma once
 
 #include "coins/Coin.h"
-#include "engine/Curve.h"
-#include "engine/Vector.h"
+#include "engine/math/Curve.h"
+#include "engine/math/Vector.h"
 
 // Created by SpecialCoinPanel through the roster; lives until the offer runs out (it removes itself)
 // or until the panel replaces or removes it.

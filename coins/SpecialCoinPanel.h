@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/Object.h"
-#include "engine/Vector.h"
+#include "engine/math/Vector.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "events/Boost.h"

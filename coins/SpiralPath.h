@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/MathUtil.h"
-#include "engine/Vector.h"
+#include "engine/math/MathUtil.h"
+#include "engine/math/Vector.h"
 
 // The point at spiral progress t (0 at the start, 1 at the end) after `turns` turns, at height weight
 // `height` (the path's height curve at t; clamped to 0..1 like t itself).

@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "content/SceneBuilder.h"
-#include "engine/PreferenceStore.h"
-#include "engine/Resources.h"
+#include "engine/persistence/PreferenceStore.h"
+#include "engine/data/Resources.h"
 #include "engine/Scene.h"
-#include "engine/SqlitePreferenceStore.h"
+#include "engine/persistence/SqlitePreferenceStore.h"
 #include "foundation/GameData.h"
 #include "foundation/Prefs.h"
 #include "game/DebugOptions.h"

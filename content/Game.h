@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/Context.h"
-#include "engine/DateTime.h"
+#include "engine/data/DateTime.h"
 #include "engine/Log.h"
-#include "engine/PreferenceStore.h"
+#include "engine/persistence/PreferenceStore.h"
 #include "foundation/SaveCode.h"
 
 class AdNetwork;

@@ -6,8 +6,8 @@
 #include "content/BuildContext.h"
 #include "content/UiBuild.h"
 #include "engine/Context.h"
-#include "engine/JsonFields.h"
-#include "engine/Resources.h"
+#include "engine/data/JsonFields.h"
+#include "engine/data/Resources.h"
 
 namespace Palette {
 

@@ -2,7 +2,7 @@
 // The colours the screen UI is built in, read from assets/Palette.json ("ui"): the look is data.
 #pragma once
 
-#include "engine/Color.h"
+#include "engine/math/Color.h"
 
 struct BuildContext;
 

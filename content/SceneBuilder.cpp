@@ -3,8 +3,8 @@
 
 #include "content/BuildContext.h"
 #include "engine/Context.h"
-#include "engine/JsonFields.h"
-#include "engine/Resources.h"
+#include "engine/data/JsonFields.h"
+#include "engine/data/Resources.h"
 #include "engine/Scene.h"
 #include "game/GameManager.h"
 #include "game/Level.h"

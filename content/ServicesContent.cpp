@@ -5,8 +5,8 @@
 
 #include "content/BuildContext.h"
 #include "engine/Context.h"
-#include "engine/JsonFields.h"
-#include "engine/Resources.h"
+#include "engine/data/JsonFields.h"
+#include "engine/data/Resources.h"
 #include "game/GameManager.h"
 #include "platform/AdConfig.h"
 #include "platform/AttributionSdk.h"

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "engine/PreferenceStore.h"
+#include "engine/persistence/PreferenceStore.h"
 #include "engine/Time.h"
 #include "foundation/Prefs.h"
 #include "coins/Coin.h"

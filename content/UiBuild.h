@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Color.h"
-#include "engine/Curve.h"
-#include "engine/JsonFields.h"
+#include "engine/math/Color.h"
+#include "engine/math/Curve.h"
+#include "engine/data/JsonFields.h"
 #include "engine/Scene.h"
-#include "engine/Vector.h"
+#include "engine/math/Vector.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"

@@ -6,7 +6,7 @@
 #include "economy/IncomeUpgrade.h"
 #include "economy/SpeedUpgrade.h"
 #include "engine/Context.h"
-#include "engine/MathUtil.h"
+#include "engine/math/MathUtil.h"
 #include "engine/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "engine/Context.h"
-#include "engine/Locale.h"
+#include "engine/text/Locale.h"
 #include "engine/Log.h"
-#include "engine/NumberFormat.h"
-#include "engine/Random.h"
+#include "engine/text/NumberFormat.h"
+#include "engine/math/Random.h"
 #include "engine/Scene.h"
 #include "engine/Screen.h"
 #include "engine/render/Camera.h"

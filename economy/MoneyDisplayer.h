@@ -8,11 +8,11 @@
 #include <utility>
 
 #include "engine/ContextLocal.h"
-#include "engine/Curve.h"
+#include "engine/math/Curve.h"
 #include "engine/Event.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
-#include "engine/Vector.h"
+#include "engine/math/Vector.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/TweenHandle.h"
 #include "foundation/MonoSingleton.h"

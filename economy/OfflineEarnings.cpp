@@ -6,7 +6,7 @@
 
 #include "economy/InGameUI.h"
 #include "economy/MoneyDisplayer.h"
-#include "engine/Locale.h"
+#include "engine/text/Locale.h"
 #include "engine/Log.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/Formats.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/DateTime.h"
+#include "engine/data/DateTime.h"
 #include "engine/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"

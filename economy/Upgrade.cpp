@@ -2,7 +2,7 @@
 // The parts of the upgrade base that do not depend on the concrete upgrade: reading a cost text.
 #include "economy/Upgrade.h"
 
-#include "engine/NumberFormat.h"
+#include "engine/text/NumberFormat.h"
 
 namespace UpgradeCosts {
 

@@ -1,8 +1,8 @@
 // engine/Context.cpp
 #include "engine/Context.h"
 
-#include "engine/PreferenceStore.h"
-#include "engine/Resources.h"
+#include "engine/persistence/PreferenceStore.h"
+#include "engine/data/Resources.h"
 #include "engine/Routine.h"
 #include "engine/Scene.h"
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "engine/ContextLocal.h"
-#include "engine/DateTime.h"
+#include "engine/data/DateTime.h"
 #include "engine/Input.h"
-#include "engine/Locale.h"
+#include "engine/text/Locale.h"
 #include "engine/Log.h"
-#include "engine/Random.h"
+#include "engine/math/Random.h"
 #include "engine/Time.h"
 #include "engine/WallClock.h"
 

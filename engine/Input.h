@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <set>
 
-#include "engine/Vector.h"
+#include "engine/math/Vector.h"
 
 enum class Key { Space, Escape, Return, F1, F2, F3, Backquote, D, R };
 

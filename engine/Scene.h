@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/GameObject.h"
-#include "engine/Quat.h"
+#include "engine/math/Quat.h"
 #include "engine/Transform.h"
-#include "engine/Vector.h"
+#include "engine/math/Vector.h"
 
 class Context;
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/GameObject.h"
-#include "engine/Matrix.h"
-#include "engine/Quat.h"
-#include "engine/Vector.h"
+#include "engine/math/Matrix.h"
+#include "engine/math/Quat.h"
+#include "engine/math/Vector.h"
 
 enum class Space { Self, World };
 

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "engine/DateTime.h"
+#include "engine/data/DateTime.h"
 
 // One per game context, owned by whoever runs the session. In system mode it reads the system clock
 // and the machine's current UTC offset on every call; once fixed (tests, the simulation driver) it

@@ -7,7 +7,7 @@
 #include "economy/AddCoinUpgrade.h"
 #include "economy/MoneyDisplayer.h"
 #include "engine/Context.h"
-#include "engine/DateTime.h"
+#include "engine/data/DateTime.h"
 #include "engine/Log.h"
 #include "events/Day.h"
 #include "events/SpeedBoost.h"

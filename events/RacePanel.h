@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Curve.h"
+#include "engine/math/Curve.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
 #include "engine/Transform.h"
-#include "engine/Vector.h"
+#include "engine/math/Vector.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"

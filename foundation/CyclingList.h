@@ -6,7 +6,7 @@
 #include <cassert>
 #include <vector>
 
-#include "engine/Random.h"
+#include "engine/math/Random.h"
 
 template <class T>
 class CyclingList {

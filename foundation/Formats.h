@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "engine/Context.h"
-#include "engine/NumberFormat.h"
+#include "engine/text/NumberFormat.h"
 #include "foundation/NumberNotation.h"
 
 // A custom pattern ("0.0", "0.##", "0.#") with the locale's decimal separator, no grouping.

@@ -7,9 +7,9 @@
 
 #include "engine/Context.h"
 #include "engine/ContextLocal.h"
-#include "engine/JsonFields.h"
-#include "engine/NumberFormat.h"
-#include "engine/Resources.h"
+#include "engine/data/JsonFields.h"
+#include "engine/text/NumberFormat.h"
+#include "engine/data/Resources.h"
 
 static ContextLocal<std::unique_ptr<GameData>> g_instance;
 

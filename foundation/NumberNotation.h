@@ -7,7 +7,7 @@
 
 #include "engine/Context.h"
 #include "engine/Event.h"
-#include "engine/PreferenceStore.h"
+#include "engine/persistence/PreferenceStore.h"
 #include "foundation/Prefs.h"
 
 // Kept in "NumberNotation": 0 short ("1.23M"), 1 full figures ("1234567"), 2 scientific ("1.23e6").

@@ -2,9 +2,9 @@
 // The table of the game's keys, and the start-up report of keys stored as another type.
 #include "foundation/Prefs.h"
 
-#include "engine/Locale.h"
+#include "engine/text/Locale.h"
 #include "engine/Log.h"
-#include "engine/NumberFormat.h"
+#include "engine/text/NumberFormat.h"
 
 namespace PrefKeys {
 const std::vector<Entry>& All() {

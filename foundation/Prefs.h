@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "engine/Context.h"
-#include "engine/PreferenceStore.h"
+#include "engine/persistence/PreferenceStore.h"
 
 namespace detail {
 inline PreferenceStore& Store() { return Context::Current()->prefs(); }

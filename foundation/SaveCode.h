@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/PreferenceStore.h"
+#include "engine/persistence/PreferenceStore.h"
 
 // A code is "SPIRALMILL-<version>-<payload>-<check>": the payload is base64 of the canonical JSON of
 // every stored key by type ({"float": {...}, "int": {...}, "text": {...}}, keys sorted), the check the

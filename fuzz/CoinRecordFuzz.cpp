@@ -13,7 +13,7 @@
 #include "coins/CoinManager.h"
 #include "content/BuildContext.h"
 #include "engine/Context.h"
-#include "engine/PreferenceStore.h"
+#include "engine/persistence/PreferenceStore.h"
 #include "engine/Scene.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/GameData.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "economy/Upgrade.h"
-#include "engine/Locale.h"
-#include "engine/NumberFormat.h"
+#include "engine/text/Locale.h"
+#include "engine/text/NumberFormat.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

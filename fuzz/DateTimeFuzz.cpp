@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/DateTime.h"
+#include "engine/data/DateTime.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {

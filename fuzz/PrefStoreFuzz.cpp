@@ -11,7 +11,7 @@
 #include <string>
 #include <variant>
 
-#include "engine/SqlitePreferenceStore.h"
+#include "engine/persistence/SqlitePreferenceStore.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {

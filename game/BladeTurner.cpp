@@ -3,7 +3,7 @@
 #include "game/BladeTurner.h"
 
 #include "engine/Context.h"
-#include "engine/Quat.h"
+#include "engine/math/Quat.h"
 #include "engine/Transform.h"
 
 void BladeTurner::OnLateFrame() {

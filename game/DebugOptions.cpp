@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/Context.h"
-#include "engine/PreferenceStore.h"
+#include "engine/persistence/PreferenceStore.h"
 #include "engine/Scene.h"
 #include "foundation/Prefs.h"
 #include "game/GameManager.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/Log.h"
-#include "engine/PreferenceStore.h"
+#include "engine/persistence/PreferenceStore.h"
 #include "foundation/Prefs.h"
 #include "foundation/Statistics.h"
 

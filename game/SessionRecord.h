@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "engine/DateTime.h"
+#include "engine/data/DateTime.h"
 #include "foundation/MonoSingleton.h"
 
 // A scene singleton for the whole run. On creation it takes the last-seen time the previous run

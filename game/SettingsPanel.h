@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/Color.h"
+#include "engine/math/Color.h"
 #include "engine/Object.h"
 #include "foundation/GenericUIPanel.h"
 #include "foundation/NumberNotation.h"

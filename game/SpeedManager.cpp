@@ -8,7 +8,7 @@
 #include "economy/SpeedUpgrade.h"
 #include "engine/ContextLocal.h"
 #include "engine/Log.h"
-#include "engine/MathUtil.h"
+#include "engine/math/MathUtil.h"
 #include "engine/Time.h"
 #include "events/SpeedBoost.h"
 #include "foundation/GameData.h"

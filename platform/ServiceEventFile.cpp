@@ -6,8 +6,8 @@
 
 #include "engine/Context.h"
 #include "engine/Log.h"
-#include "engine/PreferenceStore.h"
-#include "engine/SqlitePreferenceStore.h"
+#include "engine/persistence/PreferenceStore.h"
+#include "engine/persistence/SqlitePreferenceStore.h"
 
 void ServiceEventFile::Append(const nlohmann::json& record) {
     if (!_resolved) {

@@ -22,7 +22,7 @@
 #include "content/KeyActions.h"
 #include "content/Game.h"
 #include "engine/Context.h"
-#include "engine/Resources.h"
+#include "engine/data/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/ui/RectTransform.h"

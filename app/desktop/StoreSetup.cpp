@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "engine/SqlitePreferenceStore.h"
+#include "engine/persistence/SqlitePreferenceStore.h"
 #include "foundation/Prefs.h"
 
 namespace StoreSetup {

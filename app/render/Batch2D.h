@@ -7,8 +7,8 @@
 
 #include "app/render/Gl.h"
 #include "app/render/ShaderProgram.h"
-#include "engine/Color.h"
-#include "engine/Vector.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector.h"
 
 // Owned by the frame renderer for the life of its GL context. Shapes queue up in the order given and
 // reach the screen at Flush in one draw call, with the glyph atlas bound: flat triangles, rounded

@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "engine/Color.h"
-#include "engine/Vector.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector.h"
 
 class Batch2D;
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <functional>
 
-#include "engine/Vector.h"
+#include "engine/math/Vector.h"
 
 namespace {
 

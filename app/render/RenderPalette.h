@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/Color.h"
+#include "engine/math/Color.h"
 
 struct RenderPalette {
     Color backdropTop{1.f, 0.87f, 0.73f, 1};

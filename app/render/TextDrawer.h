@@ -8,7 +8,7 @@
 
 #include "app/render/Batch2D.h"
 #include "app/render/GlyphAtlas.h"
-#include "engine/Color.h"
+#include "engine/math/Color.h"
 #include "engine/ui/FontMetrics.h"
 #include "engine/ui/Text.h"
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "engine/Color.h"
-#include "engine/Vector.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector.h"
 
 class Batch2D;
 class Graphic;

@@ -10,10 +10,10 @@
 #include "app/render/CoinLooks.h"
 #include "app/render/GpuMesh.h"
 #include "app/render/ShaderProgram.h"
-#include "engine/Color.h"
-#include "engine/Matrix.h"
-#include "engine/Projection.h"
-#include "engine/Vector.h"
+#include "engine/math/Color.h"
+#include "engine/math/Matrix.h"
+#include "engine/math/Projection.h"
+#include "engine/math/Vector.h"
 
 class Camera;
 struct RenderPalette;

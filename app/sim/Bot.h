@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/DateTime.h"
+#include "engine/data/DateTime.h"
 
 class PreferenceCommitObserver;
 

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Resources.h"
+#include "engine/data/Resources.h"
 
 namespace {
 

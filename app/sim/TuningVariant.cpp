@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/Resources.h"
+#include "engine/data/Resources.h"
 
 namespace fs = std::filesystem;
 

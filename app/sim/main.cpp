@@ -23,9 +23,9 @@
 #include "app/sim/Sweep.h"
 #include "content/Game.h"
 #include "engine/Context.h"
-#include "engine/Locale.h"
-#include "engine/NumberFormat.h"
-#include "engine/PreferenceStore.h"
+#include "engine/text/Locale.h"
+#include "engine/text/NumberFormat.h"
+#include "engine/persistence/PreferenceStore.h"
 #include "engine/Scene.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/PreferenceStore.h"
+#include "engine/persistence/PreferenceStore.h"
 
 // The page (shell.html) mounts the folder and loads it from IndexedDB before the game starts, and
 // says whether the browser let it. Each committed batch asks the page to copy the folder back; the

@@ -19,7 +19,7 @@
 #include "content/Game.h"
 #include "content/StateReport.h"
 #include "engine/Context.h"
-#include "engine/Resources.h"
+#include "engine/data/Resources.h"
 #include "engine/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"

@@ -7,7 +7,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Object.h"
-#include "engine/Vector.h"
+#include "engine/math/Vector.h"
 
 enum class ColliderShape : std::uint8_t { Sphere, Box };
 

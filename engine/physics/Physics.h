@@ -9,7 +9,7 @@
 #include "engine/Context.h"
 #include "engine/FrameService.h"
 #include "engine/Object.h"
-#include "engine/Vector.h"
+#include "engine/math/Vector.h"
 #include "engine/physics/Collider.h"
 
 // Reports trigger entries. One per game context (PhysicsService), stepped in the physics phase, after

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/Log.h"
-#include "engine/MathUtil.h"
+#include "engine/math/MathUtil.h"
 #include "engine/Time.h"
 
 bool AnimationPlayer::LengthIsUsable() {

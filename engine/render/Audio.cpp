@@ -3,7 +3,7 @@
 #include "engine/render/Audio.h"
 
 #include "engine/ContextLocal.h"
-#include "engine/MathUtil.h"
+#include "engine/math/MathUtil.h"
 #include "engine/render/AudioSource.h"
 
 namespace {

@@ -2,11 +2,11 @@
 // The perspective camera component: lens, target screen size, the main-camera lookup and projections.
 #pragma once
 
-#include "engine/Color.h"
+#include "engine/math/Color.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
-#include "engine/Projection.h"
-#include "engine/Vector.h"
+#include "engine/math/Projection.h"
+#include "engine/math/Vector.h"
 
 // A perspective view from its object's world placement, looking along +Z; lives as long as its object.
 // Headless it is state and maths; the front end renders through it and sets the screen's pixel size.

@@ -8,9 +8,9 @@
 #include "engine/FrameService.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
-#include "engine/Quat.h"
+#include "engine/math/Quat.h"
 #include "engine/Transform.h"
-#include "engine/Vector.h"
+#include "engine/math/Vector.h"
 
 // The steps of one rig update, always run in this order.
 enum class CameraStage { Body, Aim, Noise, Finalize };

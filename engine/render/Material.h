@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/Color.h"
+#include "engine/math/Color.h"
 
 // A value: copying one gives an independent material. The front end maps the name to its own shading.
 struct Material {

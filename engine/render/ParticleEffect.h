@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/Color.h"
+#include "engine/math/Color.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 

@@ -7,7 +7,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Object.h"
-#include "engine/Vector.h"
+#include "engine/math/Vector.h"
 #include "engine/render/Material.h"
 
 // Marks its object as drawn: the front end draws the mesh kind named here ("coin", "pasta", "notch", ...)

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/MathUtil.h"
+#include "engine/math/MathUtil.h"
 
 namespace {
 

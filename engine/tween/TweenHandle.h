@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "engine/Color.h"
-#include "engine/Quat.h"
-#include "engine/Vector.h"
+#include "engine/math/Color.h"
+#include "engine/math/Quat.h"
+#include "engine/math/Vector.h"
 #include "engine/tween/Ease.h"
 
 class Curve;

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/Log.h"
-#include "engine/MathUtil.h"
+#include "engine/math/MathUtil.h"
 
 namespace {
 

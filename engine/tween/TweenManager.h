@@ -9,14 +9,14 @@
 #include <variant>
 #include <vector>
 
-#include "engine/Color.h"
+#include "engine/math/Color.h"
 #include "engine/Context.h"
-#include "engine/Curve.h"
+#include "engine/math/Curve.h"
 #include "engine/FrameService.h"
 #include "engine/Object.h"
-#include "engine/Quat.h"
+#include "engine/math/Quat.h"
 #include "engine/Transform.h"
-#include "engine/Vector.h"
+#include "engine/math/Vector.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/TweenHandle.h"
 #include "engine/tween/detail/DeferredRecycling.h"

@@ -2,7 +2,7 @@
 // A clickable control: a click is a press and a release over it while it is interactable.
 #pragma once
 
-#include "engine/Color.h"
+#include "engine/math/Color.h"
 #include "engine/Event.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"

@@ -4,7 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Object.h"
-#include "engine/Vector.h"
+#include "engine/math/Vector.h"
 
 class RectTransform;
 

@@ -1,7 +1,7 @@
 // engine/ui/CanvasGroup.cpp
 #include "engine/ui/CanvasGroup.h"
 
-#include "engine/MathUtil.h"
+#include "engine/math/MathUtil.h"
 #include "engine/Transform.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // The base of everything a canvas draws: a colour, whether the pointer can hit it, and its rectangle.
 #pragma once
 
-#include "engine/Color.h"
+#include "engine/math/Color.h"
 #include "engine/GameObject.h"
 
 class Canvas;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/Log.h"
-#include "engine/MathUtil.h"
+#include "engine/math/MathUtil.h"
 
 void Image::SetFillAmount(float amount) {
     if (std::isnan(amount)) {

@@ -4,7 +4,7 @@
 
 #include "engine/Object.h"
 #include "engine/Transform.h"
-#include "engine/Vector.h"
+#include "engine/math/Vector.h"
 
 // A rectangle in one rect's own space, measured from its pivot: (x, y) is the bottom-left corner.
 struct UiRect {

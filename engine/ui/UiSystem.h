@@ -9,7 +9,7 @@
 #include "engine/FrameService.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
-#include "engine/Vector.h"
+#include "engine/math/Vector.h"
 #include "engine/ui/RectTransform.h"
 
 class Canvas;

@@ -10,7 +10,7 @@
 #include "content/ControlRegistry.h"
 #include "content/Game.h"
 #include "engine/Context.h"
-#include "engine/PreferenceStore.h"
+#include "engine/persistence/PreferenceStore.h"
 #include "engine/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiSystem.h"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/Context.h"
-#include "engine/PreferenceStore.h"
+#include "engine/persistence/PreferenceStore.h"
 
 namespace {
 

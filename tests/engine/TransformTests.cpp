@@ -9,7 +9,7 @@
 #include "engine/Context.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
-#include "tests/engine/MathTestHelpers.h"
+#include "tests/engine/math/MathTestHelpers.h"
 
 using mathtest::Near;
 using mathtest::SameRotation;

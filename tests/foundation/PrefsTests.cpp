@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Context.h"
-#include "engine/PreferenceStore.h"
+#include "engine/persistence/PreferenceStore.h"
 #include "foundation/Prefs.h"
 
 namespace {

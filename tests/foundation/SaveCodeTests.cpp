@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/PreferenceStore.h"
+#include "engine/persistence/PreferenceStore.h"
 #include "foundation/Prefs.h"
 #include "foundation/SaveCode.h"
 

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Context.h"
-#include "engine/SqlitePreferenceStore.h"
+#include "engine/persistence/SqlitePreferenceStore.h"
 #include "platform/PlatformServices.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Resources.h"
+#include "engine/data/Resources.h"
 
 class TempAssets {
 public:

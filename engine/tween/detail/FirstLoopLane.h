@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "engine/MathUtil.h"
+#include "engine/math/MathUtil.h"
 #include "engine/Transform.h"
-#include "engine/Vector.h"
+#include "engine/math/Vector.h"
 #include "engine/tween/Ease.h"
 
 namespace detail {

@@ -14,7 +14,7 @@
 #include "coins/CoinManager.h"
 #include "content/ControlRegistry.h"
 #include "economy/AddCoinUpgrade.h"
-#include "engine/DateTime.h"
+#include "engine/data/DateTime.h"
 #include "events/DailyReward.h"
 #include "foundation/GameData.h"
 #include "engine/render/Audio.h"

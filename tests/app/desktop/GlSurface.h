@@ -12,7 +12,7 @@
 #include <SDL.h>
 
 #include "app/render/GameRenderer.h"
-#include "engine/Resources.h"
+#include "engine/data/Resources.h"
 
 // SDL unloads the GL ES stack when video shuts down; what Mesa keeps for the process's life is then
 // reported as leaked from an unknown module, beyond any suppression by name. Held open for good by

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/render/MeshBuilder.h"
-#include "engine/Vector.h"
+#include "engine/math/Vector.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "app/desktop/DesktopApp.h"
 #include "content/ControlRegistry.h"
-#include "engine/DateTime.h"
+#include "engine/data/DateTime.h"
 #include "engine/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"

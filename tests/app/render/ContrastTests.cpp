@@ -15,7 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/ControlRegistry.h"
-#include "engine/Resources.h"
+#include "engine/data/Resources.h"
 #include "engine/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"

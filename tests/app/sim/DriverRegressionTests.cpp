@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/sim/Driver.h"
-#include "engine/PreferenceStore.h"
+#include "engine/persistence/PreferenceStore.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include <string>
 
 #include "app/sim/Bot.h"
-#include "engine/SqlitePreferenceStore.h"
+#include "engine/persistence/SqlitePreferenceStore.h"
 #include "foundation/Prefs.h"
 #include "tests/support/KillTrial.h"
 #include "tests/support/TestGame.h"

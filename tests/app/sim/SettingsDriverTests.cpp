@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/sim/Driver.h"
-#include "engine/SqlitePreferenceStore.h"
+#include "engine/persistence/SqlitePreferenceStore.h"
 #include "tests/support/TestGame.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/Context.h"
-#include "engine/Random.h"
+#include "engine/math/Random.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
 #include "engine/physics/Collider.h"

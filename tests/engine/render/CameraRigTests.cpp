@@ -8,7 +8,7 @@
 #include "engine/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraRig.h"
-#include "tests/engine/MathTestHelpers.h"
+#include "tests/engine/math/MathTestHelpers.h"
 
 namespace {
 

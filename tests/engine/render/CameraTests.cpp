@@ -6,7 +6,7 @@
 #include "engine/Context.h"
 #include "engine/Scene.h"
 #include "engine/render/Camera.h"
-#include "tests/engine/MathTestHelpers.h"
+#include "tests/engine/math/MathTestHelpers.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/Context.h"
-#include "engine/Curve.h"
+#include "engine/math/Curve.h"
 #include "engine/Scene.h"
 #include "engine/tween/Tween.h"
 

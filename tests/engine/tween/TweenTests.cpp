@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/Context.h"
-#include "engine/Curve.h"
+#include "engine/math/Curve.h"
 #include "engine/Scene.h"
 #include "engine/tween/Tween.h"
-#include "tests/engine/MathTestHelpers.h"
+#include "tests/engine/math/MathTestHelpers.h"
 
 using mathtest::Near;
 using mathtest::SameRotation;

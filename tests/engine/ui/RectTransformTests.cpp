@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/Quat.h"
+#include "engine/math/Quat.h"
 #include "engine/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"

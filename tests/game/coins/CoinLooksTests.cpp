@@ -10,7 +10,7 @@
 #include "coins/Coin.h"
 #include "coins/CoinManager.h"
 #include "coins/CoinVisualHandler.h"
-#include "engine/PreferenceStore.h"
+#include "engine/persistence/PreferenceStore.h"
 #include "engine/render/Renderer.h"
 #include "tests/support/TestGame.h"
 

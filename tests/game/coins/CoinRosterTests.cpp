@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/PreferenceStore.h"
-#include "engine/SqlitePreferenceStore.h"
+#include "engine/persistence/PreferenceStore.h"
+#include "engine/persistence/SqlitePreferenceStore.h"
 #include "foundation/Prefs.h"
 #include "tests/game/coins/CoinsTestScene.h"
 

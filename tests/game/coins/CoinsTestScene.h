@@ -15,7 +15,7 @@
 #include "coins/Hovering3DText.h"
 #include "economy/MoneyDisplayer.h"
 #include "engine/Context.h"
-#include "engine/Curve.h"
+#include "engine/math/Curve.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/physics/Collider.h"

@@ -9,7 +9,7 @@
 #include "coins/CoinManager.h"
 #include "economy/AddCoinUpgrade.h"
 #include "economy/MergeUpgrade.h"
-#include "engine/PreferenceStore.h"
+#include "engine/persistence/PreferenceStore.h"
 #include "tests/game/economy/EconomyTestScene.h"
 
 namespace {

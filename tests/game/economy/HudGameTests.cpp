@@ -21,7 +21,7 @@
 #include "economy/MoneyDisplayer.h"
 #include "economy/NextStage.h"
 #include "economy/SpeedUpgrade.h"
-#include "engine/PreferenceStore.h"
+#include "engine/persistence/PreferenceStore.h"
 #include "engine/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"

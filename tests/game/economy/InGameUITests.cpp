@@ -6,7 +6,7 @@
 #include "economy/InGameUI.h"
 #include "economy/IncomeUpgrade.h"
 #include "economy/SpeedUpgrade.h"
-#include "engine/PreferenceStore.h"
+#include "engine/persistence/PreferenceStore.h"
 #include "engine/Time.h"
 #include "events/IncomeBoost.h"
 #include "events/SpeedBoost.h"

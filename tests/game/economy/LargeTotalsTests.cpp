@@ -9,7 +9,7 @@
 #include "content/ControlRegistry.h"
 #include "economy/AddCoinUpgrade.h"
 #include "economy/MoneyDisplayer.h"
-#include "engine/PreferenceStore.h"
+#include "engine/persistence/PreferenceStore.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Text.h"
 #include "tests/support/TestGame.h"

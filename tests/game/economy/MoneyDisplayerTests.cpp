@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "economy/MoneyDisplayer.h"
-#include "engine/PreferenceStore.h"
+#include "engine/persistence/PreferenceStore.h"
 #include "engine/Routine.h"
 #include "engine/tween/Tween.h"
 #include "tests/game/economy/EconomyTestScene.h"

@@ -7,7 +7,7 @@
 #include "content/ControlRegistry.h"
 #include "economy/MoneyDisplayer.h"
 #include "economy/OfflineEarnings.h"
-#include "engine/DateTime.h"
+#include "engine/data/DateTime.h"
 #include "foundation/Prefs.h"
 #include "foundation/Statistics.h"
 #include "game/SessionRecord.h"

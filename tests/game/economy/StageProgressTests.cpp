@@ -6,7 +6,7 @@
 #include "economy/AddCoinUpgrade.h"
 #include "economy/NextStage.h"
 #include "economy/ProgressBar.h"
-#include "engine/PreferenceStore.h"
+#include "engine/persistence/PreferenceStore.h"
 #include "tests/game/economy/EconomyTestScene.h"
 
 namespace {

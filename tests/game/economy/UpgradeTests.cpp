@@ -7,7 +7,7 @@
 
 #include "economy/IncomeUpgrade.h"
 #include "economy/SpeedUpgrade.h"
-#include "engine/PreferenceStore.h"
+#include "engine/persistence/PreferenceStore.h"
 #include "engine/tween/Tween.h"
 #include "game/GameManager.h"
 #include "platform/AdNetwork.h"

@@ -6,7 +6,7 @@
 #include "content/ControlRegistry.h"
 #include "economy/AddCoinUpgrade.h"
 #include "economy/IncomeUpgrade.h"
-#include "engine/DateTime.h"
+#include "engine/data/DateTime.h"
 #include "events/DailyReward.h"
 #include "events/Race.h"
 #include "events/RacePanel.h"

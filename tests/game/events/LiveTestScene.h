@@ -14,7 +14,7 @@
 #include "economy/AddCoinUpgrade.h"
 #include "economy/MoneyDisplayer.h"
 #include "engine/Context.h"
-#include "engine/DateTime.h"
+#include "engine/data/DateTime.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/ui/Canvas.h"

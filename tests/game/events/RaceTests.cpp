@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Curve.h"
-#include "engine/Resources.h"
+#include "engine/math/Curve.h"
+#include "engine/data/Resources.h"
 #include "tests/support/TempAssets.h"
 #include "tests/game/events/LiveTestScene.h"
 
