@@ -23,7 +23,6 @@
 
 // ---- Counting allocator: every form of the global operator new and delete -------------------
 
-
 // ---- Benchmarks ----------------------------------------------------------------------------
 
 namespace {
@@ -59,7 +58,8 @@ void BM_Frame500Tweens(benchmark::State& state) {
     std::vector<float> values(250, 0.f);
     for (int i = 0; i < 250; ++i) {
         float* v = &values[static_cast<std::size_t>(i)];
-        Tween::To<float>(nullptr, [v] { return *v; }, [v](float n) { *v = n; }, 10.f, MixedFloatSeconds(i))
+        Tween::To<float>(
+            nullptr, [v] { return *v; }, [v](float n) { *v = n; }, 10.f, MixedFloatSeconds(i))
             .SetLoops(-1, LoopType::Yoyo)
             .SetEase(Ease::InOutSine);
     }
@@ -165,9 +165,9 @@ void BM_FrameRestarting50Tweens(benchmark::State& state) {
         for (TweenHandle h : handles) Tween::Kill(h);
         for (int i = 0; i < 25; ++i) {
             float* v = &values[static_cast<std::size_t>(i)];
-            handles[static_cast<std::size_t>(i)] =
-                Tween::To<float>(nullptr, [v] { return *v; }, [v](float n) { *v = n; }, 1.f, 0.5f)
-                    .OnComplete([&completions] { ++completions; });
+            handles[static_cast<std::size_t>(i)] = Tween::To<float>(
+                                                       nullptr, [v] { return *v; }, [v](float n) { *v = n; }, 1.f, 0.5f)
+                                                       .OnComplete([&completions] { ++completions; });
             handles[static_cast<std::size_t>(25 + i)] = Tween::Move(*transforms[static_cast<std::size_t>(i)], {1, 1, 1}, 0.5f);
         }
     };
@@ -208,7 +208,8 @@ void BM_FrameFloatingMarkers(benchmark::State& state) {
         m->opacity = 1;
         Tween::PunchScale(t, {0.2f, 0.2f, 0.2f}, 0.25f, 10, 1);
         Tween::MoveY(t, 1.5f, 1);
-        Tween::To<float>(m->transform, [m] { return m->opacity; }, [m](float a) { m->opacity = a; }, 0.f, 0.5f)
+        Tween::To<float>(
+            m->transform, [m] { return m->opacity; }, [m](float a) { m->opacity = a; }, 0.f, 0.5f)
             .SetDelay(1)
             .OnComplete([m, &idle] { idle.push_back(m); });
     };
@@ -235,8 +236,12 @@ void BM_PoolTakeRelease(benchmark::State& state) {
     Context ctx{ContextOptions::Quiet()};
     ContextScope scope{ctx};
     std::vector<Pooled*> made;
-    ObjectPool<Pooled> pool([&made] { made.push_back(new Pooled); return made.back(); },
-                            [](Pooled* p) { ++p->uses; }, [](Pooled*) {}, [](Pooled* p) { delete p; }, false, 8, 8);
+    ObjectPool<Pooled> pool(
+        [&made] {
+            made.push_back(new Pooled);
+            return made.back();
+        },
+        [](Pooled* p) { ++p->uses; }, [](Pooled*) {}, [](Pooled* p) { delete p; }, false, 8, 8);
     pool.Release(pool.Take());
     const long long before = Allocations();
     for (auto _ : state) {

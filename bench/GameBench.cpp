@@ -25,7 +25,6 @@
 
 // ---- Counting allocator: every form of the global operator new and delete -------------------
 
-
 // ---- Benchmarks ----------------------------------------------------------------------------
 
 namespace {

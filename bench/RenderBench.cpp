@@ -19,9 +19,9 @@
 #include "content/ControlRegistry.h"
 #include "content/Game.h"
 #include "engine/Context.h"
-#include "engine/persistence/PreferenceStore.h"
-#include "engine/data/Resources.h"
 #include "engine/Time.h"
+#include "engine/data/Resources.h"
+#include "engine/persistence/PreferenceStore.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiSystem.h"
 

@@ -3,10 +3,10 @@
 // 4 and all cores (one independent game per thread, as `spiralmill-sim play --runs --jobs` runs them).
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 #include "app/sim/Bot.h"
 #include "bench/CountingAllocator.h"
@@ -66,7 +66,14 @@ void BM_BotTenMinutesFullRoster(benchmark::State& state) {
 
 const int kAllCores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 BENCHMARK(BM_BotTenMinutes)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Threads(1)->Threads(2)->Threads(4)->Threads(kAllCores);
-BENCHMARK(BM_BotTenMinutesFullRoster)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Threads(1)->Threads(2)->Threads(4)->Threads(kAllCores);
+BENCHMARK(BM_BotTenMinutesFullRoster)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Threads(1)
+    ->Threads(2)
+    ->Threads(4)
+    ->Threads(kAllCores);
 
 }  // namespace
 

@@ -19,9 +19,9 @@ public:
     Event<BaseCoin*> OnPastaCollected;
 
     float bladeOffset = 0;
-    float pastaThickness = 0;  // kept on the template; nothing reads it
+    float pastaThickness = 0;    // kept on the template; nothing reads it
     double moneyMultiplier = 0;  // money per hit, in the wallet's precision
-    float cost = 0;            // kept on the template; nothing reads it
+    float cost = 0;              // kept on the template; nothing reads it
     bool startSpawning = false;
     bool isSpawned = false;
     bool isWaiting = false;

@@ -10,8 +10,8 @@
 #include "engine/Context.h"
 #include "engine/ContextLocal.h"
 #include "engine/Log.h"
-#include "engine/math/Quat.h"
 #include "engine/Scene.h"
+#include "engine/math/Quat.h"
 #include "engine/render/ParticleEffect.h"
 #include "foundation/Extensions.h"
 

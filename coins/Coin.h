@@ -3,11 +3,11 @@
 #pragma once
 
 #include "coins/BaseCoin.h"
-#include "engine/math/Curve.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/ObjectPool.h"
 #include "engine/Transform.h"
+#include "engine/math/Curve.h"
 #include "engine/math/Vector.h"
 #include "engine/render/Animator.h"
 
@@ -33,10 +33,10 @@ public:
     Curve PositionMap;
     bool saveCoinProgress = true;
     Ref<Animator> animator;
-    Ref<Coin> nextStage;  // the kind a merge of this kind makes; none for the last stage
+    Ref<Coin> nextStage;         // the kind a merge of this kind makes; none for the last stage
     Ref<Animator> previousCoin;  // the animator of the piece hit last, released at the next spawn
     bool isFallPlayed = false;
-    float Position = 0;         // editor aid only
+    float Position = 0;           // editor aid only
     float editorSpiralCoeff = 0;  // editor aid only
 
     bool IsFar() const { return _isFar; }

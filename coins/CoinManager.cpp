@@ -7,18 +7,18 @@
 #include <cstdio>
 #include <fstream>
 
+#include "coins/SpecialCoin.h"
 #include "economy/AddCoinUpgrade.h"
 #include "economy/MergeUpgrade.h"
 #include "engine/Context.h"
 #include "engine/Log.h"
-#include "engine/persistence/PreferenceStore.h"
 #include "engine/Scene.h"
+#include "engine/persistence/PreferenceStore.h"
 #include "engine/tween/Tween.h"
 #include "foundation/Extensions.h"
 #include "foundation/Prefs.h"
-#include "game/SpeedManager.h"
-#include "coins/SpecialCoin.h"
 #include "foundation/Statistics.h"
+#include "game/SpeedManager.h"
 
 namespace {
 constexpr Vec3 kMergeTarget{0, 10, 0};
@@ -171,15 +171,14 @@ void CoinManager::Merge() {
     job.coins.clear();
     job.kindId = kind;
     for (int i = 0; i < 3; ++i) {
-        auto it = std::find_if(currentCoins.begin(), currentCoins.end(),
-                               [kind](const Ref<Coin>& c) { return c && c->Id == kind; });
+        auto it = std::find_if(currentCoins.begin(), currentCoins.end(), [kind](const Ref<Coin>& c) { return c && c->Id == kind; });
         if (it == currentCoins.end()) break;
         job.coins.push_back(*it);
         currentCoins.erase(it);
     }
     if (job.coins.size() < 3) {
-        Log::Error("CoinManager: kind " + std::to_string(kind) + " counts " + std::to_string(chosen->amount) +
-                   " coins but only " + std::to_string(job.coins.size()) + " are on the track; no merge");
+        Log::Error("CoinManager: kind " + std::to_string(kind) + " counts " + std::to_string(chosen->amount) + " coins but only " +
+                   std::to_string(job.coins.size()) + " are on the track; no merge");
         for (Ref<Coin>& coin : job.coins) currentCoins.push_back(coin);
         job.coins.clear();
         return;
@@ -250,8 +249,8 @@ void CoinManager::KeepRejectedRecord(const std::string& text, const std::string&
     }
     const DateTime now = Context::Current()->clock.UtcNow();
     char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%04d%02d%02dT%02d%02d%02dZ", now.Year(), now.Month(), now.Day(), now.Hour(),
-                  now.Minute(), now.Second());
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02dT%02d%02d%02dZ", now.Year(), now.Month(), now.Day(), now.Hour(), now.Minute(),
+                  now.Second());
     const std::string path = where + ".CurrentCoins.rejected-" + stamp + ".json";
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
@@ -289,10 +288,10 @@ void CoinManager::Load() {
         }
         if (rejected > 0)
             problem = "name " + std::to_string(rejected) + " id(s) that are not coin kinds (0 to " +
-                      std::to_string(static_cast<int>(coinPrefabs.size()) - 1) + ")";
+                std::to_string(static_cast<int>(coinPrefabs.size()) - 1) + ")";
         if (ids.size() > static_cast<std::size_t>(MaxLoadedCoins)) {
             problem = (problem.empty() ? "" : problem + " and ") + "name " + std::to_string(ids.size()) + " coins, more than the " +
-                      std::to_string(MaxLoadedCoins) + " a roster holds; kept the first " + std::to_string(MaxLoadedCoins);
+                std::to_string(MaxLoadedCoins) + " a roster holds; kept the first " + std::to_string(MaxLoadedCoins);
             ids.resize(static_cast<std::size_t>(MaxLoadedCoins));
         }
     }

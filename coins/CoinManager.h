@@ -29,7 +29,7 @@ struct CoinData {
 // level is on its way out (a reload): a merge cut short then leaves the coins it took in the store.
 class CoinManager : public MonoSingleton<CoinManager> {
 public:
-    static constexpr float kOffsetStep = 0.02f;     // between consecutive coins on the cycle
+    static constexpr float kOffsetStep = 0.02f;      // between consecutive coins on the cycle
     static constexpr float kMinSeparation = 0.015f;  // closest an instant coin may sit to another
     static constexpr float kMergeSeconds = 1.0f;
     static constexpr const char* kDefaultRecord = "{ \"coinIds\" : [0] }";

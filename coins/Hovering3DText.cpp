@@ -55,8 +55,7 @@ private:
     };
 
     static Key KeyOf(Vec3 camera, Vec3 position, Quat parent, bool hasParent) {
-        const float values[] = {camera.x, camera.y, camera.z, position.x, position.y, position.z,
-                                parent.x, parent.y, parent.z, parent.w};
+        const float values[] = {camera.x, camera.y, camera.z, position.x, position.y, position.z, parent.x, parent.y, parent.z, parent.w};
         Key key{};
         for (std::size_t i = 0; i < std::size(values); ++i) key[i] = BitCast<std::uint32_t>(values[i]);
         key[10] = hasParent ? 1 : 0;
@@ -91,10 +90,8 @@ ObjectPool<Hovering3DText>& HoveringTextData::pool() {
             // Under the spawned-objects container, so a level reload clears the texts with the level.
             return Context::Current()->scene().Instantiate(*original, Vec3{}, Quat::identity(), GameManager::Thrash());
         },
-        [](Hovering3DText* text) { text->Owner().SetActive(true); },
-        [](Hovering3DText* text) { text->Owner().SetActive(false); },
-        [](Hovering3DText* text) { text->Owner().GetScene().Destroy(&text->Owner()); },
-        false, sizes.defaultPoolSize, sizes.maxPoolSize);
+        [](Hovering3DText* text) { text->Owner().SetActive(true); }, [](Hovering3DText* text) { text->Owner().SetActive(false); },
+        [](Hovering3DText* text) { text->Owner().GetScene().Destroy(&text->Owner()); }, false, sizes.defaultPoolSize, sizes.maxPoolSize);
     return *_pool;
 }
 
@@ -117,7 +114,9 @@ Hovering3DText* Hovering3DText::Create(HoveringTextData& hoveringType, double am
     if (!TemplateText()) {
         if (!*g_warnedNoTemplate) {
             *g_warnedNoTemplate = true;
-            Log::Error("Hovering3DText: the tuning data has no floating text template (defaultHoveringTextData.HoveringTextPrefab); payments show no amount");
+            Log::Error(
+                "Hovering3DText: the tuning data has no floating text template (defaultHoveringTextData.HoveringTextPrefab); payments show "
+                "no amount");
         }
         return nullptr;
     }
@@ -163,14 +162,14 @@ void Hovering3DText::Initialize(double amount, Hovering3DText* self) {
     if (shown) {
         shown->SetOpacity(1);
         *_fade = Tween::To<float>(
-            shown, [shown] { return shown->Opacity(); }, [shown](float a) { shown->SetOpacity(a); }, 0.0f,
-            fadeOutDuration)
+                     shown, [shown] { return shown->Opacity(); }, [shown](float a) { shown->SetOpacity(a); }, 0.0f, fadeOutDuration)
                      .SetDelay(duration)
                      .OnComplete([self] { self->Release(); });
         WriteAmount(shown->text, amount);
     } else {
         // Nothing to fade: released once the rise is over.
-        *_fade = Tween::To<float>(&t, [] { return 0.0f; }, [](float) {}, 1.0f, duration + fadeOutDuration)
+        *_fade = Tween::To<float>(
+                     &t, [] { return 0.0f; }, [](float) {}, 1.0f, duration + fadeOutDuration)
                      .OnComplete([self] { self->Release(); });
     }
 }

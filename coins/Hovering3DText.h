@@ -17,9 +17,9 @@
 // a dying text takes itself out of its pool's idle list so the pool never hands out a dead text.
 class Hovering3DText : public Component {
 public:
-    float duration = 1;         // rise time, and the delay before the fade
+    float duration = 1;  // rise time, and the delay before the fade
     float fadeOutDuration = 0.5f;
-    float height = 1;           // world units risen
+    float height = 1;  // world units risen
     float punchScale = 0.3f;
 
     // Shows one text for `amount` at `position`, facing the main camera. None when the record has no

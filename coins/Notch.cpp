@@ -5,8 +5,8 @@
 #include "coins/Coin.h"
 #include "coins/Hovering3DText.h"
 #include "economy/MoneyDisplayer.h"
-#include "engine/physics/Collider.h"
 #include "engine/Transform.h"
+#include "engine/physics/Collider.h"
 #include "events/IncomeBoost.h"
 #include "foundation/GameData.h"
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/Object.h"
-#include "engine/math/Quat.h"
 #include "engine/Transform.h"
+#include "engine/math/Quat.h"
 #include "engine/math/Vector.h"
 #include "engine/render/ParticleEffect.h"
 

@@ -17,10 +17,10 @@ class SpecialCoin;
 // coin's piece on screen. Lives with the HUD; the offered mark index persists across runs.
 class SpecialCoinPanel : public Boost<SpecialCoinPanel> {
 public:
-    Ref<Coin> specialCoinPrefab;     // a SpecialCoin template, set in the scene
-    Ref<Camera> cam;                 // the main camera, taken on creation
+    Ref<Coin> specialCoinPrefab;       // a SpecialCoin template, set in the scene
+    Ref<Camera> cam;                   // the main camera, taken on creation
     Ref<RectTransform> rectTransform;  // the panel's own rectangle, taken on creation
-    Ref<SpecialCoin> currentCoin;    // the idle or active special coin, or none
+    Ref<SpecialCoin> currentCoin;      // the idle or active special coin, or none
     // The band along the panel's bottom edge the offer keeps clear of (the upgrade row and the
     // banner), in the panel's units.
     float bottomInset = 0;

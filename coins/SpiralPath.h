@@ -18,6 +18,5 @@ inline Vec3 SpiralPoint(float t, float turns, float height, const Vec3& start, c
     const float cosTheta = std::cos(theta);
     const float sinTheta = std::sin(theta);
     auto lerp = [](float from, float to, float w) { return from + (to - from) * w; };
-    return {lerp(end.x * cosTheta, start.x * cosTheta, k), lerp(end.y, start.y, h),
-            lerp(end.z * sinTheta, start.z * sinTheta, k)};
+    return {lerp(end.x * cosTheta, start.x * cosTheta, k), lerp(end.y, start.y, h), lerp(end.z * sinTheta, start.z * sinTheta, k)};
 }

@@ -18,9 +18,9 @@
 struct BuildContext {
     explicit BuildContext(Scene& s) : scene(s) {}
     Scene& scene;
-    GameObject* sceneRoot = nullptr;   // template root of the fixed scene
-    Transform* canvas = nullptr;       // the HUD canvas inside the fixed scene (a RectTransform)
-    std::vector<GameObject*> levels;   // level template roots, in play order
+    GameObject* sceneRoot = nullptr;                   // template root of the fixed scene
+    Transform* canvas = nullptr;                       // the HUD canvas inside the fixed scene (a RectTransform)
+    std::vector<GameObject*> levels;                   // level template roots, in play order
     std::map<std::string, Ref<GameObject>> templates;  // other templates by name
     // The height from the canvas's bottom edge that the banner strip and the upgrade row take, in
     // canvas units: popups and offers built after the HUD keep their controls and dim layers above it,

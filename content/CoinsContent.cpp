@@ -12,16 +12,16 @@
 #include "coins/NotchManager.h"
 #include "coins/SpiralPath.h"
 #include "content/BuildContext.h"
-#include "content/UiBuild.h"
 #include "content/ControlRegistry.h"
+#include "content/UiBuild.h"
 #include "engine/Context.h"
-#include "engine/math/Curve.h"
 #include "engine/data/JsonFields.h"
-#include "engine/math/MathUtil.h"
 #include "engine/data/Resources.h"
+#include "engine/math/Curve.h"
+#include "engine/math/MathUtil.h"
 #include "engine/physics/Collider.h"
-#include "engine/render/Animator.h"
 #include "engine/render/AnimationPlayer.h"
+#include "engine/render/Animator.h"
 #include "engine/render/AudioSource.h"
 #include "engine/render/CameraRig.h"
 #include "engine/render/ParticleEffect.h"
@@ -406,8 +406,8 @@ void BuildLevel(BuildContext& b, GameObject& level, const CoinsTuning& t, const 
     notchManager->lookTransform = Ref<Transform>(root);
     for (int i = 0; i < t.notchCount; ++i) {
         // Spread evenly over the travel, so every piece passes through each one once per cycle.
-        const float at = t.notchCount == 1 ? t.firstT
-                                           : t.firstT + (t.lastT - t.firstT) * static_cast<float>(i) / static_cast<float>(t.notchCount - 1);
+        const float at =
+            t.notchCount == 1 ? t.firstT : t.firstT + (t.lastT - t.firstT) * static_cast<float>(i) / static_cast<float>(t.notchCount - 1);
         GameObject* notch = scene.CreateTemplate("Notch." + std::to_string(i), &notchRoot->GetTransform());
         notch->GetTransform().SetLocalPosition(PathPoint(t.path, at));
         Collider* volume = notch->AddComponent<Collider>();

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "content/BuildContext.h"
-#include "content/UiBuild.h"
 #include "content/ControlRegistry.h"
 #include "content/PanelClick.h"
+#include "content/UiBuild.h"
 #include "economy/AddCoinUpgrade.h"
 #include "economy/InGameUI.h"
 #include "economy/IncomeUpgrade.h"
@@ -17,12 +17,12 @@
 #include "economy/MoneyDisplayer.h"
 #include "economy/NextStage.h"
 #include "economy/ProgressBar.h"
-#include "economy/StageProgress.h"
 #include "economy/SpeedUpgrade.h"
+#include "economy/StageProgress.h"
 #include "engine/Context.h"
-#include "engine/math/Curve.h"
 #include "engine/data/JsonFields.h"
 #include "engine/data/Resources.h"
+#include "engine/math/Curve.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -38,7 +38,6 @@ using UiBuild::MakeStretched;
 using UiBuild::ReadBox;
 using UiBuild::ReadVec2;
 using UiBuild::RectOf;
-
 
 // A rectangle placed from an anchor point of its parent, with optional text.
 struct WalletTuning {
@@ -71,16 +70,21 @@ constexpr std::array<const char*, 4> kUpgradeNames{"IncomeUpgrade", "SpeedUpgrad
 
 bool EaseByName(const std::string& name, Ease& out) {
     static const std::pair<const char*, Ease> kNames[] = {
-        {"Linear", Ease::Linear},         {"InSine", Ease::InSine},         {"OutSine", Ease::OutSine},
-        {"InOutSine", Ease::InOutSine},   {"InQuad", Ease::InQuad},         {"OutQuad", Ease::OutQuad},
-        {"InOutQuad", Ease::InOutQuad},   {"InCubic", Ease::InCubic},       {"OutCubic", Ease::OutCubic},
-        {"InOutCubic", Ease::InOutCubic}, {"InQuart", Ease::InQuart},       {"OutQuart", Ease::OutQuart},
-        {"InOutQuart", Ease::InOutQuart}, {"InQuint", Ease::InQuint},       {"OutQuint", Ease::OutQuint},
-        {"InOutQuint", Ease::InOutQuint}, {"InExpo", Ease::InExpo},         {"OutExpo", Ease::OutExpo},
-        {"InOutExpo", Ease::InOutExpo},   {"InCirc", Ease::InCirc},         {"OutCirc", Ease::OutCirc},
-        {"InOutCirc", Ease::InOutCirc},   {"InBack", Ease::InBack},         {"OutBack", Ease::OutBack},
-        {"InOutBack", Ease::InOutBack},   {"InElastic", Ease::InElastic},   {"OutElastic", Ease::OutElastic},
-        {"InOutElastic", Ease::InOutElastic}, {"InBounce", Ease::InBounce}, {"OutBounce", Ease::OutBounce},
+        {"Linear", Ease::Linear},           {"InSine", Ease::InSine},
+        {"OutSine", Ease::OutSine},         {"InOutSine", Ease::InOutSine},
+        {"InQuad", Ease::InQuad},           {"OutQuad", Ease::OutQuad},
+        {"InOutQuad", Ease::InOutQuad},     {"InCubic", Ease::InCubic},
+        {"OutCubic", Ease::OutCubic},       {"InOutCubic", Ease::InOutCubic},
+        {"InQuart", Ease::InQuart},         {"OutQuart", Ease::OutQuart},
+        {"InOutQuart", Ease::InOutQuart},   {"InQuint", Ease::InQuint},
+        {"OutQuint", Ease::OutQuint},       {"InOutQuint", Ease::InOutQuint},
+        {"InExpo", Ease::InExpo},           {"OutExpo", Ease::OutExpo},
+        {"InOutExpo", Ease::InOutExpo},     {"InCirc", Ease::InCirc},
+        {"OutCirc", Ease::OutCirc},         {"InOutCirc", Ease::InOutCirc},
+        {"InBack", Ease::InBack},           {"OutBack", Ease::OutBack},
+        {"InOutBack", Ease::InOutBack},     {"InElastic", Ease::InElastic},
+        {"OutElastic", Ease::OutElastic},   {"InOutElastic", Ease::InOutElastic},
+        {"InBounce", Ease::InBounce},       {"OutBounce", Ease::OutBounce},
         {"InOutBounce", Ease::InOutBounce},
     };
     for (const auto& [n, e] : kNames)
@@ -207,8 +211,7 @@ Text* MakeLabel(Scene& scene, const std::string& name, Transform* parent, const 
 }
 
 template <class T>
-Button* MakeButton(Scene& scene, const std::string& name, Transform* parent, const Box& box, Color color, T* target,
-                   void (*action)(T&)) {
+Button* MakeButton(Scene& scene, const std::string& name, Transform* parent, const Box& box, Color color, T* target, void (*action)(T&)) {
     GameObject* object = MakeRect(scene, name, parent, box);
     AddImage(object, color, true);
     Button* button = object->AddComponent<Button>();
@@ -233,7 +236,8 @@ void BuildWallet(BuildContext& b, const WalletTuning& w) {
     AddImage(MakeRect(scene, "MoneyDisplayer.plate", at, w.plate), b.palette.plate);
     GameObject* icon = MakeRect(scene, "MoneyIcon", at, w.icon);
     AddImage(icon, b.palette.gold);
-    if (!w.icon.text.empty()) AddLabel(MakeStretched(scene, "MoneyIcon.label", &icon->GetTransform()), w.icon.text, w.icon.fontSize, true, b.palette.ink);
+    if (!w.icon.text.empty())
+        AddLabel(MakeStretched(scene, "MoneyIcon.label", &icon->GetTransform()), w.icon.text, w.icon.fontSize, true, b.palette.ink);
     Text* counter = MakeLabel(scene, "MoneyText", at, w.counter, true, b.palette.label);
     counter->alignment = TextAlignment::Left;
     counter->text = "0.0";
@@ -248,7 +252,8 @@ void BuildWallet(BuildContext& b, const WalletTuning& w) {
     flyingRect->SetSizeDelta(w.flyingIcon.size);
     AddImage(flying, b.palette.gold);
     if (!w.flyingIcon.text.empty())
-        AddLabel(MakeStretched(scene, "FlyingMoney.label", &flying->GetTransform()), w.flyingIcon.text, w.flyingIcon.fontSize, true, b.palette.ink);
+        AddLabel(MakeStretched(scene, "FlyingMoney.label", &flying->GetTransform()), w.flyingIcon.text, w.flyingIcon.fontSize, true,
+                 b.palette.ink);
     b.templates["FlyingMoney"] = flying;
 
     wallet->_moneyText = counter;
@@ -290,9 +295,11 @@ U* BuildUpgradeCard(BuildContext& b, Transform* bar, int index, const UpgradeBar
     AddImage(MakeRect(scene, name + ".icon", face, layout.icon), b.palette.buy);
     level->text = "lv. 1";
     Button* buy = MakeButton<U>(scene, name, face, layout.buy, b.palette.buy, upgrade, [](U& u) { u.OnClick(); });
-    Text* price = AddLabel(MakeStretched(scene, name + ".price", &buy->Owner().GetTransform()), "", layout.buy.fontSize, true, b.palette.label);
+    Text* price =
+        AddLabel(MakeStretched(scene, name + ".price", &buy->Owner().GetTransform()), "", layout.buy.fontSize, true, b.palette.label);
     Button* ad = MakeButton<U>(scene, name + ".ad", face, layout.ad, b.palette.ad, upgrade, [](U& u) { u.WatchAd(); });
-    AddLabel(MakeStretched(scene, name + ".ad.label", &ad->Owner().GetTransform()), layout.ad.text, layout.ad.fontSize, true, b.palette.label);
+    AddLabel(MakeStretched(scene, name + ".ad.label", &ad->Owner().GetTransform()), layout.ad.text, layout.ad.fontSize, true,
+             b.palette.label);
     // The overlay greys the buy button out; it lets presses through, the purchase checks the money itself.
     GameObject* disable = MakeRect(scene, name + ".disable", at, layout.buy);
     AddImage(disable, b.palette.unaffordable);
@@ -379,7 +386,8 @@ void BuildStageProgress(BuildContext& b, const HudLayout& hud, MergeUpgrade& mer
     stage->AddComponent<NextStage>();
     GameObject* badge = MakeRect(scene, "NextStage.badge", &stage->GetTransform(), hud.nextStage);
     AddImage(badge, b.palette.badge);
-    AddLabel(MakeStretched(scene, "NextStage.label", &badge->GetTransform()), hud.nextStage.text, hud.nextStage.fontSize, true, b.palette.label);
+    AddLabel(MakeStretched(scene, "NextStage.label", &badge->GetTransform()), hud.nextStage.text, hud.nextStage.fontSize, true,
+             b.palette.label);
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "content/SceneBuilder.h"
-#include "engine/persistence/PreferenceStore.h"
-#include "engine/data/Resources.h"
 #include "engine/Scene.h"
+#include "engine/data/Resources.h"
+#include "engine/persistence/PreferenceStore.h"
 #include "engine/persistence/SqlitePreferenceStore.h"
 #include "foundation/GameData.h"
 #include "foundation/Prefs.h"

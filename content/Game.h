@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/Context.h"
-#include "engine/data/DateTime.h"
 #include "engine/Log.h"
+#include "engine/data/DateTime.h"
 #include "engine/persistence/PreferenceStore.h"
 #include "foundation/SaveCode.h"
 
@@ -20,15 +20,15 @@ class Clipboard;
 
 struct GameOptions {
     std::uint32_t seed = 1;
-    std::string assetsDirectory;             // empty: the default assets folder
-    std::optional<std::string> storePath;    // none: an in-memory store
+    std::string assetsDirectory;           // empty: the default assets folder
+    std::optional<std::string> storePath;  // none: an in-memory store
     bool logToStderr = true;
-    std::string logFile;                     // empty: no log file
-    LogSink* logSink = nullptr;              // also gets every line (not owned)
+    std::string logFile;         // empty: no log file
+    LogSink* logSink = nullptr;  // also gets every line (not owned)
     enum class Ads { None, Auto, Manual } ads = Ads::Auto;
     // A fixed wall clock (UTC and local offset) from the start; none follows the system clock.
     std::optional<DateTime> fixedClockUtc;
-    std::string locale;                      // empty: from the environment
+    std::string locale;  // empty: from the environment
     int clockOffsetMinutes = 0;
     // Told of every batch the preference store writes, across restarts (not owned; outlives the game).
     PreferenceCommitObserver* commitObserver = nullptr;

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "content/BuildContext.h"
-#include "content/UiBuild.h"
 #include "content/ControlRegistry.h"
 #include "content/PanelClick.h"
+#include "content/UiBuild.h"
 #include "engine/Context.h"
-#include "engine/math/Curve.h"
 #include "engine/data/JsonFields.h"
 #include "engine/data/Resources.h"
+#include "engine/math/Curve.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -77,11 +77,13 @@ bool CheckOpponentOrder(JsonFields& f, const Curve& o1, const Curve& o2, const C
     for (float t : times) {
         const float v1 = o1.Evaluate(t), v2 = o2.Evaluate(t), v3 = o3.Evaluate(t);
         if (v2 > v1 + kSlack)
-            return f.Fail("Opponent2", "is above Opponent1 at time fraction " + Number(t) + " (" + Number(v2) + " > " +
-                                           Number(v1) + "); the curves must keep Opponent1 >= Opponent2 >= Opponent3");
+            return f.Fail("Opponent2",
+                          "is above Opponent1 at time fraction " + Number(t) + " (" + Number(v2) + " > " + Number(v1) +
+                              "); the curves must keep Opponent1 >= Opponent2 >= Opponent3");
         if (v3 > v2 + kSlack)
-            return f.Fail("Opponent3", "is above Opponent2 at time fraction " + Number(t) + " (" + Number(v3) + " > " +
-                                           Number(v2) + "); the curves must keep Opponent1 >= Opponent2 >= Opponent3");
+            return f.Fail("Opponent3",
+                          "is above Opponent2 at time fraction " + Number(t) + " (" + Number(v3) + " > " + Number(v2) +
+                              "); the curves must keep Opponent1 >= Opponent2 >= Opponent3");
     }
     return true;
 }
@@ -202,7 +204,8 @@ Text* MakeLabel(Scene& scene, const std::string& name, Transform* parent, const 
 }
 
 Text* MakeTitle(Scene& scene, const std::string& name, Transform* parent, const Box& box, Color ribbon, Color color) {
-    return UiBuild::AddTitle(scene, name, parent, UiBuild::Box{{0.5f, 0.5f}, box.position, box.size, box.text, box.fontSize}, ribbon, color);
+    return UiBuild::AddTitle(scene, name, parent, UiBuild::Box{{0.5f, 0.5f}, box.position, box.size, box.text, box.fontSize}, ribbon,
+                             color);
 }
 
 template <class T>
@@ -238,8 +241,8 @@ void BuildDaily(BuildContext& b, const DailyLayout& d) {
     for (int i = 0; i < kCellCount; ++i) {
         const bool last = i == kCellCount - 1;
         const Vec2 size = last ? d.lastCellSize : d.cellSize;
-        GameObject* cell = MakeRect(scene, "Day " + std::to_string(i + 1), &frame->GetTransform(),
-                                    d.cells[static_cast<std::size_t>(i)], size);
+        GameObject* cell =
+            MakeRect(scene, "Day " + std::to_string(i + 1), &frame->GetTransform(), d.cells[static_cast<std::size_t>(i)], size);
         Day* day = cell->AddComponent<Day>();
         Transform* at = &cell->GetTransform();
 
@@ -278,8 +281,8 @@ void BuildDaily(BuildContext& b, const DailyLayout& d) {
     AddImage(prize, b.palette.dim, true);
     UiBuild::GuardPresses(prize);
     panel->specialPrizeView = &prize->GetTransform();
-    GameObject* prizeFrame = MakeRect(scene, "DailyReward.specialPrize.frame", &prize->GetTransform(), d.prizePanel.position,
-                                      d.prizePanel.size);
+    GameObject* prizeFrame =
+        MakeRect(scene, "DailyReward.specialPrize.frame", &prize->GetTransform(), d.prizePanel.position, d.prizePanel.size);
     AddImage(prizeFrame, b.palette.panel);
     MakeLabel(scene, "DailyReward.specialPrize.message", &prizeFrame->GetTransform(), d.prizeMessage, true, b.palette.ink);
     MakeButton(scene, "DailyReward.takeSpecialPrize", &prizeFrame->GetTransform(), d.prizeTake, b.palette.buy, panel,
@@ -315,8 +318,8 @@ void BuildRace(BuildContext& b, const RaceLayout& r) {
     panel->PlaceNames = r.placeIconTexts;
 
     // The way back to an offer put off: a HUD control beside the boost offers, outside the panel.
-    Button* offer = MakeButton(scene, "RacePanel.offer", &root->GetTransform(), r.offer, b.palette.buy, panel,
-                               [](RacePanel& p) { p.OnOfferClick(); });
+    Button* offer =
+        MakeButton(scene, "RacePanel.offer", &root->GetTransform(), r.offer, b.palette.buy, panel, [](RacePanel& p) { p.OnOfferClick(); });
     offer->Owner().SetActive(false);
     panel->OfferButton = offer;
 
@@ -326,10 +329,11 @@ void BuildRace(BuildContext& b, const RaceLayout& r) {
     UiBuild::GuardPresses(finish);
     finish->SetActive(false);
     panel->FinishPanel = RectOf(finish);
-    GameObject* finishFrame = MakeRect(scene, "RacePanel.finish.frame", &finish->GetTransform(), r.finishPanel.position,
-                                       r.finishPanel.size);
+    GameObject* finishFrame =
+        MakeRect(scene, "RacePanel.finish.frame", &finish->GetTransform(), r.finishPanel.position, r.finishPanel.size);
     AddImage(finishFrame, b.palette.panel);
-    panel->FinalPanelText = MakeTitle(scene, "RacePanel.finish.message", &finishFrame->GetTransform(), r.finishMessage, b.palette.ribbon, b.palette.label);
+    panel->FinalPanelText =
+        MakeTitle(scene, "RacePanel.finish.message", &finishFrame->GetTransform(), r.finishMessage, b.palette.ribbon, b.palette.label);
     panel->RacePrizeText = MakeLabel(scene, "RacePanel.finish.prize", &finishFrame->GetTransform(), r.finishPrize, true, b.palette.ink);
     for (int i = 0; i < kPlaceCount; ++i) {
         GameObject* icon = MakeRect(scene, "RacePanel.finish.place " + std::to_string(i + 1), &finishFrame->GetTransform(),
@@ -343,8 +347,8 @@ void BuildRace(BuildContext& b, const RaceLayout& r) {
                                [](RacePanel& p) { p.OnClaimClicked(); });
     claim->Owner().SetActive(false);
     panel->ClaimButton = claim;
-    Button* cont = MakeButton(scene, "RacePanel.continue", &finishFrame->GetTransform(), r.finishContinue, b.palette.quiet,
-                              panel, [](RacePanel& p) { p.OnContinueClicked(); });
+    Button* cont = MakeButton(scene, "RacePanel.continue", &finishFrame->GetTransform(), r.finishContinue, b.palette.quiet, panel,
+                              [](RacePanel& p) { p.OnContinueClicked(); });
     cont->Owner().SetActive(false);
     panel->ContinueButton = cont;
 
@@ -374,7 +378,8 @@ void BuildRace(BuildContext& b, const RaceLayout& r) {
     panel->InGameRacePosition = &inGame->GetTransform();
     GameObject* progress = MakeRect(scene, "RacePanel.progress", &root->GetTransform(), r.progress.position, r.progress.size);
     AddImage(progress, b.palette.panel);
-    panel->PlayerProgressText = AddText(MakeStretched(scene, "Text", &progress->GetTransform()), "0.0$", r.progress.fontSize, true, b.palette.ink);
+    panel->PlayerProgressText =
+        AddText(MakeStretched(scene, "Text", &progress->GetTransform()), "0.0$", r.progress.fontSize, true, b.palette.ink);
     panel->PlayerProgressUI = RectOf(progress);
 }
 

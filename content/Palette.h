@@ -20,9 +20,9 @@ struct UiPalette {
     Color barTrack, barFill;
     Color soundOn, soundOff;
     Color badge;
-    Color label;         // text on coloured faces and over the scene
-    Color ink;           // text on a panel
-    Color dim;           // behind a popup
+    Color label;  // text on coloured faces and over the scene
+    Color ink;    // text on a panel
+    Color dim;    // behind a popup
     Color dayActive, dayDisabled, daySelected, dayClaimed;
     Color raceTrack, raceLane, racer, you;
 };

@@ -3,16 +3,16 @@
 
 #include "content/BuildContext.h"
 #include "engine/Context.h"
+#include "engine/Scene.h"
+#include "engine/Screen.h"
 #include "engine/data/JsonFields.h"
 #include "engine/data/Resources.h"
-#include "engine/Scene.h"
-#include "game/GameManager.h"
-#include "game/Level.h"
-#include "game/Logger.h"
-#include "engine/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "game/GameManager.h"
+#include "game/Level.h"
+#include "game/Logger.h"
 
 const nlohmann::json* BuildContext::Asset(const std::string& name) {
     auto it = _assets.find(name);

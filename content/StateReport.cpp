@@ -3,22 +3,20 @@
 
 #include <cmath>
 
-#include "engine/persistence/PreferenceStore.h"
-#include "engine/Time.h"
-#include "foundation/Prefs.h"
 #include "coins/Coin.h"
-#include "content/KeyActions.h"
-#include "economy/OfflineEarnings.h"
-#include "economy/StatisticsPanel.h"
-#include "foundation/Statistics.h"
 #include "coins/CoinManager.h"
 #include "coins/SpecialCoinPanel.h"
+#include "content/KeyActions.h"
 #include "economy/AddCoinUpgrade.h"
 #include "economy/InGameUI.h"
 #include "economy/IncomeUpgrade.h"
 #include "economy/MergeUpgrade.h"
 #include "economy/MoneyDisplayer.h"
+#include "economy/OfflineEarnings.h"
 #include "economy/SpeedUpgrade.h"
+#include "economy/StatisticsPanel.h"
+#include "engine/Time.h"
+#include "engine/persistence/PreferenceStore.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextOverflow.h"
 #include "engine/ui/UiSystem.h"
@@ -26,6 +24,8 @@
 #include "events/IncomeBoost.h"
 #include "events/RacePanel.h"
 #include "events/SpeedBoost.h"
+#include "foundation/Prefs.h"
+#include "foundation/Statistics.h"
 #include "game/SettingsPanel.h"
 #include "game/SpeedManager.h"
 #include "game/TapToStart.h"
@@ -62,7 +62,8 @@ void Upgrade(json& levels, json& texts, const char* name) {
 template <class B>
 json BoostState(B* b) {
     if (!b) return nullptr;
-    return {{"offered", Shown(b->activeImage)}, {"boosted", b->IsBoosted()},
+    return {{"offered", Shown(b->activeImage)},
+            {"boosted", b->IsBoosted()},
             {"countdown", Shown(b->countdownUI) ? TextOf(b->countdownText) : json(nullptr)},
             {"extendedOffered", Shown(b->extendedRewardUI)}};
 }
@@ -75,8 +76,12 @@ json Overflow() {
         const Vec2 box = o.text->Rect()->Size();
         std::string drawn;
         for (const std::string& line : layout.lines) drawn += (drawn.empty() ? "" : "\n") + line;
-        out.push_back({{"name", o.path}, {"text", o.text->text}, {"drawn", drawn}, {"fontSize", Number(layout.fontSize)},
-                       {"cut", layout.cut}, {"box", {Number(box.x), Number(box.y)}},
+        out.push_back({{"name", o.path},
+                       {"text", o.text->text},
+                       {"drawn", drawn},
+                       {"fontSize", Number(layout.fontSize)},
+                       {"cut", layout.cut},
+                       {"box", {Number(box.x), Number(box.y)}},
                        {"size", {Number(layout.width), Number(layout.height)}}});
     }
     return out;
@@ -104,7 +109,10 @@ json StatisticsJson(const Statistics::Snapshot& st) {
 
 json Ads(Context& ctx) {
     AdNetwork* ads = PlatformServices::Current().ads();
-    json out = {{"initialized", false}, {"rewardedReady", false}, {"interstitialReady", false}, {"onScreen", nullptr},
+    json out = {{"initialized", false},
+                {"rewardedReady", false},
+                {"interstitialReady", false},
+                {"onScreen", nullptr},
                 {"timeScale", ctx.time.scale}};
     if (!ads) return out;
     out["initialized"] = ads->IsInitialized();
@@ -192,8 +200,8 @@ json Build(Context& ctx) {
         texts["offline.away"] = TextOf(o->awayText);
         texts["offline.amount"] = TextOf(o->amountText);
         const OfflineEarnings::Credit& c = o->LastCredit();
-        state["offline"] = {{"pending", Number(o->PendingAmount())}, {"awaySeconds", Number(c.awaySeconds)},
-                            {"countedSeconds", Number(c.countedSeconds)}};
+        state["offline"] = {
+            {"pending", Number(o->PendingAmount())}, {"awaySeconds", Number(c.awaySeconds)}, {"countedSeconds", Number(c.countedSeconds)}};
     }
     if (StatisticsPanel* p = StatisticsPanel::ins()) {
         panels["StatisticsPanel"] = p->IsShown();

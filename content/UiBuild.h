@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/Scene.h"
+#include "engine/data/JsonFields.h"
 #include "engine/math/Color.h"
 #include "engine/math/Curve.h"
-#include "engine/data/JsonFields.h"
-#include "engine/Scene.h"
 #include "engine/math/Vector.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"

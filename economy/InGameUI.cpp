@@ -6,8 +6,8 @@
 #include "economy/IncomeUpgrade.h"
 #include "economy/SpeedUpgrade.h"
 #include "engine/Context.h"
-#include "engine/math/MathUtil.h"
 #include "engine/Time.h"
+#include "engine/math/MathUtil.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "events/IncomeBoost.h"
@@ -56,8 +56,7 @@ float InGameUI::ComputeIncomeRate(float normalizedSpeed, bool withBoosts) {
     const float high = speedUpgrade ? speedUpgrade->GetUpgradedHighSpeed() : 0.f;
     const float t = Clamp01(normalizedSpeed);
     float speed = low + (high - low) * t;
-    if (SpeedBoost* boost = SpeedBoost::ins(); withBoosts && boost && boost->IsBoosted())
-        speed *= static_cast<float>(boost->BoostAmount());
+    if (SpeedBoost* boost = SpeedBoost::ins(); withBoosts && boost && boost->IsBoosted()) speed *= static_cast<float>(boost->BoostAmount());
 
     float rate = 0;
     CoinManager* roster = CoinManager::ins();

@@ -17,9 +17,9 @@ class Text;
 // move, shows the reminder after an idle stretch, and holds the sound flag every coin reads.
 class InGameUI : public GenericUIPanel<InGameUI> {
 public:
-    Ref<GameObject> infoArea;   // the tap reminder
-    Ref<Text> moneyText;        // the income rate
-    float lastTapTime = 0;      // game time of the last tap
+    Ref<GameObject> infoArea;  // the tap reminder
+    Ref<Text> moneyText;       // the income rate
+    float lastTapTime = 0;     // game time of the last tap
     bool isReminderShown = true;
 
     // The sound switch: raised after every press; read by every coin before it plays a sound.

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "engine/Context.h"
-#include "engine/text/Locale.h"
 #include "engine/Log.h"
-#include "engine/text/NumberFormat.h"
-#include "engine/math/Random.h"
 #include "engine/Scene.h"
 #include "engine/Screen.h"
+#include "engine/math/Random.h"
 #include "engine/render/Camera.h"
+#include "engine/text/Locale.h"
+#include "engine/text/NumberFormat.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -34,8 +34,8 @@ double MoneyDisplayer::GetMoney() const { return StoredMoney(); }
 double MoneyDisplayer::StoredMoney() const {
     const double money = MoneyCount.GetValue();
     if (std::isfinite(money)) return money;
-    Log::Error(std::string("MoneyDisplayer: \"") + MoneyPrefName + "\" holds " +
-               FormatGeneral(money, 7, Locale::Invariant()) + ", not an amount of money; the wallet starts again from 0");
+    Log::Error(std::string("MoneyDisplayer: \"") + MoneyPrefName + "\" holds " + FormatGeneral(money, 7, Locale::Invariant()) +
+               ", not an amount of money; the wallet starts again from 0");
     MoneyCount.SetValue(0);
     return 0;
 }
@@ -68,8 +68,7 @@ void MoneyDisplayer::RemoveMoney(double amount, RectTransform* targetPosition) {
     if (targetPosition) {
         const Vec3 centre = GetRectTransformBounds(*targetPosition).Center();
         const Vec2 size = DisplaySize();
-        target = Vec2{centre.x / static_cast<float>(Screen::width()) * size.x,
-                      centre.y / static_cast<float>(Screen::height()) * size.y};
+        target = Vec2{centre.x / static_cast<float>(Screen::width()) * size.x, centre.y / static_cast<float>(Screen::height()) * size.y};
     }
     StartRoutine(UpdateMoneyCoroutine(-amount, _moneyImage, std::nullopt, nullptr, target, 1, MoneySource::Other));
 }
@@ -187,15 +186,13 @@ Vec2 AnchoredOf(const RectTransform* rect) { return rect->AnchoredPosition(); }
 
 TweenHandle MoveAnchored(RectTransform* rect, Vec2 end, float duration) {
     return Tween::To<Vec2>(
-        rect, [rect] { return AnchoredOf(rect); }, [rect](Vec2 value) { rect->SetAnchoredPosition(value); }, end,
-        duration);
+        rect, [rect] { return AnchoredOf(rect); }, [rect](Vec2 value) { rect->SetAnchoredPosition(value); }, end, duration);
 }
 }  // namespace
 
-Routine MoneyDisplayer::UpdateMoneyCoroutine(double amount, Ref<RectTransform> spawnLocation,
-                                             std::optional<Vec2> spawnLocationPosition, Ref<RectTransform> targetLocation,
-                                             std::optional<Vec2> targetLocationPosition, float /*durationMultiplier*/,
-                                             MoneySource source) {
+Routine MoneyDisplayer::UpdateMoneyCoroutine(double amount, Ref<RectTransform> spawnLocation, std::optional<Vec2> spawnLocationPosition,
+                                             Ref<RectTransform> targetLocation, std::optional<Vec2> targetLocationPosition,
+                                             float /*durationMultiplier*/, MoneySource source) {
     if (!spawnLocation) spawnLocation = _moneySpawnPosition;
     if (!targetLocation) targetLocation = _moneyImage;
 
@@ -216,8 +213,7 @@ Routine MoneyDisplayer::UpdateMoneyCoroutine(double amount, Ref<RectTransform> s
         *_warnedNoIcons = true;
     } else {
         Scene& scene = Owner().GetScene();
-        RectTransform* flyLayer =
-            _moneySpawnPosition ? dynamic_cast<RectTransform*>(_moneySpawnPosition->Parent()) : nullptr;
+        RectTransform* flyLayer = _moneySpawnPosition ? dynamic_cast<RectTransform*>(_moneySpawnPosition->Parent()) : nullptr;
         rects.reserve(static_cast<std::size_t>(totalMoneyCountToFly > 0 ? totalMoneyCountToFly : 0));
         for (int i = 0; i < totalMoneyCountToFly; ++i) {
             RectTransform* icon = scene.Instantiate(*flyingMoneyPrefab, spawnLocation.get());

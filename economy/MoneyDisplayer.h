@@ -8,10 +8,10 @@
 #include <utility>
 
 #include "engine/ContextLocal.h"
-#include "engine/math/Curve.h"
 #include "engine/Event.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
+#include "engine/math/Curve.h"
 #include "engine/math/Vector.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/TweenHandle.h"
@@ -58,12 +58,12 @@ public:
     FloatPref MoneyCount{MoneyPrefName, 0};
 
     // Scene set-up.
-    Ref<Text> _moneyText;                   // the counter
-    Ref<RectTransform> _moneyImage;         // the icon: pulses on plain income, default icon destination
-    Ref<RectTransform> _moneySpawnPosition; // default icon start; its parent is the fly layer
-    Ref<RectTransform> flyingMoneyPrefab;   // one flying icon (a template)
-    int totalMoneyCountToFly = 0;           // icons per effect; also 0.1 s of counter animation each
-    float spreadRadius = 0;                 // UI units
+    Ref<Text> _moneyText;                    // the counter
+    Ref<RectTransform> _moneyImage;          // the icon: pulses on plain income, default icon destination
+    Ref<RectTransform> _moneySpawnPosition;  // default icon start; its parent is the fly layer
+    Ref<RectTransform> flyingMoneyPrefab;    // one flying icon (a template)
+    int totalMoneyCountToFly = 0;            // icons per effect; also 0.1 s of counter animation each
+    float spreadRadius = 0;                  // UI units
     float firstSpreadDuration = 0;
     float delayAfterSpread = 0;
     float moneyFlyDuration = 0;
@@ -123,10 +123,10 @@ private:
 
     // One run of the flying-money effect: the total changes in the first step, icons only take time.
     Routine UpdateMoneyCoroutine(double amount, Ref<RectTransform> spawnLocation, std::optional<Vec2> spawnLocationPosition,
-                                 Ref<RectTransform> targetLocation, std::optional<Vec2> targetLocationPosition,
-                                 float durationMultiplier, MoneySource source);
+                                 Ref<RectTransform> targetLocation, std::optional<Vec2> targetLocationPosition, float durationMultiplier,
+                                 MoneySource source);
 
     NotCopied<TweenHandle> _activeTween;
     NotCopied<std::pair<double, double>> _counterRange;  // the totals the running counter animation goes between
-    NotCopied<bool> _warnedNoIcons;  // a missing icon template or start element is logged once
+    NotCopied<bool> _warnedNoIcons;                      // a missing icon template or start element is logged once
 };

@@ -6,8 +6,8 @@
 
 #include "economy/InGameUI.h"
 #include "economy/MoneyDisplayer.h"
-#include "engine/text/Locale.h"
 #include "engine/Log.h"
+#include "engine/text/Locale.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/Formats.h"
 #include "foundation/GameData.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/data/DateTime.h"
 #include "engine/Object.h"
+#include "engine/data/DateTime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "foundation/GenericUIPanel.h"

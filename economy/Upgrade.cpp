@@ -18,8 +18,8 @@ bool Parse(std::string_view upgradeName, std::string_view costText, std::vector<
     for (std::string_view piece : pieces) {
         const std::optional<double> cost = ParseInvariantDouble(piece);
         if (!cost) {
-            Log::Error(std::string(upgradeName) + ": cost entry \"" + std::string(piece) + "\" of \"" +
-                       std::string(costText) + "\" is not a number; the upgrade is not set up");
+            Log::Error(std::string(upgradeName) + ": cost entry \"" + std::string(piece) + "\" of \"" + std::string(costText) +
+                       "\" is not a number; the upgrade is not set up");
             return false;
         }
         costs.push_back(*cost);

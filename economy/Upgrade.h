@@ -20,10 +20,10 @@
 #include "foundation/MonoSingleton.h"
 #include "foundation/MotionWanted.h"
 #include "foundation/Prefs.h"
+#include "foundation/Statistics.h"
 #include "game/GameManager.h"
 #include "platform/AdNetwork.h"
 #include "platform/PlatformServices.h"
-#include "foundation/Statistics.h"
 
 namespace UpgradeCosts {
 // Splits a cost text at every comma (empty pieces kept) and reads each piece with "." as the decimal
@@ -31,8 +31,7 @@ namespace UpgradeCosts {
 // (naming `upgradeName` and the piece) and answers false with `out` left empty.
 bool Parse(std::string_view upgradeName, std::string_view costText, std::vector<double>& out);
 
-inline constexpr const char* TooFewEntriesMessage =
-    "CostStringArray must be int array seperated by ',' (comma). e.g. 10,20,30,40";
+inline constexpr const char* TooFewEntriesMessage = "CostStringArray must be int array seperated by ',' (comma). e.g. 10,20,30,40";
 }  // namespace UpgradeCosts
 
 // The base of IncomeUpgrade, SpeedUpgrade, AddCoinUpgrade and MergeUpgrade, each its own scene
@@ -45,15 +44,15 @@ public:
     Event<> OnUpgraded;
 
     // Scene set-up.
-    std::vector<Ref<Text>> PriceText;   // each shows the next level's price
-    std::vector<Ref<Text>> LevelText;   // each shows the level
-    Ref<RectTransform> disableImage;    // overlay while the next level is not affordable
-    Ref<RectTransform> activeImage;     // shown while the upgrade is offered
-    Ref<RectTransform> BuyButton;       // optional
-    Ref<RectTransform> AdButton;        // optional; hidden with the buy button at the last level
-    int maxLevel = 0;                   // the level at which the upgrade is complete
-    bool isShown = true;                // offered now: decides only which images show
-    bool isWaitingForAd = false;        // a rewarded ad was shown for this upgrade, its reward awaited
+    std::vector<Ref<Text>> PriceText;  // each shows the next level's price
+    std::vector<Ref<Text>> LevelText;  // each shows the level
+    Ref<RectTransform> disableImage;   // overlay while the next level is not affordable
+    Ref<RectTransform> activeImage;    // shown while the upgrade is offered
+    Ref<RectTransform> BuyButton;      // optional
+    Ref<RectTransform> AdButton;       // optional; hidden with the buy button at the last level
+    int maxLevel = 0;                  // the level at which the upgrade is complete
+    bool isShown = true;               // offered now: decides only which images show
+    bool isWaitingForAd = false;       // a rewarded ad was shown for this upgrade, its reward awaited
 
     Upgrade() = default;
 
@@ -186,7 +185,7 @@ protected:
     }
 
     NotCopied<std::optional<IntPref>> currentUpgradeLevel;
-    NotCopied<std::vector<double>> upgradeCosts;   // prices in double, as the money they are paid from
+    NotCopied<std::vector<double>> upgradeCosts;  // prices in double, as the money they are paid from
 
 private:
     // Money changed: only the overlay follows the money; the rest waits for UpdateButton.
@@ -223,9 +222,7 @@ private:
     }
     // Any rewarded ad that closes or cannot show ends the wait of every upgrade.
     void OnRewardedAdHidden(const std::string& /*unit*/, const AdInfo& /*info*/) { UnSubscribeRewardAd(); }
-    void OnRewardedAdDisplayFailed(const std::string& /*unit*/, const AdError& /*error*/, const AdInfo& /*info*/) {
-        UnSubscribeRewardAd();
-    }
+    void OnRewardedAdDisplayFailed(const std::string& /*unit*/, const AdError& /*error*/, const AdInfo& /*info*/) { UnSubscribeRewardAd(); }
 
     // The ad network the notices were joined on, if it is still the game's.
     AdNetwork* SubscribedAds() const {

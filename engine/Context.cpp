@@ -1,10 +1,10 @@
 // engine/Context.cpp
 #include "engine/Context.h"
 
-#include "engine/persistence/PreferenceStore.h"
-#include "engine/data/Resources.h"
 #include "engine/Routine.h"
 #include "engine/Scene.h"
+#include "engine/data/Resources.h"
+#include "engine/persistence/PreferenceStore.h"
 
 static thread_local Context* g_current = nullptr;
 
@@ -82,8 +82,7 @@ void Context::Tick(double unscaledDt) {
 
 void Context::OnPause() { _prefs->Flush(); }
 
-ContextScope::ContextScope(Context& context)
-    : _previous(g_current), _previousSlots(ContextSlots::Current()), _previousLog(Log::Current()) {
+ContextScope::ContextScope(Context& context) : _previous(g_current), _previousSlots(ContextSlots::Current()), _previousLog(Log::Current()) {
     g_current = &context;
     ContextSlots::SetCurrent(&context.slots);
     Log::SetCurrent(&context.log);

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "engine/ContextLocal.h"
-#include "engine/data/DateTime.h"
 #include "engine/Input.h"
-#include "engine/text/Locale.h"
 #include "engine/Log.h"
-#include "engine/math/Random.h"
 #include "engine/Time.h"
 #include "engine/WallClock.h"
+#include "engine/data/DateTime.h"
+#include "engine/math/Random.h"
+#include "engine/text/Locale.h"
 
 class Scene;
 class RoutineScheduler;

@@ -24,7 +24,8 @@ public:
     template <class T>
     T& Get(std::size_t index) {
         if (index < _slots.size()) [[likely]]
-            if (void* value = _slots[index].value) [[likely]] return *static_cast<T*>(value);
+            if (void* value = _slots[index].value) [[likely]]
+                return *static_cast<T*>(value);
         return Create<T>(index);
     }
 

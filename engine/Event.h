@@ -53,7 +53,9 @@ public:
         Add(EventKey::Of(object, member), [object, member](Args... a) { (object->*member)(a...); });
     }
     template <class T>
-    void Remove(T* object, void (T::*member)(Args...)) { Remove(EventKey::Of(object, member)); }
+    void Remove(T* object, void (T::*member)(Args...)) {
+        Remove(EventKey::Of(object, member));
+    }
 
     // Any handler under an explicit key (an owner and a tag); removed by the same key.
     void Add(const EventKey& key, Handler handler) {
@@ -99,9 +101,13 @@ class StaticEvent {
 public:
     using Handler = typename Event<Args...>::Handler;
     template <class T>
-    void Add(T* object, void (T::*member)(Args...)) { _event.Get().Add(object, member); }
+    void Add(T* object, void (T::*member)(Args...)) {
+        _event.Get().Add(object, member);
+    }
     template <class T>
-    void Remove(T* object, void (T::*member)(Args...)) { _event.Get().Remove(object, member); }
+    void Remove(T* object, void (T::*member)(Args...)) {
+        _event.Get().Remove(object, member);
+    }
     void Add(const EventKey& key, Handler handler) { _event.Get().Add(key, std::move(handler)); }
     void Remove(const EventKey& key) { _event.Get().Remove(key); }
     bool HasSubscribers() const { return _event.Get().HasSubscribers(); }

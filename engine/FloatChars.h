@@ -4,8 +4,8 @@
 // C library knows only the "C" locale and converts exactly).
 #pragma once
 
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>

@@ -12,7 +12,8 @@ class FrameService {
 public:
     static T& Current() {
         Holder& h = _slot.Get();
-        if (!h.registered) [[unlikely]] Register(h);
+        if (!h.registered) [[unlikely]]
+            Register(h);
         return h.value;
     }
 

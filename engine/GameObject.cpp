@@ -73,4 +73,3 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 std::size_t GameObject::ChildCount() const { return _components.empty() ? 0 : GetTransform().Children().size(); }
 
 GameObject& GameObject::ChildAt(std::size_t i) const { return GetTransform().Children()[i]->Owner(); }
-

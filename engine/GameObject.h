@@ -93,8 +93,8 @@ private:
     friend class RoutineScheduler;  // marks its hosts
     GameObject* _owner = nullptr;
     bool _enabled = true;
-    bool _created = false;        // OnCreate has run
-    bool _started = false;        // OnFirstFrame has run
+    bool _created = false;          // OnCreate has run
+    bool _started = false;          // OnFirstFrame has run
     bool _enabledNotified = false;  // OnEnabled delivered and not yet matched by OnDisabled
     bool _destroyed = false;
     // A routine was ever started here; only then can a deactivation have routines to stop.
@@ -227,7 +227,7 @@ private:
     bool _isTemplate;
     bool _destroyPending = false;
     std::uint32_t _families = 0;  // a bit per family ever added; a removed component leaves its bit
-    std::size_t _index = 0;  // position in the scene's object store
+    std::size_t _index = 0;       // position in the scene's object store
     std::vector<std::unique_ptr<Component>> _components;
 };
 

@@ -12,10 +12,10 @@ enum class Key { Space, Escape, Return, F1, F2, F3, Backquote, D, R };
 class Input {
 public:
     // Game side (static, current context).
-    static bool GetKeyDown(Key key);   // went down during this frame
-    static bool GetKey(Key key);       // held
-    static Vec3 mousePosition();       // screen pixels from the bottom left
-    static bool GetMouseButton();      // primary button held
+    static bool GetKeyDown(Key key);  // went down during this frame
+    static bool GetKey(Key key);      // held
+    static Vec3 mousePosition();      // screen pixels from the bottom left
+    static bool GetMouseButton();     // primary button held
 
     // Front-end side.
     void PressKey(Key key);

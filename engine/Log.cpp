@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-
 void CaptureSink::Write(LogLevel level, std::string_view text) { _lines.push_back({level, std::string(text)}); }
 
 std::vector<LogLine> CaptureSink::Take() {
@@ -15,9 +14,8 @@ std::vector<LogLine> CaptureSink::Take() {
 bool CaptureSink::Contains(std::string_view fragment) const { return Count(fragment) > 0; }
 
 int CaptureSink::Count(std::string_view fragment) const {
-    return static_cast<int>(std::count_if(_lines.begin(), _lines.end(), [&](const LogLine& l) {
-        return l.text.find(fragment) != std::string::npos;
-    }));
+    return static_cast<int>(
+        std::count_if(_lines.begin(), _lines.end(), [&](const LogLine& l) { return l.text.find(fragment) != std::string::npos; }));
 }
 
 Log::Log() = default;

@@ -54,10 +54,10 @@ public:
     static std::string Excerpt(std::string_view text, std::size_t maxBytes = 64);
 
     void Write(LogLevel level, std::string_view text);
-    void AddSink(LogSink* sink);        // not owned; remove before it dies
+    void AddSink(LogSink* sink);  // not owned; remove before it dies
     void RemoveSink(LogSink* sink);
     void SetStderr(bool on) { _toStderr = on; }
-    bool OpenFile(const std::string& path);   // appends; false when it cannot be opened
+    bool OpenFile(const std::string& path);  // appends; false when it cannot be opened
     void CloseFile();
 
 private:

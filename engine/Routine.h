@@ -21,8 +21,8 @@ class Time;
 struct RoutineWait {
     enum class Kind { None, NextFrame, Seconds, UnscaledSeconds };
     Kind kind = Kind::None;
-    std::int64_t frame = 0;     // the frame in which the routine suspended
-    double until = 0;           // game (or unscaled) time at which a timed wait ends
+    std::int64_t frame = 0;  // the frame in which the routine suspended
+    double until = 0;        // game (or unscaled) time at which a timed wait ends
 };
 
 // The return type of a routine. Parameters are taken by value and routines are never capturing
@@ -75,9 +75,7 @@ double CurrentUnscaledTime();
 // co_await NextFrame(): resume in the next frame's routine step.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const {
-        h.promise().wait = {RoutineWait::Kind::NextFrame, detail::CurrentFrame(), 0};
-    }
+    void await_suspend(Routine::Handle h) const { h.promise().wait = {RoutineWait::Kind::NextFrame, detail::CurrentFrame(), 0}; }
     void await_resume() const noexcept {}
 };
 

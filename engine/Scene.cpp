@@ -146,9 +146,7 @@ void Scene::RunFirstFrames() {
             c->_started = true;
             c->OnFirstFrame();
         }
-        if (std::all_of(_startPending.begin(), _startPending.end(), [](const Ref<Component>& r) {
-                return !r || !r->IsActiveAndEnabled();
-            }))
+        if (std::all_of(_startPending.begin(), _startPending.end(), [](const Ref<Component>& r) { return !r || !r->IsActiveAndEnabled(); }))
             break;
     }
 }
@@ -315,9 +313,8 @@ void Scene::DestroyAll() {
 
 // ----- cloning -----
 
-static void CopyTree(Scene& scene, const GameObject& original, GameObject*& copyOut,
-                     std::unordered_map<Object*, Object*>& map, std::vector<std::pair<GameObject*, GameObject*>>& pairs,
-                     GameObject* (*make)(Scene&, const std::string&)) {
+static void CopyTree(Scene& scene, const GameObject& original, GameObject*& copyOut, std::unordered_map<Object*, Object*>& map,
+                     std::vector<std::pair<GameObject*, GameObject*>>& pairs, GameObject* (*make)(Scene&, const std::string&)) {
     GameObject* copy = make(scene, original.name);
     map[const_cast<GameObject*>(&original)] = copy;
     pairs.emplace_back(const_cast<GameObject*>(&original), copy);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/GameObject.h"
-#include "engine/math/Quat.h"
 #include "engine/Transform.h"
+#include "engine/math/Quat.h"
 #include "engine/math/Vector.h"
 
 class Context;
@@ -85,8 +85,8 @@ public:
     void DestroyAll();
 
     // Hook delivery, used by GameObject and Component.
-    void Activate(GameObject& root);     // root just became active in the hierarchy
-    void Deactivate(GameObject& root);   // root just stopped being active in the hierarchy
+    void Activate(GameObject& root);    // root just became active in the hierarchy
+    void Deactivate(GameObject& root);  // root just stopped being active in the hierarchy
     // What deactivating and reactivating an active object would deliver, without it ever leaving the
     // active hierarchy: routines stopped, OnDisabled then OnEnabled, in the same order as the two
     // SetActive calls. For objects handed out again at once (a pool's piece taken straight back).

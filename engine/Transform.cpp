@@ -71,9 +71,7 @@ Quat Transform::Rotation() const {
     return q;
 }
 
-void Transform::SetRotation(Quat world) {
-    SetLocalRotation(_parent ? (_parent->Rotation().Inverse() * world).Normalized() : world);
-}
+void Transform::SetRotation(Quat world) { SetLocalRotation(_parent ? (_parent->Rotation().Inverse() * world).Normalized() : world); }
 
 Vec3 Transform::LossyScale() const {
     Vec3 s = _localScale;

@@ -18,15 +18,13 @@ public:
     Transform() = default;
     // A copy keeps the local placement; the tree links are rebuilt by whoever clones.
     Transform(const Transform& o)
-        : Component(o), _localPosition(o._localPosition), _localRotation(o._localRotation), _localScale(o._localScale),
-          _plain(o._plain) {}
+        : Component(o), _localPosition(o._localPosition), _localRotation(o._localRotation), _localScale(o._localScale), _plain(o._plain) {}
     ~Transform() override = default;
 
 protected:
     explicit Transform(ComponentFamily family) : Component(family) {}
 
 public:
-
     Vec3 LocalPosition() const { return _localPosition; }
     void SetLocalPosition(Vec3 p) {
         _localPosition = p;
@@ -123,14 +121,14 @@ private:
     // Containers mostly neither turn nor scale: such a level only offsets, and the chain walks skip
     // its rotation and scale (the results are the same, to the bit).
     void UpdatePlain() {
-        _plain = _localRotation.x == 0.f && _localRotation.y == 0.f && _localRotation.z == 0.f &&
-                 _localRotation.w == 1.f && _localScale.x == 1.f && _localScale.y == 1.f && _localScale.z == 1.f;
+        _plain = _localRotation.x == 0.f && _localRotation.y == 0.f && _localRotation.z == 0.f && _localRotation.w == 1.f &&
+            _localScale.x == 1.f && _localScale.y == 1.f && _localScale.z == 1.f;
     }
 
     Vec3 _localPosition{};
     Quat _localRotation = Quat::identity();
     Vec3 _localScale{1, 1, 1};
-    bool _plain = true;  // identity rotation and unit scale; kept by every write of the two
+    bool _plain = true;        // identity rotation and unit scale; kept by every write of the two
     bool _layoutStale = true;  // see NotePlaced; cleared by the UI step once it has passed
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;

@@ -43,11 +43,11 @@ public:
     float boostDuration = 0;
     float extendedShowPopupTimer = 0;
     float cooldownDuration = 0;
-    double boostAmount = 1;   // multiplies money (income boost) or the blade's speed
+    double boostAmount = 1;  // multiplies money (income boost) or the blade's speed
 
     // Scene references.
-    Ref<RectTransform> activeImage;       // the offer button
-    Ref<RectTransform> countdownUI;       // active only while the boost runs
+    Ref<RectTransform> activeImage;  // the offer button
+    Ref<RectTransform> countdownUI;  // active only while the boost runs
     Ref<Text> countdownText;
     Ref<Text> NoThanksText;               // the decline control of the extended popup
     Ref<RectTransform> extendedRewardUI;  // the extended offer popup
@@ -148,7 +148,9 @@ protected:
             if (!text) return;
             text->Owner().SetActive(true);
             Text* t = text.get();
-            Tween::To<float>(t, [t] { return t->Opacity(); }, [t](float a) { t->SetOpacity(a); }, 1.0f, 0.5f).From(0.0f);
+            Tween::To<float>(
+                t, [t] { return t->Opacity(); }, [t](float a) { t->SetOpacity(a); }, 1.0f, 0.5f)
+                .From(0.0f);
         });
     }
 

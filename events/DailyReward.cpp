@@ -7,8 +7,8 @@
 #include "economy/AddCoinUpgrade.h"
 #include "economy/MoneyDisplayer.h"
 #include "engine/Context.h"
-#include "engine/data/DateTime.h"
 #include "engine/Log.h"
+#include "engine/data/DateTime.h"
 #include "events/Day.h"
 #include "events/SpeedBoost.h"
 #include "foundation/Extensions.h"
@@ -41,8 +41,8 @@ void DailyReward::OnCreate() {
     for (Day* day : found) days->emplace_back(day);
     if (static_cast<int>(days->size()) != kCellCount && !*_reportedCellCount) {
         *_reportedCellCount = true;
-        Log::Error("DailyReward: the panel holds " + std::to_string(days->size()) + " Day cells, expected " +
-                   std::to_string(kCellCount) + "; cells beyond the list are skipped");
+        Log::Error("DailyReward: the panel holds " + std::to_string(days->size()) + " Day cells, expected " + std::to_string(kCellCount) +
+                   "; cells beyond the list are skipped");
     }
 
     // The index runs -1 (no claim yet) to one short of the last cell, which the seventh claim resets at
@@ -177,8 +177,8 @@ int DailyReward::RewardFor(int index) {
     if (index >= 0 && index < size) return data->RewardsByDay[static_cast<std::size_t>(index)];
     if (!*_reportedShortRewards) {
         *_reportedShortRewards = true;
-        Log::Error("DailyReward: RewardsByDay has " + std::to_string(size) + " entries, none for cell " +
-                   std::to_string(index) + "; that cell shows and pays 0");
+        Log::Error("DailyReward: RewardsByDay has " + std::to_string(size) + " entries, none for cell " + std::to_string(index) +
+                   "; that cell shows and pays 0");
     }
     return 0;
 }

@@ -10,8 +10,8 @@ void Race::SetPlace(int index, float percent, bool isYou) {
     if (index < 0 || index >= static_cast<int>(places.size()) || !places[static_cast<std::size_t>(index)]) {
         if (*_reportedBadIndex) return;
         *_reportedBadIndex = true;
-        Log::Error("Race: no place marker " + std::to_string(index) + " (the widget has " +
-                   std::to_string(places.size()) + "); such markers are not moved");
+        Log::Error("Race: no place marker " + std::to_string(index) + " (the widget has " + std::to_string(places.size()) +
+                   "); such markers are not moved");
         return;
     }
     RectTransform& marker = *places[static_cast<std::size_t>(index)];

@@ -9,9 +9,9 @@
 #include "economy/AddCoinUpgrade.h"
 #include "economy/MoneyDisplayer.h"
 #include "engine/Context.h"
+#include "engine/Log.h"
 #include "engine/data/DateTime.h"
 #include "engine/text/Locale.h"
-#include "engine/Log.h"
 #include "engine/text/NumberFormat.h"
 #include "engine/tween/Tween.h"
 #include "events/Race.h"
@@ -72,8 +72,7 @@ void RacePanel::OnFirstFrame() {
     // Progress only grows from 0 by money earned; anything else comes from a damaged store, and a NaN
     // would stick to every later gain and rank the player last for good.
     if (!(std::isfinite(*playerRaceProgress) && *playerRaceProgress >= 0)) {
-        Log::Error("RacePanel: \"PlayerRaceProgress\" holds " +
-                   FormatGeneral(*playerRaceProgress, 7, Locale::Invariant()) +
+        Log::Error("RacePanel: \"PlayerRaceProgress\" holds " + FormatGeneral(*playerRaceProgress, 7, Locale::Invariant()) +
                    ", not an amount earned; the race goes on from 0");
         *playerRaceProgress = 0;
         playerRaceProgressPref.SetValue(0);
@@ -286,14 +285,13 @@ double RacePanel::PrizeFor(int place) const {
     const GameData* data = GameData::Instance();
     const int size = data ? static_cast<int>(data->racePrizes.size()) : 0;
     if (place < 0 || place >= size) {
-        Log::Error("RacePanel: racePrizes has " + std::to_string(size) + " entries, none for place " +
-                   std::to_string(place + 1) + "; that place wins nothing");
+        Log::Error("RacePanel: racePrizes has " + std::to_string(size) + " entries, none for place " + std::to_string(place + 1) +
+                   "; that place wins nothing");
         return 0;
     }
     const double prize = data->racePrizes[static_cast<std::size_t>(place)];
     if (!(prize >= 0) || !std::isfinite(prize)) {
-        Log::Error("RacePanel: racePrizes[" + std::to_string(place) + "] is " +
-                   FormatGeneral(prize, 7, Locale::Invariant()) +
+        Log::Error("RacePanel: racePrizes[" + std::to_string(place) + "] is " + FormatGeneral(prize, 7, Locale::Invariant()) +
                    ", not a prize of 0 or more; that place wins nothing");
         return 0;
     }

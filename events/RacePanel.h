@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/math/Curve.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
 #include "engine/Transform.h"
+#include "engine/math/Curve.h"
 #include "engine/math/Vector.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -37,10 +37,10 @@ public:
 
     Ref<Text> CountDownText;
     Ref<Text> PlayerProgressText;
-    Ref<Text> RacePrizeText;   // also where the prize money starts flying on a claim
+    Ref<Text> RacePrizeText;  // also where the prize money starts flying on a claim
     Ref<Text> FinalPanelText;
     Ref<RectTransform> PlayerProgressUI;
-    Ref<RectTransform> FinishPanel;  // outside the panel's target
+    Ref<RectTransform> FinishPanel;                    // outside the panel's target
     std::vector<Ref<RectTransform>> FinishPlaceIcons;  // first place at index 0
     Ref<Transform> InGameRacePosition;
     Ref<Race> race;

@@ -49,8 +49,8 @@ TweenHandle DOBlendShape(SkinnedMeshRenderer& renderer, int index, float endValu
 void ChangeMaterial(Renderer& renderer, const Material& material, int index) {
     std::vector<Material> list = renderer.GetMaterials();
     if (index < 0 || index >= static_cast<int>(list.size())) {
-        Log::Error("ChangeMaterial: index " + std::to_string(index) + " is outside the " + std::to_string(list.size()) +
-                   " materials of " + renderer.Owner().name + "; nothing changed");
+        Log::Error("ChangeMaterial: index " + std::to_string(index) + " is outside the " + std::to_string(list.size()) + " materials of " +
+                   renderer.Owner().name + "; nothing changed");
         return;
     }
     list[static_cast<std::size_t>(index)] = material;

@@ -9,10 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/math/Color.h"
 #include "engine/GameObject.h"
-#include "engine/math/Random.h"
 #include "engine/Routine.h"
+#include "engine/math/Color.h"
+#include "engine/math/Random.h"
 #include "engine/math/Vector.h"
 #include "engine/render/Material.h"
 #include "engine/tween/TweenHandle.h"

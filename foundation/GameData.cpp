@@ -8,8 +8,8 @@
 #include "engine/Context.h"
 #include "engine/ContextLocal.h"
 #include "engine/data/JsonFields.h"
-#include "engine/text/NumberFormat.h"
 #include "engine/data/Resources.h"
+#include "engine/text/NumberFormat.h"
 
 static ContextLocal<std::unique_ptr<GameData>> g_instance;
 
@@ -111,16 +111,15 @@ std::unique_ptr<GameData> GameData::FromJson(const nlohmann::json& json, const s
     NotNegative(f, "CostIncreasePerLevel", d->CostIncreasePerLevel);
     CostText(f, "IncomeUpgradeCost", d->IncomeUpgradeCost);
     CostText(f, "SpeedUpgradeCost", d->SpeedUpgradeCost);
-    for (auto [name, value] : {std::pair{"InitialHighSpeed", d->InitialHighSpeed}, std::pair{"InitialLowSpeed", d->InitialLowSpeed},
-                               std::pair{"AdditionalLowSpeedPerLevel", d->AdditionalLowSpeedPerLevel},
-                               std::pair{"AdditionalHighSpeedPerLevel", d->AdditionalHighSpeedPerLevel},
-                               std::pair{"highSpeedDuration", d->highSpeedDuration},
-                               std::pair{"TapToSpeedUpReminderDuration", d->TapToSpeedUpReminderDuration},
-                               // 0 is allowed: a wait of 0 ends at the next frame.
-                               std::pair{"FirstInterstitialSeconds", d->FirstInterstitialSeconds},
-                               std::pair{"RepeatedInterstitialSeconds", d->RepeatedInterstitialSeconds},
-                               std::pair{"BoostShowInterval", d->BoostShowInterval},
-                               std::pair{"OfflineEarningsCapHours", d->OfflineEarningsCapHours}})
+    for (auto [name, value] :
+         {std::pair{"InitialHighSpeed", d->InitialHighSpeed}, std::pair{"InitialLowSpeed", d->InitialLowSpeed},
+          std::pair{"AdditionalLowSpeedPerLevel", d->AdditionalLowSpeedPerLevel},
+          std::pair{"AdditionalHighSpeedPerLevel", d->AdditionalHighSpeedPerLevel}, std::pair{"highSpeedDuration", d->highSpeedDuration},
+          std::pair{"TapToSpeedUpReminderDuration", d->TapToSpeedUpReminderDuration},
+          // 0 is allowed: a wait of 0 ends at the next frame.
+          std::pair{"FirstInterstitialSeconds", d->FirstInterstitialSeconds},
+          std::pair{"RepeatedInterstitialSeconds", d->RepeatedInterstitialSeconds}, std::pair{"BoostShowInterval", d->BoostShowInterval},
+          std::pair{"OfflineEarningsCapHours", d->OfflineEarningsCapHours}})
         NotNegative(f, name, value);
     for (auto [name, value] : {std::pair{"NotchAmount", d->NotchAmount}, std::pair{"ShowNextStageCoinUpgrade", d->ShowNextStageCoinUpgrade},
                                std::pair{"RequiredAddCoinForDailyReward", d->RequiredAddCoinForDailyReward}})

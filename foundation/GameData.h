@@ -18,9 +18,9 @@ class GameData {
 public:
     HoveringTextData defaultHoveringTextData;
     std::string AddCoinUpgradeCost;
-    double CostIncreasePerLevel = 0;   // money: prices past the cost list reach beyond 2^24
+    double CostIncreasePerLevel = 0;  // money: prices past the cost list reach beyond 2^24
     std::string IncomeUpgradeCost;
-    float InitialHighSpeed = 0;   // blade cycles per second
+    float InitialHighSpeed = 0;  // blade cycles per second
     float InitialLowSpeed = 0;
     float AdditionalLowSpeedPerLevel = 0;
     float AdditionalHighSpeedPerLevel = 0;

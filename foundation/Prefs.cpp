@@ -2,8 +2,8 @@
 // The table of the game's keys, and the start-up report of keys stored as another type.
 #include "foundation/Prefs.h"
 
-#include "engine/text/Locale.h"
 #include "engine/Log.h"
+#include "engine/text/Locale.h"
 #include "engine/text/NumberFormat.h"
 
 namespace PrefKeys {
@@ -81,8 +81,7 @@ void ReportMistyped(const PreferenceStore& store) {
         const bool noText = e.type == Type::Text && std::get<std::string>(e.defaultValue).empty();
         Log::Error(std::string("Preference \"") + e.key + "\" holds " + KindName(TypeOf(*stored)) + ", " + Describe(*stored) +
                    ", but is kept as " + KindName(e.type) + "; it reads as " +
-                   (noText ? std::string("not set") : "its default " + Describe(e.defaultValue)) +
-                   " until the game stores it again");
+                   (noText ? std::string("not set") : "its default " + Describe(e.defaultValue)) + " until the game stores it again");
     }
 }
 }  // namespace PrefKeys

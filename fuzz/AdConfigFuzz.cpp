@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FuzzSupport::Consume(config->networkName + config->rewardLabel);
     FuzzSupport::Consume(config->initLatency + config->loadLatency + config->fillRate + config->rewardedDuration +
-                         config->interstitialDuration + config->bannerRefresh + config->rewardedRevenue +
-                         config->interstitialRevenue + config->bannerRevenue + config->rewardAmount + config->seed);
+                         config->interstitialDuration + config->bannerRefresh + config->rewardedRevenue + config->interstitialRevenue +
+                         config->bannerRevenue + config->rewardAmount + config->seed);
     return 0;
 }

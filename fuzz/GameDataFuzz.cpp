@@ -22,11 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!tuning) return 0;
     FuzzSupport::Consume(tuning->AddCoinUpgradeCost + tuning->IncomeUpgradeCost + tuning->SpeedUpgradeCost);
     double sum = tuning->defaultHoveringTextData.defaultPoolSize + tuning->defaultHoveringTextData.maxPoolSize +
-                 tuning->CostIncreasePerLevel + tuning->InitialHighSpeed + tuning->InitialLowSpeed +
-                 tuning->AdditionalLowSpeedPerLevel + tuning->AdditionalHighSpeedPerLevel + tuning->highSpeedDuration +
-                 tuning->TapToSpeedUpReminderDuration + tuning->NotchAmount + tuning->FirstInterstitialSeconds +
-                 tuning->RepeatedInterstitialSeconds + tuning->BoostShowInterval + tuning->ShowNextStageCoinUpgrade +
-                 tuning->RequiredAddCoinForDailyReward + tuning->raceDurationInHour + tuning->raceTargetAmount;
+        tuning->CostIncreasePerLevel + tuning->InitialHighSpeed + tuning->InitialLowSpeed + tuning->AdditionalLowSpeedPerLevel +
+        tuning->AdditionalHighSpeedPerLevel + tuning->highSpeedDuration + tuning->TapToSpeedUpReminderDuration + tuning->NotchAmount +
+        tuning->FirstInterstitialSeconds + tuning->RepeatedInterstitialSeconds + tuning->BoostShowInterval +
+        tuning->ShowNextStageCoinUpgrade + tuning->RequiredAddCoinForDailyReward + tuning->raceDurationInHour + tuning->raceTargetAmount;
     for (int v : tuning->RewardsByDay) sum += v;
     for (const auto& row : tuning->CompetitorFinalRacePosition)
         for (int v : row) sum += v;

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "engine/Context.h"
-#include "engine/persistence/PreferenceStore.h"
 #include "engine/Scene.h"
+#include "engine/persistence/PreferenceStore.h"
 #include "foundation/Prefs.h"
 #include "game/GameManager.h"
 #include "platform/PlatformServices.h"
@@ -21,9 +21,11 @@ void DebugOptions::OnStartup() {
     *g_current = std::make_unique<DebugOptions>();
     DebugOptions* options = g_current->get();
     DebugOptionsRegistry& panel = PlatformServices::Current().debugOptions;
-    panel.AddInt("LevelManager", "LevelId", 1, [options] { return options->LevelId(); }, [options](int v) { options->SetLevelId(v); });
+    panel.AddInt(
+        "LevelManager", "LevelId", 1, [options] { return options->LevelId(); }, [options](int v) { options->SetLevelId(v); });
     panel.AddAction("LevelManager", "LoadLevel", [options] { options->LoadLevel(); });
-    panel.AddFloat("Economy", "Money", [options] { return options->Money(); }, [options](double v) { options->SetMoney(v); });
+    panel.AddFloat(
+        "Economy", "Money", [options] { return options->Money(); }, [options](double v) { options->SetMoney(v); });
 }
 
 // Shown and set one above the stored index; the index stops at the int limits rather than wrapping.

@@ -5,8 +5,8 @@
 #include "engine/Input.h"
 #include "engine/Transform.h"
 #include "engine/ui/EventTrigger.h"
-#include "game/TapToStart.h"
 #include "foundation/Statistics.h"
+#include "game/TapToStart.h"
 
 namespace {
 constexpr float kDirectionEpsilon = 0.00001f;

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/math/Color.h"
 #include "engine/Input.h"
+#include "engine/math/Color.h"
 #include "foundation/MonoSingleton.h"
 
 class Logger : public MonoSingleton<Logger> {

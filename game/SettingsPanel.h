@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/math/Color.h"
 #include "engine/Object.h"
+#include "engine/math/Color.h"
 #include "foundation/GenericUIPanel.h"
 #include "foundation/NumberNotation.h"
 #include "foundation/SaveCode.h"

@@ -20,9 +20,9 @@ public:
     // Raised with the new blade position and the current state, once a frame while enabled.
     static inline StaticEvent<float, SpeedState*> OnMove;
 
-    float Speed = 0;                 // blend factor between low (0) and high (1) speed
+    float Speed = 0;                  // blend factor between low (0) and high (1) speed
     float currentPosition = -0.001f;  // the blade position, 0..1 wrapping
-    float lastTapTime = 0;           // game time of the last tap
+    float lastTapTime = 0;            // game time of the last tap
 
     StateMachine* stateMachine() const { return _stateMachine->get(); }
     SpeedState* slowState() const { return _slowState->get(); }

@@ -10,8 +10,7 @@ void SpeedState::OnEnter() {
     if (SpeedChangeTween.IsActive()) Tween::Kill(SpeedChangeTween);
     SpeedManager* owner = speedManager;
     SpeedChangeTween = Tween::To<float>(
-        owner, [owner] { return owner->Speed; }, [owner](float value) { owner->Speed = value; },
-        normalizedTargetSpeed, kBlendSeconds);
+        owner, [owner] { return owner->Speed; }, [owner](float value) { owner->Speed = value; }, normalizedTargetSpeed, kBlendSeconds);
 }
 
 void SpeedState::OnExit() {

@@ -60,7 +60,8 @@ bool ReadNumber(const NumberField& f, const std::string& path, const nlohmann::j
 }
 
 bool ReadRevenue(const nlohmann::json& value, AdConfig& out, std::string* error) {
-    if (!value.is_object()) return Fail(error, "\"revenue\" must be an object {rewarded, interstitial, banner}, not " + std::string(value.type_name()));
+    if (!value.is_object())
+        return Fail(error, "\"revenue\" must be an object {rewarded, interstitial, banner}, not " + std::string(value.type_name()));
     for (const auto& [key, item] : value.items()) {
         const NumberField* field = nullptr;
         for (const NumberField& f : kRevenueFields)
@@ -72,8 +73,8 @@ bool ReadRevenue(const nlohmann::json& value, AdConfig& out, std::string* error)
 }
 
 // The secret fields: the value is never echoed in full, even when it is wrong.
-bool ReadSecret(const std::string& key, const nlohmann::json& value, bool (*valid)(std::string_view), const char* form,
-                std::string& out, std::string* error) {
+bool ReadSecret(const std::string& key, const nlohmann::json& value, bool (*valid)(std::string_view), const char* form, std::string& out,
+                std::string* error) {
     if (!value.is_string()) return Fail(error, Quote(key) + " must be a string of " + form + ", not " + value.type_name());
     const std::string& text = value.get_ref<const std::string&>();
     if (!valid(text)) return Fail(error, Quote(key) + " must be " + form + " (got " + MaskSecret(text) + ")");
@@ -82,8 +83,7 @@ bool ReadSecret(const std::string& key, const nlohmann::json& value, bool (*vali
 }
 
 bool ReadText(const std::string& key, const nlohmann::json& value, std::string& out, std::string* error) {
-    if (!value.is_string() || value.get_ref<const std::string&>().empty())
-        return Fail(error, Quote(key) + " must be a non-empty string");
+    if (!value.is_string() || value.get_ref<const std::string&>().empty()) return Fail(error, Quote(key) + " must be a non-empty string");
     out = value.get<std::string>();
     return true;
 }

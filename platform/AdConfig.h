@@ -12,17 +12,17 @@
 // Plain settings, read once at start-up (usually from assets/ads.json) and copied into the AdNetwork.
 // Every field has a working default; the ids default to empty, which means "any id of the right form".
 struct AdConfig {
-    std::string sdkKey;              // 86 letters, digits or hyphens
-    std::string bannerUnitId;        // 16 lowercase hex digits each
+    std::string sdkKey;        // 86 letters, digits or hyphens
+    std::string bannerUnitId;  // 16 lowercase hex digits each
     std::string rewardedUnitId;
     std::string interstitialUnitId;
 
-    double initLatency = 0.5;        // seconds, unscaled
+    double initLatency = 0.5;  // seconds, unscaled
     double loadLatency = 1.5;
-    double fillRate = 0.9;           // chance a load fills, 0..1
+    double fillRate = 0.9;  // chance a load fills, 0..1
     double rewardedDuration = 5.0;
     double interstitialDuration = 4.0;
-    double bannerRefresh = 30.0;     // a banner loads a new creative this often
+    double bannerRefresh = 30.0;  // a banner loads a new creative this often
 
     double rewardedRevenue = 0.012;  // dollars per impression
     double interstitialRevenue = 0.006;

@@ -17,21 +17,21 @@ constexpr double kBannerExpandSeconds = 2.0;
 constexpr std::size_t kEventLogLimit = 1000;
 
 const char* KindName(int kind) {
-    static const char* const names[] = {"SdkInitialized", "Loaded", "LoadFailed", "DisplayFailed", "Displayed", "Clicked",
-                                        "Hidden", "RevenuePaid", "ReceivedReward", "Expanded", "Collapsed"};
+    static const char* const names[] = {"SdkInitialized", "Loaded",      "LoadFailed",     "DisplayFailed", "Displayed", "Clicked",
+                                        "Hidden",         "RevenuePaid", "ReceivedReward", "Expanded",      "Collapsed"};
     return names[kind];
 }
 
 const char* ErrorMessage(AdErrorCode code) {
     switch (code) {
-    case AdErrorCode::NoFill: return "no ad available";
-    case AdErrorCode::NetworkError: return "network error";
-    case AdErrorCode::NetworkTimeout: return "network timed out";
-    case AdErrorCode::NotReady: return "no ad loaded for this unit";
-    case AdErrorCode::DisplayFailed: return "the ad could not be displayed";
-    case AdErrorCode::InvalidUnitId: return "invalid ad unit id";
-    case AdErrorCode::NotInitialized: return "the ad service is not initialised";
-    case AdErrorCode::Unspecified: return "unspecified error";
+        case AdErrorCode::NoFill: return "no ad available";
+        case AdErrorCode::NetworkError: return "network error";
+        case AdErrorCode::NetworkTimeout: return "network timed out";
+        case AdErrorCode::NotReady: return "no ad loaded for this unit";
+        case AdErrorCode::DisplayFailed: return "the ad could not be displayed";
+        case AdErrorCode::InvalidUnitId: return "invalid ad unit id";
+        case AdErrorCode::NotInitialized: return "the ad service is not initialised";
+        case AdErrorCode::Unspecified: return "unspecified error";
     }
     return "unspecified error";
 }
@@ -119,8 +119,7 @@ void AdNetwork::InitializeSdk() {
         if (!_reportedKey) {
             _reportedKey = true;
             Log::Error("ads: cannot start " + _config.networkName + ": the SDK key " + MaskSecret(_sdkKey) +
-                       (IsValidSdkKey(_sdkKey) ? " is not this game's key" : " is not 86 letters, digits or hyphens") +
-                       "; ads stay off");
+                       (IsValidSdkKey(_sdkKey) ? " is not this game's key" : " is not 86 letters, digits or hyphens") + "; ads stay off");
         }
         return;
     }
@@ -156,7 +155,8 @@ void AdNetwork::Update(double unscaledDt) {
         for (;;) {
             Unit* next = nullptr;
             for (Unit& u : _units)
-                if (u.state == LoadState::Loading && u.due <= now && (!next || u.due < next->due || (u.due == next->due && u.order < next->order)))
+                if (u.state == LoadState::Loading && u.due <= now &&
+                    (!next || u.due < next->due || (u.due == next->due && u.order < next->order)))
                     next = &u;
             if (!next) break;
             CompleteLoad(*next, DecideLoad(next->format));
@@ -493,7 +493,7 @@ bool AdNetwork::FailOldestLoad(std::optional<AdFormat> format, std::optional<AdE
 bool AdNetwork::ManualReward() {
     if (!_screen) return false;
     if (!_screen->displayed) Display();
-    if (!_screen) return false;   // the pending display failed
+    if (!_screen) return false;  // the pending display failed
     EndScreen(true);
     return true;
 }
@@ -542,9 +542,9 @@ void AdNetwork::SetLoadLatency(double seconds) { _config.loadLatency = std::isfi
 
 // True when the id may be used for this format; otherwise fills `error` and logs the id (masked) once.
 bool AdNetwork::CheckUnit(AdFormat format, const std::string& unitId, AdError& error) {
-    const std::string& expected = format == AdFormat::Rewarded       ? _config.rewardedUnitId
-                                  : format == AdFormat::Interstitial ? _config.interstitialUnitId
-                                                                     : _config.bannerUnitId;
+    const std::string& expected = format == AdFormat::Rewarded ? _config.rewardedUnitId
+        : format == AdFormat::Interstitial                     ? _config.interstitialUnitId
+                                                               : _config.bannerUnitId;
     const char* problem = nullptr;
     if (!IsValidAdUnitId(unitId)) problem = "is not 16 lowercase hexadecimal digits";
     else if (!expected.empty() && unitId != expected) problem = "is not this game's unit for this format";
@@ -572,9 +572,9 @@ std::optional<AdErrorCode> AdNetwork::DecideLoad(AdFormat format) {
 
 double AdNetwork::Revenue(AdFormat format) const {
     switch (format) {
-    case AdFormat::Rewarded: return _config.rewardedRevenue;
-    case AdFormat::Interstitial: return _config.interstitialRevenue;
-    case AdFormat::Banner: return _config.bannerRevenue;
+        case AdFormat::Rewarded: return _config.rewardedRevenue;
+        case AdFormat::Interstitial: return _config.interstitialRevenue;
+        case AdFormat::Banner: return _config.bannerRevenue;
     }
     return 0.0;
 }
@@ -600,27 +600,27 @@ void AdNetwork::Deliver(const Delivery& d) {
     }
     if (d.format == AdFormat::Banner) {
         switch (d.kind) {
-        case Kind::Loaded: _banner.Loaded.Invoke(d.unit, d.info); break;
-        case Kind::LoadFailed: _banner.LoadFailed.Invoke(d.unit, d.error); break;
-        case Kind::Clicked: _banner.Clicked.Invoke(d.unit, d.info); break;
-        case Kind::RevenuePaid: _banner.RevenuePaid.Invoke(d.unit, d.info); break;
-        case Kind::Expanded: _banner.Expanded.Invoke(d.unit, d.info); break;
-        case Kind::Collapsed: _banner.Collapsed.Invoke(d.unit, d.info); break;
-        default: break;
+            case Kind::Loaded: _banner.Loaded.Invoke(d.unit, d.info); break;
+            case Kind::LoadFailed: _banner.LoadFailed.Invoke(d.unit, d.error); break;
+            case Kind::Clicked: _banner.Clicked.Invoke(d.unit, d.info); break;
+            case Kind::RevenuePaid: _banner.RevenuePaid.Invoke(d.unit, d.info); break;
+            case Kind::Expanded: _banner.Expanded.Invoke(d.unit, d.info); break;
+            case Kind::Collapsed: _banner.Collapsed.Invoke(d.unit, d.info); break;
+            default: break;
         }
         return;
     }
     FullscreenAds& ads = d.format == AdFormat::Rewarded ? _rewarded : _interstitial;
     switch (d.kind) {
-    case Kind::Loaded: ads.Loaded.Invoke(d.unit, d.info); break;
-    case Kind::LoadFailed: ads.LoadFailed.Invoke(d.unit, d.error); break;
-    case Kind::DisplayFailed: ads.DisplayFailed.Invoke(d.unit, d.error, d.info); break;
-    case Kind::Displayed: ads.Displayed.Invoke(d.unit, d.info); break;
-    case Kind::Clicked: ads.Clicked.Invoke(d.unit, d.info); break;
-    case Kind::Hidden: ads.Hidden.Invoke(d.unit, d.info); break;
-    case Kind::RevenuePaid: ads.RevenuePaid.Invoke(d.unit, d.info); break;
-    case Kind::ReceivedReward: ads.ReceivedReward.Invoke(d.unit, d.reward, d.info); break;
-    default: break;
+        case Kind::Loaded: ads.Loaded.Invoke(d.unit, d.info); break;
+        case Kind::LoadFailed: ads.LoadFailed.Invoke(d.unit, d.error); break;
+        case Kind::DisplayFailed: ads.DisplayFailed.Invoke(d.unit, d.error, d.info); break;
+        case Kind::Displayed: ads.Displayed.Invoke(d.unit, d.info); break;
+        case Kind::Clicked: ads.Clicked.Invoke(d.unit, d.info); break;
+        case Kind::Hidden: ads.Hidden.Invoke(d.unit, d.info); break;
+        case Kind::RevenuePaid: ads.RevenuePaid.Invoke(d.unit, d.info); break;
+        case Kind::ReceivedReward: ads.ReceivedReward.Invoke(d.unit, d.reward, d.info); break;
+        default: break;
     }
 }
 
@@ -649,8 +649,8 @@ AdCounters AdNetwork::TotalCounters() const {
 int AdNetwork::PendingLoads(AdFormat format) const {
     if (format == AdFormat::Banner)
         return static_cast<int>(std::count_if(_banners.begin(), _banners.end(), [](const BannerSlot& b) { return b.loading; }));
-    return static_cast<int>(std::count_if(_units.begin(), _units.end(),
-                                          [&](const Unit& u) { return u.format == format && u.state == LoadState::Loading; }));
+    return static_cast<int>(
+        std::count_if(_units.begin(), _units.end(), [&](const Unit& u) { return u.format == format && u.state == LoadState::Loading; }));
 }
 
 std::vector<std::string> AdNetwork::TakeEventLog() {

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
-#include <string_view>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Event.h"
@@ -39,7 +39,7 @@ public:
     Event<const std::string&, const AdInfo&> Clicked;
     Event<const std::string&, const AdInfo&> Hidden;
     Event<const std::string&, const AdInfo&> RevenuePaid;
-    Event<const std::string&, const AdReward&, const AdInfo&> ReceivedReward;   // rewarded ads only
+    Event<const std::string&, const AdReward&, const AdInfo&> ReceivedReward;  // rewarded ads only
 
 private:
     friend class AdNetwork;
@@ -70,9 +70,9 @@ public:
     bool IsVisible(const std::string& adUnitId) const;
     bool HasCreative(const std::string& adUnitId) const;
     bool IsExpanded(const std::string& adUnitId) const;
-    BannerPosition Position(const std::string& adUnitId) const;   // BottomCenter for an unknown banner
+    BannerPosition Position(const std::string& adUnitId) const;  // BottomCenter for an unknown banner
     AdColor BackgroundColor(const std::string& adUnitId) const;
-    int CreativeSerial(const std::string& adUnitId) const;        // rises with every filled load; 0 before the first
+    int CreativeSerial(const std::string& adUnitId) const;  // rises with every filled load; 0 before the first
 
     Event<const std::string&, const AdInfo&> Loaded;
     Event<const std::string&, const AdError&> LoadFailed;
@@ -153,8 +153,8 @@ public:
     // The next `count` automatic load results of `format`: a fill when `failure` is empty, else that error.
     void ForceNextLoads(AdFormat format, int count, std::optional<AdErrorCode> failure);
     void FailNextDisplay(AdFormat format);
-    void SetFillRate(double fillRate);          // clamped to 0..1
-    void SetLoadLatency(double seconds);        // for loads requested from now on
+    void SetFillRate(double fillRate);    // clamped to 0..1
+    void SetLoadLatency(double seconds);  // for loads requested from now on
 
     // --- Records ---
     const AdConfig& Config() const { return _config; }
@@ -174,7 +174,19 @@ private:
 
     enum class InitState { Idle, Pending, Done };
     enum class LoadState { Idle, Loading, Ready };
-    enum class Kind { SdkInitialized, Loaded, LoadFailed, DisplayFailed, Displayed, Clicked, Hidden, RevenuePaid, ReceivedReward, Expanded, Collapsed };
+    enum class Kind {
+        SdkInitialized,
+        Loaded,
+        LoadFailed,
+        DisplayFailed,
+        Displayed,
+        Clicked,
+        Hidden,
+        RevenuePaid,
+        ReceivedReward,
+        Expanded,
+        Collapsed
+    };
 
     // One full-screen ad unit the game has asked for.
     struct Unit {
@@ -182,7 +194,7 @@ private:
         std::string id;
         LoadState state = LoadState::Idle;
         double due = 0.0;
-        std::uint64_t order = 0;   // request order, so ties and manual completion go oldest first
+        std::uint64_t order = 0;  // request order, so ties and manual completion go oldest first
     };
     struct BannerSlot {
         std::string id;
@@ -190,7 +202,7 @@ private:
         AdColor color;
         bool visible = false;
         bool hasCreative = false;
-        bool creativePaid = false;   // each creative earns once, the first time it is seen
+        bool creativePaid = false;  // each creative earns once, the first time it is seen
         bool loading = false;
         bool expanded = false;
         double due = 0.0;
@@ -287,6 +299,6 @@ private:
     bool _reportedReentry = false;
 
     std::vector<std::string> _eventLog;
-    std::vector<std::string> _reportedUnits;   // bad ids already written to the log, so each is logged once
+    std::vector<std::string> _reportedUnits;  // bad ids already written to the log, so each is logged once
     bool _reportedKey = false;
 };

@@ -10,9 +10,9 @@ enum class AdFormat { Rewarded, Interstitial, Banner };
 // "REWARDED", "INTER" or "BANNER".
 inline const char* AdFormatName(AdFormat format) {
     switch (format) {
-    case AdFormat::Rewarded: return "REWARDED";
-    case AdFormat::Interstitial: return "INTER";
-    case AdFormat::Banner: return "BANNER";
+        case AdFormat::Rewarded: return "REWARDED";
+        case AdFormat::Interstitial: return "INTER";
+        case AdFormat::Banner: return "BANNER";
     }
     return "UNKNOWN";
 }
@@ -22,14 +22,14 @@ enum class AdErrorCode { NoFill, NetworkError, NetworkTimeout, NotReady, Display
 // "NoFill", "NetworkError", ...: the names the game writes to its log.
 inline const char* AdErrorCodeName(AdErrorCode code) {
     switch (code) {
-    case AdErrorCode::NoFill: return "NoFill";
-    case AdErrorCode::NetworkError: return "NetworkError";
-    case AdErrorCode::NetworkTimeout: return "NetworkTimeout";
-    case AdErrorCode::NotReady: return "NotReady";
-    case AdErrorCode::DisplayFailed: return "DisplayFailed";
-    case AdErrorCode::InvalidUnitId: return "InvalidUnitId";
-    case AdErrorCode::NotInitialized: return "NotInitialized";
-    case AdErrorCode::Unspecified: return "Unspecified";
+        case AdErrorCode::NoFill: return "NoFill";
+        case AdErrorCode::NetworkError: return "NetworkError";
+        case AdErrorCode::NetworkTimeout: return "NetworkTimeout";
+        case AdErrorCode::NotReady: return "NotReady";
+        case AdErrorCode::DisplayFailed: return "DisplayFailed";
+        case AdErrorCode::InvalidUnitId: return "InvalidUnitId";
+        case AdErrorCode::NotInitialized: return "NotInitialized";
+        case AdErrorCode::Unspecified: return "Unspecified";
     }
     return "Unspecified";
 }
@@ -41,15 +41,15 @@ enum class BannerPosition { TopLeft, TopCenter, TopRight, CenterLeft, Centered, 
 
 inline const char* BannerPositionName(BannerPosition position) {
     switch (position) {
-    case BannerPosition::TopLeft: return "TopLeft";
-    case BannerPosition::TopCenter: return "TopCenter";
-    case BannerPosition::TopRight: return "TopRight";
-    case BannerPosition::CenterLeft: return "CenterLeft";
-    case BannerPosition::Centered: return "Centered";
-    case BannerPosition::CenterRight: return "CenterRight";
-    case BannerPosition::BottomLeft: return "BottomLeft";
-    case BannerPosition::BottomCenter: return "BottomCenter";
-    case BannerPosition::BottomRight: return "BottomRight";
+        case BannerPosition::TopLeft: return "TopLeft";
+        case BannerPosition::TopCenter: return "TopCenter";
+        case BannerPosition::TopRight: return "TopRight";
+        case BannerPosition::CenterLeft: return "CenterLeft";
+        case BannerPosition::Centered: return "Centered";
+        case BannerPosition::CenterRight: return "CenterRight";
+        case BannerPosition::BottomLeft: return "BottomLeft";
+        case BannerPosition::BottomCenter: return "BottomCenter";
+        case BannerPosition::BottomRight: return "BottomRight";
     }
     return "BottomCenter";
 }
@@ -76,7 +76,7 @@ struct AdError {
 // Passed with SdkInitialized: what the service started with.
 struct AdSdkConfig {
     std::string networkName;
-    bool limitedDataUse = false;   // the game asked for limited data processing
+    bool limitedDataUse = false;  // the game asked for limited data processing
 };
 
 struct AdColor {
@@ -94,10 +94,10 @@ struct OnScreenAd {
     AdFormat format = AdFormat::Rewarded;
     std::string adUnitId;
     std::string placement;
-    double elapsed = 0.0;      // seconds the ad has played (unscaled), never above duration
+    double elapsed = 0.0;  // seconds the ad has played (unscaled), never above duration
     double duration = 0.0;
-    bool canClose = false;     // false until the ad has actually been displayed
-    bool rewardEarned = false; // a rewarded ad that has played to its end; closing now still rewards
+    bool canClose = false;      // false until the ad has actually been displayed
+    bool rewardEarned = false;  // a rewarded ad that has played to its end; closing now still rewards
     // The ad's call-to-action button: the one place where a tap opens the advertiser (a click).
     AdArea callToAction{0.2, 0.565, 0.6, 0.075};
 };

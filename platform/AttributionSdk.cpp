@@ -15,9 +15,8 @@ void AttributionSdk::Start(const AttributionConfig& config) {
     ++startRequests;
     const bool valid = IsValidAttributionToken(config.appToken);
     const bool ok = valid && !failStart;
-    recorder.Record("start", {{"appToken", MaskSecret(config.appToken)},
-                              {"environment", AttributionEnvironmentName(config.environment)},
-                              {"ok", ok}});
+    recorder.Record(
+        "start", {{"appToken", MaskSecret(config.appToken)}, {"environment", AttributionEnvironmentName(config.environment)}, {"ok", ok}});
     if (!valid) {
         Log::Error("Attribution service not started: the app token " + MaskSecret(config.appToken) +
                    " is not 12 lowercase letters or digits");
@@ -39,11 +38,12 @@ void AttributionSdk::TrackAdRevenue(const AdRevenueRecord& record) {
         recorder.Record("adRevenueDropped", {{"source", record.source}, {"network", record.network}});
         return;
     }
-    recorder.Record("adRevenue", {{"source", record.source},
-                                  {"revenue", record.revenue},
-                                  {"currency", record.currency},
-                                  {"network", record.network},
-                                  {"unit", MaskSecret(record.unit)},
-                                  {"placement", record.placement}});
+    recorder.Record("adRevenue",
+                    {{"source", record.source},
+                     {"revenue", record.revenue},
+                     {"currency", record.currency},
+                     {"network", record.network},
+                     {"unit", MaskSecret(record.unit)},
+                     {"placement", record.placement}});
     KeepBounded(_reports, record);
 }

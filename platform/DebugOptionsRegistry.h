@@ -18,7 +18,7 @@ public:
         int step = 1;
         std::function<int()> getInt;
         std::function<void(int)> setInt;
-        std::function<double()> getFloat;   // in double: the money total is one
+        std::function<double()> getFloat;  // in double: the money total is one
         std::function<void(double)> setFloat;
         std::function<void()> action;
     };

@@ -46,7 +46,6 @@ void ReviewService::Update() {
             state->info = ReviewInfo{_nextToken++};
             _granted.push_back(state->info->token);
         }
-        recorder.Record(state->isLaunch ? "launchCompleted" : "requestCompleted",
-                        {{"error", ReviewErrorCodeName(state->error)}});
+        recorder.Record(state->isLaunch ? "launchCompleted" : "requestCompleted", {{"error", ReviewErrorCodeName(state->error)}});
     }
 }

@@ -13,11 +13,11 @@ enum class ReviewErrorCode { None, ServiceUnavailable, NetworkError, InvalidRequ
 
 inline const char* ReviewErrorCodeName(ReviewErrorCode code) {
     switch (code) {
-    case ReviewErrorCode::None: return "None";
-    case ReviewErrorCode::ServiceUnavailable: return "ServiceUnavailable";
-    case ReviewErrorCode::NetworkError: return "NetworkError";
-    case ReviewErrorCode::InvalidRequest: return "InvalidRequest";
-    case ReviewErrorCode::InternalError: return "InternalError";
+        case ReviewErrorCode::None: return "None";
+        case ReviewErrorCode::ServiceUnavailable: return "ServiceUnavailable";
+        case ReviewErrorCode::NetworkError: return "NetworkError";
+        case ReviewErrorCode::InvalidRequest: return "InvalidRequest";
+        case ReviewErrorCode::InternalError: return "InternalError";
     }
     return "InternalError";
 }

@@ -45,8 +45,7 @@ bool ServiceEventFile::RotateIfFull(std::size_t lineBytes) {
     if (ec) {
         // Writing on would let the file grow without bound.
         _failed = true;
-        Log::Error("Service events file " + _path + " cannot be rotated (" + ec.message() +
-                   "); service records are kept in memory only");
+        Log::Error("Service events file " + _path + " cannot be rotated (" + ec.message() + "); service records are kept in memory only");
         return false;
     }
     _bytes = 0;

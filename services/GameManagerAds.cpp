@@ -11,10 +11,10 @@
 #include "events/SpeedBoost.h"
 #include "foundation/Extensions.h"
 #include "foundation/GameData.h"
+#include "foundation/Statistics.h"
 #include "game/GameManager.h"
 #include "platform/AdNetwork.h"
 #include "platform/PlatformServices.h"
-#include "foundation/Statistics.h"
 
 namespace {
 // The asset's constructor values, for a game run without a loaded tuning asset.
@@ -30,9 +30,7 @@ AdNetwork* Ads() { return PlatformServices::Current().ads(); }
 constexpr float kBannerR = 0.0f, kBannerG = 0.6905147f, kBannerB = 0.9921f, kBannerA = 1.0f;
 }  // namespace
 
-float GameManager::RetryDelay(int attempt) {
-    return static_cast<float>(std::pow(2.0, static_cast<double>(std::min(6, attempt))));
-}
+float GameManager::RetryDelay(int attempt) { return static_cast<float>(std::pow(2.0, static_cast<double>(std::min(6, attempt)))); }
 
 void GameManager::PauseForAd() {
     Time::SetTimeScale(0);

@@ -29,7 +29,9 @@ bool IsMiddle(BannerPosition p) {
 
 AdOverlay::AdOverlay(Batch2D& painter, TextDrawer& text) : _painter(painter), _text(text) {}
 
-float AdOverlay::Scale() const { return std::min(static_cast<float>(_painter.Width()) / 540.f, static_cast<float>(_painter.Height()) / 960.f); }
+float AdOverlay::Scale() const {
+    return std::min(static_cast<float>(_painter.Width()) / 540.f, static_cast<float>(_painter.Height()) / 960.f);
+}
 
 SDL_FRect AdOverlay::CloseButton() const {
     const float s = Scale(), size = 56 * s, margin = 24 * s;

@@ -5,8 +5,8 @@
 #include <string>
 
 #include <imgui.h>
-#include <imgui_impl_sdl.h>
 #include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
 
 #include "app/desktop/RecentLog.h"
 #include "engine/Context.h"
@@ -46,14 +46,14 @@ bool DebugPanel::ProcessEvent(const SDL_Event& event) {
     if (!_visible) return false;
     const ImGuiIO& io = ImGui::GetIO();
     switch (event.type) {
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-    case SDL_MOUSEMOTION:
-    case SDL_MOUSEWHEEL: return io.WantCaptureMouse;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-    case SDL_TEXTINPUT: return io.WantCaptureKeyboard;
-    default: return false;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEWHEEL: return io.WantCaptureMouse;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_TEXTINPUT: return io.WantCaptureKeyboard;
+        default: return false;
     }
 }
 
@@ -96,20 +96,20 @@ void DebugPanel::Options() {
         ImGui::PushID(static_cast<int>(i));
         using Kind = DebugOptionsRegistry::Option::Kind;
         switch (o.kind) {
-        case Kind::Int: {
-            int value = o.getInt ? o.getInt() : 0;
-            if (ImGui::InputInt(o.name.c_str(), &value, o.step, o.step * 10) && o.setInt) o.setInt(value);
-            break;
-        }
-        case Kind::Float: {
-            double value = o.getFloat ? o.getFloat() : 0.0;
-            if (ImGui::InputDouble(o.name.c_str(), &value, 0, 0, "%.2f", ImGuiInputTextFlags_EnterReturnsTrue) && o.setFloat)
-                o.setFloat(value);
-            break;
-        }
-        case Kind::Action:
-            if (ImGui::Button(o.name.c_str()) && o.action) o.action();
-            break;
+            case Kind::Int: {
+                int value = o.getInt ? o.getInt() : 0;
+                if (ImGui::InputInt(o.name.c_str(), &value, o.step, o.step * 10) && o.setInt) o.setInt(value);
+                break;
+            }
+            case Kind::Float: {
+                double value = o.getFloat ? o.getFloat() : 0.0;
+                if (ImGui::InputDouble(o.name.c_str(), &value, 0, 0, "%.2f", ImGuiInputTextFlags_EnterReturnsTrue) && o.setFloat)
+                    o.setFloat(value);
+                break;
+            }
+            case Kind::Action:
+                if (ImGui::Button(o.name.c_str()) && o.action) o.action();
+                break;
         }
         ImGui::PopID();
     }

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include <SDL_image.h>
 
@@ -19,12 +19,12 @@
 #include "app/feedback/Feedback.h"
 #include "app/render/GameRenderer.h"
 #include "content/ControlRegistry.h"
-#include "content/KeyActions.h"
 #include "content/Game.h"
+#include "content/KeyActions.h"
 #include "engine/Context.h"
-#include "engine/data/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
+#include "engine/data/Resources.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "game/SettingsPanel.h"
@@ -288,46 +288,47 @@ void DesktopApp::HandleEvent(const SDL_Event& event) {
     if (_panel && _panel->ProcessEvent(event)) return;
     Context& ctx = _game->context();
     switch (event.type) {
-    case SDL_QUIT: _running = false; break;
-    case SDL_WINDOWEVENT:
-        switch (event.window.event) {
-        case SDL_WINDOWEVENT_SIZE_CHANGED: {
-            int w = 0, h = 0;
-            OutputSize(w, h);
-            Resize(w, h);
+        case SDL_QUIT: _running = false; break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                    int w = 0, h = 0;
+                    OutputSize(w, h);
+                    Resize(w, h);
+                    break;
+                }
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED: _game->Pause(); break;
+                default: break;
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (const auto key = GameKeyFor(event.key.keysym.sym, _options.debug); key && !event.key.repeat) ctx.input.PressKey(*key);
+            // A key the player's table knows acts as the press of its control; one with nothing to do is ignored.
+            if (const auto action = KeyActionFor(event.key.keysym.sym); action && !event.key.repeat)
+                KeyActions::Press(*action, _options.debug);
+            break;
+        case SDL_KEYUP:
+            if (const auto key = GameKeyFor(event.key.keysym.sym, _options.debug)) ctx.input.ReleaseKey(*key);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT) {
+                const SDL_FPoint p = WindowToOutput(event.button.x, event.button.y);
+                _screen->PointerDown(*_game, p.x, p.y);
+            }
+            break;
+        case SDL_MOUSEMOTION: {
+            const SDL_FPoint p = WindowToOutput(event.motion.x, event.motion.y);
+            _screen->PointerMove(*_game, p.x, p.y);
             break;
         }
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-        case SDL_WINDOWEVENT_MINIMIZED: _game->Pause(); break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT) {
+                const SDL_FPoint p = WindowToOutput(event.button.x, event.button.y);
+                _screen->PointerUp(*_game, p.x, p.y);
+            }
+            break;
         default: break;
-        }
-        break;
-    case SDL_KEYDOWN:
-        if (const auto key = GameKeyFor(event.key.keysym.sym, _options.debug); key && !event.key.repeat) ctx.input.PressKey(*key);
-        // A key the player's table knows acts as the press of its control; one with nothing to do is ignored.
-        if (const auto action = KeyActionFor(event.key.keysym.sym); action && !event.key.repeat) KeyActions::Press(*action, _options.debug);
-        break;
-    case SDL_KEYUP:
-        if (const auto key = GameKeyFor(event.key.keysym.sym, _options.debug)) ctx.input.ReleaseKey(*key);
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-        if (event.button.button == SDL_BUTTON_LEFT) {
-            const SDL_FPoint p = WindowToOutput(event.button.x, event.button.y);
-            _screen->PointerDown(*_game, p.x, p.y);
-        }
-        break;
-    case SDL_MOUSEMOTION: {
-        const SDL_FPoint p = WindowToOutput(event.motion.x, event.motion.y);
-        _screen->PointerMove(*_game, p.x, p.y);
-        break;
-    }
-    case SDL_MOUSEBUTTONUP:
-        if (event.button.button == SDL_BUTTON_LEFT) {
-            const SDL_FPoint p = WindowToOutput(event.button.x, event.button.y);
-            _screen->PointerUp(*_game, p.x, p.y);
-        }
-        break;
-    default: break;
     }
 }
 
@@ -407,7 +408,8 @@ void DesktopApp::TakePicture() {
     if (!_surface) return;
     for (int y = 0; y < _height; ++y)
         std::memcpy(static_cast<std::uint8_t*>(_surface->pixels) + static_cast<std::ptrdiff_t>(y) * _surface->pitch,
-                    pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) * 4, static_cast<std::size_t>(_width) * 4);
+                    pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) * 4,
+                    static_cast<std::size_t>(_width) * 4);
 }
 
 bool DesktopApp::SavePicture() {

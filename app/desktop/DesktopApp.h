@@ -7,8 +7,8 @@
 
 #include <SDL.h>
 
-#include "app/desktop/DesktopOptions.h"
 #include "app/desktop/DebugPanel.h"
+#include "app/desktop/DesktopOptions.h"
 #include "app/desktop/SdlClipboard.h"
 
 class AdOverlay;
@@ -82,7 +82,7 @@ private:
     std::unique_ptr<AudioOutput> _audio;
     std::unique_ptr<Feedback> _feedback;  // motion and interface sounds; made once the game has started
 
-    int _width = 0;   // output pixels
+    int _width = 0;  // output pixels
     int _height = 0;
     bool _running = false;
     int _failedActions = 0;

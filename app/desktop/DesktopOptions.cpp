@@ -32,7 +32,9 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
     const auto x = text.find_first_of("xX");
     if (x == std::string::npos) return false;
     const std::string w = text.substr(0, x), h = text.substr(x + 1);
-    const auto digits = [](const std::string& s) { return !s.empty() && s.size() <= 5 && s.find_first_not_of("0123456789") == std::string::npos; };
+    const auto digits = [](const std::string& s) {
+        return !s.empty() && s.size() <= 5 && s.find_first_not_of("0123456789") == std::string::npos;
+    };
     if (!digits(w) || !digits(h)) return false;
     const int pw = std::stoi(w), ph = std::stoi(h);
     if (pw < 64 || ph < 64 || pw > 8192 || ph > 8192) return false;
@@ -48,8 +50,7 @@ std::optional<int> Parse(int argc, char** argv, DesktopOptions& out) {
     std::vector<std::string> presses, adActions, setPrefs;
     bool adsManual = false;
     int frames = -1;
-    app.add_option("--store", store,
-                   "preference store file (default: $XDG_DATA_HOME/spiralmill/prefs.db; with --screenshot: in memory)");
+    app.add_option("--store", store, "preference store file (default: $XDG_DATA_HOME/spiralmill/prefs.db; with --screenshot: in memory)");
     app.add_flag("--reset", out.reset, "start afresh: the old store is moved aside to <store>.reset-<time>");
     app.add_option("--locale", locale, "locale for numbers shown, e.g. de_DE");
     app.add_option("--seed", seed, "random seed");

@@ -17,9 +17,9 @@ struct TimedAction {
 
 // Plain settings, filled from the command line (or by a test) and read once by the front end.
 struct DesktopOptions {
-    GameOptions game;                  // seed, assets, locale, store path as the game takes them
-    bool reset = false;                // move the old store aside before starting
-    bool debug = false;                // the developer panel and the developer keys (Space reloads)
+    GameOptions game;    // seed, assets, locale, store path as the game takes them
+    bool reset = false;  // move the old store aside before starting
+    bool debug = false;  // the developer panel and the developer keys (Space reloads)
     int windowWidth = 540;
     int windowHeight = 960;
     std::optional<int> frames;         // stop after this many frames
@@ -27,8 +27,8 @@ struct DesktopOptions {
     std::vector<TimedAction> presses;  // headless controls pressed by name
     std::vector<TimedAction> adActions;
     std::vector<std::pair<std::string, std::string>> setPrefs;  // written to the store before the start
-    bool listControls = false;         // print the named controls' rectangles at the end
-    std::string importCode;            // a save code offered for import once the game runs
+    bool listControls = false;                                  // print the named controls' rectangles at the end
+    std::string importCode;                                     // a save code offered for import once the game runs
 
     bool Headless() const { return !screenshot.empty(); }
 };

@@ -58,9 +58,9 @@ void GameScreen::FitCamera(Camera& camera) {
 }
 
 void GameScreen::KeepSizes() {
-    if (Camera* camera = Camera::Main();
-        camera && (camera->PixelWidth() != static_cast<float>(_width) || camera->PixelHeight() != static_cast<float>(_height) ||
-                   _fittedCamera.get() != camera)) {
+    if (Camera* camera = Camera::Main(); camera &&
+        (camera->PixelWidth() != static_cast<float>(_width) || camera->PixelHeight() != static_cast<float>(_height) ||
+         _fittedCamera.get() != camera)) {
         camera->SetPixelSize(static_cast<float>(_width), static_cast<float>(_height));
         FitCamera(*camera);
     }

@@ -57,7 +57,7 @@ private:
     Feedback* _feedback = nullptr;  // not owned; outlived by the front end that made both
     int _width = 1;
     int _height = 1;
-    Ref<Camera> _fittedCamera;   // the camera whose designed field of view is below
+    Ref<Camera> _fittedCamera;  // the camera whose designed field of view is below
     float _designedFieldOfView = 0;
     bool _pointerToGame = false;  // the press now held started on the game, so its release goes there too
 };

@@ -105,7 +105,8 @@ std::vector<float> MakeChime() {
         for (int n = 0; n < 3; ++n) {
             const double since = t - 0.07 * n, f = kNotes[n];
             if (since < 0) break;
-            sum += std::sin(kTwoPi * f * since) * Pluck(since, 0.002, 0.22) + 0.25 * std::sin(kTwoPi * f * 2.76 * since) * Pluck(since, 0.001, 0.06);
+            sum += std::sin(kTwoPi * f * since) * Pluck(since, 0.002, 0.22) +
+                0.25 * std::sin(kTwoPi * f * 2.76 * since) * Pluck(since, 0.001, 0.06);
         }
         return 0.13 * sum;
     });
@@ -145,14 +146,14 @@ SoundKind SoundBank::KindFor(std::string_view name) {
 
 int SoundBank::MaxVoices(SoundKind kind) {
     switch (kind) {
-    // A full roster sets off and drops pieces many times a second: a few at a time read as a patter,
-    // more only add up to noise.
-    case SoundKind::Swish: return 3;
-    case SoundKind::Tock: return 4;
-    case SoundKind::Click: return 2;
-    case SoundKind::Chime: return 2;
-    case SoundKind::Whoosh: return 2;
-    case SoundKind::Count: break;
+        // A full roster sets off and drops pieces many times a second: a few at a time read as a patter,
+        // more only add up to noise.
+        case SoundKind::Swish: return 3;
+        case SoundKind::Tock: return 4;
+        case SoundKind::Click: return 2;
+        case SoundKind::Chime: return 2;
+        case SoundKind::Whoosh: return 2;
+        case SoundKind::Count: break;
     }
     return 1;
 }
@@ -161,20 +162,20 @@ double SoundBank::MinGapSeconds(SoundKind kind) {
     // A full roster at top speed drops a hundred pieces a second: paced like this they patter in a
     // rhythm the ear can follow instead of rolling into one noise.
     switch (kind) {
-    case SoundKind::Swish: return 0.2;
-    case SoundKind::Tock: return 0.09;
-    default: return 0;
+        case SoundKind::Swish: return 0.2;
+        case SoundKind::Tock: return 0.09;
+        default: return 0;
     }
 }
 
 const char* SoundBank::Name(SoundKind kind) {
     switch (kind) {
-    case SoundKind::Swish: return "swish";
-    case SoundKind::Tock: return "tock";
-    case SoundKind::Click: return "click";
-    case SoundKind::Chime: return "chime";
-    case SoundKind::Whoosh: return "whoosh";
-    case SoundKind::Count: break;
+        case SoundKind::Swish: return "swish";
+        case SoundKind::Tock: return "tock";
+        case SoundKind::Click: return "click";
+        case SoundKind::Chime: return "chime";
+        case SoundKind::Whoosh: return "whoosh";
+        case SoundKind::Count: break;
     }
     return "";
 }

@@ -31,6 +31,6 @@ private:
     void OnMoneyChanged(double previous, double current);
 
     Ref<RectTransform> _flyLayer;
-    int _icons = 0;    // icons on the fly layer at the last look
-    float _whooshIn = -1;      // game seconds until the pending whoosh; below 0 when none is pending
+    int _icons = 0;        // icons on the fly layer at the last look
+    float _whooshIn = -1;  // game seconds until the pending whoosh; below 0 when none is pending
 };

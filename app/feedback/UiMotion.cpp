@@ -103,7 +103,9 @@ namespace {
 void FadeUp(CanvasGroup& group) {
     CanvasGroup* g = &group;
     Tween::KillTarget(g);
-    Tween::To<float>(g, [g] { return g->alpha; }, [g](float a) { g->alpha = a; }, 1.f, UiMotion::kFadeSeconds).From(0.f);
+    Tween::To<float>(
+        g, [g] { return g->alpha; }, [g](float a) { g->alpha = a; }, 1.f, UiMotion::kFadeSeconds)
+        .From(0.f);
 }
 
 void Grow(Transform& t) {

@@ -8,4 +8,4 @@
 namespace WavFile {
 // Samples in -1..1 (clamped) at `sampleRate`; false when the file cannot be written.
 bool Write(const std::string& path, const std::vector<float>& samples, int sampleRate);
-}
+}  // namespace WavFile

@@ -54,9 +54,14 @@ void Batch2D::SetSize(int width, int height) {
 }
 
 std::uint32_t Batch2D::Push(float x, float y, float u, float v, Color color, Color color2, const float* shape, const float* extra) {
-    Vertex vertex{x, y, u, v, {Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)},
+    Vertex vertex{x,
+                  y,
+                  u,
+                  v,
+                  {Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)},
                   {Byte(color2.r), Byte(color2.g), Byte(color2.b), Byte(color2.a)},
-                  {shape[0], shape[1], shape[2], shape[3]}, {extra[0], extra[1], extra[2], extra[3]}};
+                  {shape[0], shape[1], shape[2], shape[3]},
+                  {extra[0], extra[1], extra[2], extra[3]}};
     _vertices.push_back(vertex);
     return static_cast<std::uint32_t>(_vertices.size() - 1);
 }
@@ -113,7 +118,8 @@ void Batch2D::RoundedBox(Vec2 centre, Vec2 axisX, Vec2 axisY, Vec2 half, float r
     const Vec2 corners[4] = {{-ex, -ey}, {ex, -ey}, {ex, ey}, {-ex, ey}};
     const auto first = static_cast<std::uint32_t>(_vertices.size());
     for (const Vec2 l : corners)
-        Push(centre.x + axisX.x * l.x + axisY.x * l.y, centre.y + axisX.y * l.x + axisY.y * l.y, l.x, l.y, color, borderColor, shape, extra);
+        Push(centre.x + axisX.x * l.x + axisY.x * l.y, centre.y + axisX.y * l.x + axisY.y * l.y, l.x, l.y, color, borderColor, shape,
+             extra);
     QuadIndices(first);
 }
 
@@ -176,7 +182,8 @@ void Batch2D::Flush() {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(_vertices.size() * sizeof(Vertex)), _vertices.data());
     if (_indices.size() > _indexBufferCapacity) {
         _indexBufferCapacity = std::max(_indices.size(), _indexBufferCapacity * 2);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_indexBufferCapacity * sizeof(std::uint32_t)), nullptr, GL_DYNAMIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_indexBufferCapacity * sizeof(std::uint32_t)), nullptr,
+                     GL_DYNAMIC_DRAW);
     }
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(_indices.size() * sizeof(std::uint32_t)), _indices.data());
     UploadCounter::Bytes() += static_cast<long long>(_vertices.size() * sizeof(Vertex) + _indices.size() * sizeof(std::uint32_t));

@@ -49,17 +49,17 @@ public:
     void Gradient(float x, float y, float width, float height, Color top, Color bottom);
     // A rounded box; `softness` blurs its edge over that many pixels (a shadow), `border` pixels of
     // `borderColor` run round its inside.
-    void RoundedRect(float x, float y, float width, float height, float radius, Color color, float softness = 1,
-                     float border = 0, Color borderColor = {});
+    void RoundedRect(float x, float y, float width, float height, float radius, Color color, float softness = 1, float border = 0,
+                     Color borderColor = {});
     // The same turned: a box given by its centre, its two half-edges' directions and half sizes.
-    void RoundedBox(Vec2 centre, Vec2 axisX, Vec2 axisY, Vec2 half, float radius, Color color, float softness = 1,
-                    float border = 0, Color borderColor = {});
+    void RoundedBox(Vec2 centre, Vec2 axisX, Vec2 axisY, Vec2 half, float radius, Color color, float softness = 1, float border = 0,
+                    Color borderColor = {});
     void Disc(Vec2 centre, float radius, Color color, float softness = 1);
     void Ring(Vec2 centre, float outerRadius, float innerRadius, Color color, int segments = 48);
     void Line(Vec2 a, Vec2 b, float thickness, Color color);
     // A glyph's quad: screen corners and atlas corners; edge and outline in distance units.
-    void Glyph(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Color color, Color outline,
-               float edge, float outlineWidth, float softness = 1);
+    void Glyph(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Color color, Color outline, float edge,
+               float outlineWidth, float softness = 1);
 
     void Flush();
     std::size_t QueuedVertices() const { return _vertices.size(); }

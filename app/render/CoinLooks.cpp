@@ -32,9 +32,9 @@ CoinLook For(const Material& material) {
     if (const std::size_t dot = stage.find('.'); dot != std::string_view::npos) stage = stage.substr(0, dot);
     // Compared letter by letter, case aside: called for every coin in every frame, so nothing is copied.
     const auto sameStage = [stage](std::string_view known) {
-        return stage.size() == known.size() &&
-               std::equal(stage.begin(), stage.end(), known.begin(),
-                          [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
+        return stage.size() == known.size() && std::equal(stage.begin(), stage.end(), known.begin(), [](unsigned char a, unsigned char b) {
+                   return std::tolower(a) == std::tolower(b);
+               });
     };
     CoinLook look;
     for (const Entry& e : kLooks)

@@ -19,8 +19,8 @@ constexpr int kPadding = 7;
 constexpr int kAtlasSize = 1024;
 
 // The letters besides printable ASCII that the game's texts and number formats use.
-constexpr std::uint32_t kExtra[] = {0xA0, 0xB7, 0xD7, 0xE9, 0xE8, 0xEA, 0xE0, 0xE4, 0xF6, 0xFC, 0xDF, 0xC4, 0xD6, 0xDC,
-                                    0x2013, 0x2014, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x2212, 0x2605};
+constexpr std::uint32_t kExtra[] = {0xA0, 0xB7, 0xD7,   0xE9,   0xE8,   0xEA,   0xE0,   0xE4,   0xF6,   0xFC,   0xDF,   0xC4,
+                                    0xD6, 0xDC, 0x2013, 0x2014, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x2212, 0x2605};
 }  // namespace
 
 std::uint32_t NextCodepoint(const std::string_view& text, std::size_t& i) {
@@ -106,8 +106,7 @@ bool GlyphAtlas::Load(const std::string& fontPath) {
         Glyph g;
         g.advance = static_cast<float>(advance) * scale / kBakePixels;
         if (b.pixels && r.was_packed) {
-            for (int y = 0; y < b.h; ++y)
-                std::copy_n(b.pixels + y * b.w, b.w, _pixels.begin() + (r.y + y) * _size + r.x);
+            for (int y = 0; y < b.h; ++y) std::copy_n(b.pixels + y * b.w, b.w, _pixels.begin() + (r.y + y) * _size + r.x);
             g.u0 = static_cast<float>(r.x) * texel;
             g.v0 = static_cast<float>(r.y) * texel;
             g.u1 = static_cast<float>(r.x + b.w) * texel;

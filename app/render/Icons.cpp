@@ -18,7 +18,9 @@ void Play(Batch2D& batch, Vec2 c, float size, Color color) {
 void Speaker(Batch2D& batch, Vec2 c, float size, Color color, bool on) {
     const float s = size * 0.5f;
     batch.RoundedRect(c.x - s * 0.9f, c.y - s * 0.3f, s * 0.45f, s * 0.6f, s * 0.08f, color);
-    const Vec2 cone[4] = {{c.x - s * 0.5f, c.y - s * 0.3f}, {c.x - s * 0.05f, c.y - s * 0.75f}, {c.x - s * 0.05f, c.y + s * 0.75f},
+    const Vec2 cone[4] = {{c.x - s * 0.5f, c.y - s * 0.3f},
+                          {c.x - s * 0.05f, c.y - s * 0.75f},
+                          {c.x - s * 0.05f, c.y + s * 0.75f},
                           {c.x - s * 0.5f, c.y + s * 0.3f}};
     batch.Polygon(cone, 4, color);
     if (on) {

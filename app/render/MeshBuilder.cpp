@@ -11,9 +11,7 @@ namespace {
 
 constexpr float kTwoPi = 6.2831853f;
 
-void Push(MeshData& mesh, Vec3 p, Vec3 n, float part) {
-    mesh.vertices.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}, part});
-}
+void Push(MeshData& mesh, Vec3 p, Vec3 n, float part) { mesh.vertices.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}, part}); }
 
 bool SamePlace(const MeshVertex& a, const MeshVertex& b) {
     return a.position[0] == b.position[0] && a.position[1] == b.position[1] && a.position[2] == b.position[2];
@@ -120,9 +118,14 @@ MeshData MakeTrack(float rimHeight, float rimWidth, float hubRadius, int segment
     MeshData mesh;
     const float inner = 1.f - rimWidth;
     std::vector<ProfilePoint> profile = {
-        {0.f, hubRadius * 0.5f, 0},          {hubRadius * 0.6f, hubRadius * 0.45f, 0}, {hubRadius, hubRadius * 0.15f, 0},
-        {hubRadius * 1.15f, 0.f, 1},         {hubRadius * 1.15f, 0.f, 1},             {inner, 0.f, 1},
-        {inner, 0.f, 0},                     {inner + rimWidth * 0.15f, rimHeight * 0.55f, 0},
+        {0.f, hubRadius * 0.5f, 0},
+        {hubRadius * 0.6f, hubRadius * 0.45f, 0},
+        {hubRadius, hubRadius * 0.15f, 0},
+        {hubRadius * 1.15f, 0.f, 1},
+        {hubRadius * 1.15f, 0.f, 1},
+        {inner, 0.f, 1},
+        {inner, 0.f, 0},
+        {inner + rimWidth * 0.15f, rimHeight * 0.55f, 0},
     };
     // The rim's rounded top: a half circle from the inside up over to the outside.
     const float cx = inner + rimWidth * 0.5f, rr = rimWidth * 0.35f;
@@ -145,7 +148,7 @@ MeshData MakeBlade(float width, float height, int segmentsPerEnd) {
         const float cx = end == 0 ? 1.f - r : r;
         for (int i = 0; i <= segmentsPerEnd; ++i) {
             const float a = -kTwoPi * 0.25f + kTwoPi * 0.5f * static_cast<float>(i) / static_cast<float>(segmentsPerEnd) +
-                            (end == 0 ? 0.f : kTwoPi * 0.5f);
+                (end == 0 ? 0.f : kTwoPi * 0.5f);
             outline.push_back({cx + r * std::cos(a), r * std::sin(a)});
         }
     }
@@ -164,7 +167,8 @@ MeshData MakeBlade(float width, float height, int segmentsPerEnd) {
             const float tl = std::sqrt(t.x * t.x + t.y * t.y);
             const Vec2 out{t.y / tl, -t.x / tl};
             const float side = std::sqrt(std::max(0.f, 1.f - ring.ny * ring.ny));
-            Push(mesh, {p.x - out.x * ring.inset, ring.y, p.y - out.y * ring.inset}, Vec3{out.x * side, ring.ny, out.y * side}.Normalized(), 0);
+            Push(mesh, {p.x - out.x * ring.inset, ring.y, p.y - out.y * ring.inset}, Vec3{out.x * side, ring.ny, out.y * side}.Normalized(),
+                 0);
         }
     }
     for (int k = 0; k < 3; ++k)
@@ -191,9 +195,14 @@ MeshData MakeBlade(float width, float height, int segmentsPerEnd) {
 MeshData MakeCoin(float radius, float thickness, float rim, int rings, int segments) {
     MeshData mesh;
     const float face = thickness * 0.78f, inner = radius - rim;
-    std::vector<ProfilePoint> profile = {{0.f, 0.f, 0}, {radius * 0.9f, 0.f, 0}, {radius, thickness * 0.15f, 0},
-                                         {radius, thickness * 0.8f, 0}, {radius - rim * 0.3f, thickness, 0},
-                                         {inner + rim * 0.2f, thickness, 0}, {inner, face, 0}, {inner, face, 1}};
+    std::vector<ProfilePoint> profile = {{0.f, 0.f, 0},
+                                         {radius * 0.9f, 0.f, 0},
+                                         {radius, thickness * 0.15f, 0},
+                                         {radius, thickness * 0.8f, 0},
+                                         {radius - rim * 0.3f, thickness, 0},
+                                         {inner + rim * 0.2f, thickness, 0},
+                                         {inner, face, 0},
+                                         {inner, face, 1}};
     // Raised rings on the sunk face, from the outside in, each a low rounded ridge.
     // Narrower as they grow many, so that each stays a ridge of its own.
     const int count = std::max(rings, 0);

@@ -20,16 +20,23 @@ bool RenderPalette::Load(const std::string& assetsDir, std::string* error) {
     const auto world = json.find("world");
     if (world == json.end() || !world->is_object()) return fail("field \"world\" is missing");
     const std::pair<const char*, Color*> colors[] = {
-        {"backdropTop", &backdropTop}, {"backdropMiddle", &backdropMiddle}, {"backdropBottom", &backdropBottom},
-        {"light", &light},             {"sky", &sky},                       {"ground", &ground},
-        {"shadow", &shadow},           {"amountOutline", &amountOutline},   {"amountShadow", &amountShadow},
-        {"uiShadow", &uiShadow},       {"specialHalo", &specialHalo},
+        {"backdropTop", &backdropTop},
+        {"backdropMiddle", &backdropMiddle},
+        {"backdropBottom", &backdropBottom},
+        {"light", &light},
+        {"sky", &sky},
+        {"ground", &ground},
+        {"shadow", &shadow},
+        {"amountOutline", &amountOutline},
+        {"amountShadow", &amountShadow},
+        {"uiShadow", &uiShadow},
+        {"specialHalo", &specialHalo},
     };
     bool ok = true;
     for (const auto& [name, color] : colors) {
         const auto it = world->find(name);
         const bool numbers = it != world->end() && it->is_array() && it->size() == 4 &&
-                             std::all_of(it->begin(), it->end(), [](const nlohmann::json& v) { return v.is_number(); });
+            std::all_of(it->begin(), it->end(), [](const nlohmann::json& v) { return v.is_number(); });
         if (!numbers) {
             ok = fail(std::string("field \"world.") + name + "\" expected [r, g, b, a]");
             continue;

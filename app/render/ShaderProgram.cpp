@@ -1,8 +1,8 @@
 // app/render/ShaderProgram.cpp
 #include "app/render/ShaderProgram.h"
 
-#include <fstream>
 #include <cctype>
+#include <fstream>
 #include <sstream>
 
 #include "engine/Log.h"
@@ -43,7 +43,7 @@ std::string NameShaderErrors(const std::string& log, const std::string& file) {
     out.reserve(log.size() + file.size());
     for (std::size_t i = 0; i < log.size(); ++i) {
         const bool place = log[i] == '0' && i + 2 < log.size() && log[i + 1] == ':' &&
-                           std::isdigit(static_cast<unsigned char>(log[i + 2])) && (i == 0 || !isWord(log[i - 1]));
+            std::isdigit(static_cast<unsigned char>(log[i + 2])) && (i == 0 || !isWord(log[i - 1]));
         if (!place) {
             out += log[i];
             continue;
@@ -64,8 +64,8 @@ bool ShaderProgram::Load(const std::string& assetsDir, const std::string& name) 
     const std::string fragmentFile = assetsDir + "/shaders/" + name + ".frag";
     std::string vertex, fragment;
     if (!ReadFile(vertexFile, vertex) || !ReadFile(fragmentFile, fragment)) {
-        Log::Error("render: shader files " + vertexFile + " and " + fragmentFile + " cannot be read; nothing of kind \"" +
-                   name + "\" is drawn");
+        Log::Error("render: shader files " + vertexFile + " and " + fragmentFile + " cannot be read; nothing of kind \"" + name +
+                   "\" is drawn");
         return false;
     }
     return Build(vertex, fragment, vertexFile, fragmentFile);

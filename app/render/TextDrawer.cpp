@@ -96,13 +96,16 @@ void TextDrawer::DrawPass(float pixelSize, const TextPlacement& placement, const
     const float ascent = face ? static_cast<float>(face->ascent) / static_cast<float>(face->unitsPerEm) : _atlas.Ascent();
     const float blockHeight = lineHeight * static_cast<float>(_lines.size());
     const int column = static_cast<int>(placement.alignment) % 3;  // left, centre, right
-    const int row = static_cast<int>(placement.alignment) / 3;      // top, middle, bottom
-    const float top = row == 0 ? placement.y : row == 1 ? placement.y + (placement.height - blockHeight) * 0.5f
-                                                        : placement.y + placement.height - blockHeight;
+    const int row = static_cast<int>(placement.alignment) / 3;     // top, middle, bottom
+    const float top = row == 0 ? placement.y
+        : row == 1             ? placement.y + (placement.height - blockHeight) * 0.5f
+                               : placement.y + placement.height - blockHeight;
     for (std::size_t n = 0; n < _lines.size(); ++n) {
         const Line& line = _lines[n];
         const float width = line.width * pixelSize;
-        float pen = column == 0 ? placement.x : column == 1 ? placement.x + (placement.width - width) * 0.5f : placement.x + placement.width - width;
+        float pen = column == 0 ? placement.x
+            : column == 1       ? placement.x + (placement.width - width) * 0.5f
+                                : placement.x + placement.width - width;
         pen += dx;
         const float baseline = top + dy + static_cast<float>(n) * lineHeight + ascent * pixelSize;
         std::uint32_t previous = 0;
@@ -115,7 +118,9 @@ void TextDrawer::DrawPass(float pixelSize, const TextPlacement& placement, const
             const float advance = face ? face->Advance(cp) : g ? g->advance : kBoxAdvance;
             if (!g) {
                 // A box where the letter would be, so a missing letter is seen, not silently dropped.
-                if (cp != ' ') _batch.Rect(pen + advance * pixelSize * 0.13f, baseline - pixelSize * 0.7f, advance * pixelSize * 0.73f, pixelSize * 0.7f, color);
+                if (cp != ' ')
+                    _batch.Rect(pen + advance * pixelSize * 0.13f, baseline - pixelSize * 0.7f, advance * pixelSize * 0.73f,
+                                pixelSize * 0.7f, color);
                 pen += advance * pixelSize;
                 continue;
             }

@@ -22,7 +22,6 @@
 
 namespace {
 
-
 float Luma(Color c) { return c.r * 0.3f + c.g * 0.6f + c.b * 0.1f; }
 Color Scaled(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
 Color Desaturated(Color c, float t) {
@@ -77,7 +76,8 @@ void UiDrawer::Draw(UiSystem& ui) {
         const Vec2 along{br.x - bl.x, br.y - bl.y}, down{bl.x - tl.x, bl.y - tl.y};
         const float w = along.Magnitude(), h = down.Magnitude();
         if (!(w > 0.5f) || !(h > 0.5f)) continue;
-        const Frame frame{{(tl.x + br.x) * 0.5f, (tl.y + br.y) * 0.5f}, {along.x / w, along.y / w}, {down.x / h, down.y / h}, {w * 0.5f, h * 0.5f}};
+        const Frame frame{
+            {(tl.x + br.x) * 0.5f, (tl.y + br.y) * 0.5f}, {along.x / w, along.y / w}, {down.x / h, down.y / h}, {w * 0.5f, h * 0.5f}};
         if (const auto* image = dynamic_cast<const Image*>(g)) {
             DrawImage(*image, frame, color);
             ++_drawn;
@@ -195,8 +195,8 @@ void UiDrawer::DrawButtonFace(const Frame& frame, Color color, bool pressed, boo
     if (!disabled) {
         // A soft gloss over the upper half.
         const Vec2 up{-frame.axisY.x * face.half.y * 0.45f, -frame.axisY.y * face.half.y * 0.45f};
-        _batch.RoundedBox({face.centre.x + up.x, face.centre.y + up.y}, frame.axisX, frame.axisY,
-                          {face.half.x * 0.9f, face.half.y * 0.42f}, radius * 0.8f, Color{1, 1, 1, 0.16f * color.a}, shortSide * 0.08f);
+        _batch.RoundedBox({face.centre.x + up.x, face.centre.y + up.y}, frame.axisX, frame.axisY, {face.half.x * 0.9f, face.half.y * 0.42f},
+                          radius * 0.8f, Color{1, 1, 1, 0.16f * color.a}, shortSide * 0.08f);
     }
 }
 
@@ -246,8 +246,8 @@ void UiDrawer::DrawRibbon(const Image& image, const Frame& frame, Color color) {
     const Vec2 extent{half, hy};
     _batch.RoundedBox(at(0, h * 0.1f), frame.axisX, frame.axisY, extent, h * 0.12f, _palette.uiShadow.WithAlpha(0.25f * color.a), h * 0.2f);
     _batch.RoundedBox(frame.centre, frame.axisX, frame.axisY, extent, h * 0.12f, color);
-    _batch.RoundedBox(at(0, -hy * 0.55f), frame.axisX, frame.axisY, {half * 0.96f, hy * 0.3f}, h * 0.1f,
-                      Color{1, 1, 1, 0.16f * color.a}, h * 0.08f);
+    _batch.RoundedBox(at(0, -hy * 0.55f), frame.axisX, frame.axisY, {half * 0.96f, hy * 0.3f}, h * 0.1f, Color{1, 1, 1, 0.16f * color.a},
+                      h * 0.08f);
 }
 
 void UiDrawer::FillRadial(const Frame& frame, float amount, Color color) {

@@ -10,7 +10,6 @@
 #include "app/render/CoinLooks.h"
 #include "app/render/RenderPalette.h"
 #include "engine/Context.h"
-#include "foundation/MotionWanted.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
@@ -20,6 +19,7 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Text.h"
+#include "foundation/MotionWanted.h"
 
 namespace {
 
@@ -77,7 +77,8 @@ bool WorldDrawer::Init(const std::string& assetsDir) {
     const bool ok = _lit.Load(assetsDir, "lit") & _blob.Load(assetsDir, "blob");
     _track = std::make_unique<GpuMesh>(MeshBuilder::MakeTrack(0.05f, 0.12f, 0.1f, 128));
     _blade = std::make_unique<GpuMesh>(MeshBuilder::MakeBlade(0.3f, 0.2f, 10));
-    for (int rings = 0; rings <= CoinLooks::kMaxRings; ++rings) _coin[rings] = std::make_unique<GpuMesh>(MeshBuilder::MakeCoin(0.5f, 0.15f, 0.07f, rings, 48));
+    for (int rings = 0; rings <= CoinLooks::kMaxRings; ++rings)
+        _coin[rings] = std::make_unique<GpuMesh>(MeshBuilder::MakeCoin(0.5f, 0.15f, 0.07f, rings, 48));
     _gem = std::make_unique<GpuMesh>(MeshBuilder::MakeGem(0.45f, 0.5f, 10));
     _stone = std::make_unique<GpuMesh>(MeshBuilder::MakeGem(0.52f, 0.4f, 6));
     _brilliant = std::make_unique<GpuMesh>(MeshBuilder::MakeGem(0.46f, 0.72f, 16));
@@ -113,7 +114,8 @@ void WorldDrawer::Draw(Scene& scene, const Camera& camera, int width, int height
     _right = rotation * Vec3::right();
     _up = rotation * Vec3::up();
     _forward = rotation * Vec3::forward();
-    for (GpuMesh* m : {_track.get(), _blade.get(), _gem.get(), _stone.get(), _brilliant.get(), _gate.get(), _box.get(), _shadows.get(), _particles.get()})
+    for (GpuMesh* m : {_track.get(), _blade.get(), _gem.get(), _stone.get(), _brilliant.get(), _gate.get(), _box.get(), _shadows.get(),
+                       _particles.get()})
         m->instances.clear();
     for (auto& c : _coin) c->instances.clear();
     for (auto& p : _pasta) p->instances.clear();
@@ -365,8 +367,8 @@ void WorldDrawer::AddText(const Renderer& renderer) {
     const float pixelsPerUnit = _height / (2.f * std::tan(fov * kDeg2Rad * 0.5f) * depth);
     // Near the camera the world size would fill the screen; past a phone's comfortable reading size
     // the amounts only cover each other, so they stop growing there.
-    const float pixels = std::min(static_cast<float>(text->fontSize) * 0.02f * std::fabs(t.LossyScale().y) * pixelsPerUnit,
-                                  _height * kLargestTextShare);
+    const float pixels =
+        std::min(static_cast<float>(text->fontSize) * 0.02f * std::fabs(t.LossyScale().y) * pixelsPerUnit, _height * kLargestTextShare);
     if (pixels < 2.f) return;
     ++_drawnRenderers;
     _texts.push_back({text, at, depth, pixels});

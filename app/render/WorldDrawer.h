@@ -77,7 +77,8 @@ private:
 
     const RenderPalette& _palette;
     ShaderProgram _lit, _blob;
-    std::unique_ptr<GpuMesh> _track, _blade, _coin[CoinLooks::kMaxRings + 1], _gem, _stone, _brilliant, _pasta[CoinLooks::kMaxRings + 1], _gate, _box, _quad;
+    std::unique_ptr<GpuMesh> _track, _blade, _coin[CoinLooks::kMaxRings + 1], _gem, _stone, _brilliant, _pasta[CoinLooks::kMaxRings + 1],
+        _gate, _box, _quad;
     std::unique_ptr<GpuMesh> _shadows, _particles;  // both the quad, with instance lists of their own
     CameraPose _pose;
     Mat4 _viewProjection;

@@ -69,9 +69,9 @@ long HeapKilobytes() {
 // the decision itself.
 struct Controls {
     const std::string tapToStart{"TapToStart"}, tap{"tap"}, dailyClaim{"DailyReward.claim"},
-        takeSpecialPrize{"DailyReward.takeSpecialPrize"}, hideSpecialPrize{"DailyReward.hideSpecialPrize"},
-        merge{"MergeUpgrade"}, raceStart{"RacePanel.start"}, raceClaim{"RacePanel.claim"},
-        raceContinue{"RacePanel.continue"}, collectAway{"OfflineEarnings.collect"}, addCoin{"AddCoinUpgrade"}, income{"IncomeUpgrade"}, speed{"SpeedUpgrade"};
+        takeSpecialPrize{"DailyReward.takeSpecialPrize"}, hideSpecialPrize{"DailyReward.hideSpecialPrize"}, merge{"MergeUpgrade"},
+        raceStart{"RacePanel.start"}, raceClaim{"RacePanel.claim"}, raceContinue{"RacePanel.continue"},
+        collectAway{"OfflineEarnings.collect"}, addCoin{"AddCoinUpgrade"}, income{"IncomeUpgrade"}, speed{"SpeedUpgrade"};
     struct Offer {
         std::string boost, extended, noThanks;
     };

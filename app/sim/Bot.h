@@ -20,7 +20,7 @@ struct BotOptions {
     enum class Strategy { Cheapest, CoinsFirst, IncomeFirst } strategy = Strategy::Cheapest;
     // With PerOffer each kind of offer has its own chance (boost order: income, speed, special coin).
     enum class Ads { Always, Never, Rate, PerOffer } ads = Ads::Always;
-    double adRate = 1;              // chance of taking an offer, with Ads::Rate
+    double adRate = 1;  // chance of taking an offer, with Ads::Rate
     std::array<double, 3> adChanceByOffer{1, 1, 1};
     bool claimsDailyReward = true;
     bool startsRaces = true;
@@ -28,7 +28,7 @@ struct BotOptions {
     bool offlineEarnings = true;
     double tapsPerSecond = 3;
     std::uint32_t seed = 1;
-    std::optional<std::string> storePath;  // none: in memory
+    std::optional<std::string> storePath;                // none: in memory
     PreferenceCommitObserver* commitObserver = nullptr;  // handed to the game (see GameOptions)
     std::string assetsDirectory;
     // False (the default): the game runs headless without the work only a viewer would notice
@@ -49,8 +49,8 @@ struct BotOptions {
     int sessionsPerDay = 1;
     double returnHour = 8;
     double hoursBetweenSessions = 0;
-    std::string playerKind;         // the population's kind this player was drawn from, if any
-    double sampleSeconds = 60;      // one row of the per-minute table every this many game seconds
+    std::string playerKind;     // the population's kind this player was drawn from, if any
+    double sampleSeconds = 60;  // one row of the per-minute table every this many game seconds
     // Whether the rows read the process's resident memory and heap. The heap's count locks every
     // allocator arena of the process in turn, which stalls the other games' threads: runs side by
     // side that keep no memory columns leave it off.
@@ -59,9 +59,9 @@ struct BotOptions {
 };
 
 struct BotMilestone {
-    std::string name;   // "add-coin level 5", "first merge", "race 1 offered", ...
-    double time = 0;    // game seconds
-    std::string detail; // e.g. the place of a finished race
+    std::string name;    // "add-coin level 5", "first merge", "race 1 offered", ...
+    double time = 0;     // game seconds
+    std::string detail;  // e.g. the place of a finished race
 };
 
 struct BotSample {
@@ -88,10 +88,10 @@ struct BotResult {
     // From the game's statistics: "blade hits", "notches", "daily rewards", "race prizes", "earnings while away".
     std::map<std::string, double> moneyBySource;
     double gains = 0, purchases = 0, startMoney = 0, finalMoney = 0;
-    double maxLedgerError = 0;     // largest |wallet - (start + gains - purchases)| seen at a sample
+    double maxLedgerError = 0;  // largest |wallet - (start + gains - purchases)| seen at a sample
     std::vector<BotSample> samples;
     double gameSeconds = 0, wallSeconds = 0;
-    double startSeconds = 0;       // wall time of the first start (loading and building the scene)
+    double startSeconds = 0;  // wall time of the first start (loading and building the scene)
     int adsWatched = 0, restarts = 0, dailyClaims = 0;
 };
 

@@ -85,8 +85,7 @@ json Driver::Handle(const json& c) {
 json Driver::Step(const json& c) {
     int frames = 0;
     if (c.contains("frames")) {
-        if (!IsWholeInRange(c["frames"], 0, 100000000))
-            return Fail("\"frames\" must be a whole number from 0 to 100000000");
+        if (!IsWholeInRange(c["frames"], 0, 100000000)) return Fail("\"frames\" must be a whole number from 0 to 100000000");
         frames = c["frames"].get<int>();
     } else if (c.contains("seconds")) {
         if (!c["seconds"].is_number() || !std::isfinite(c["seconds"].get<double>()) || c["seconds"].get<double>() < 0 ||
@@ -237,8 +236,11 @@ json Driver::Import(const json& c) {
     return {{"ok", true},
             {"brings",
              {{"money", s.money},
-              {"levels", {{"IncomeUpgrade", s.incomeLevel}, {"SpeedUpgrade", s.speedLevel}, {"AddCoinUpgrade", s.addCoinLevel},
-                          {"MergeUpgrade", s.mergeLevel}}},
+              {"levels",
+               {{"IncomeUpgrade", s.incomeLevel},
+                {"SpeedUpgrade", s.speedLevel},
+                {"AddCoinUpgrade", s.addCoinLevel},
+                {"MergeUpgrade", s.mergeLevel}}},
               {"coins", s.coins},
               {"collectedDayIndex", s.collectedDay},
               {"raceRunning", s.raceRunning},

@@ -10,8 +10,8 @@
 struct PlotSeries {
     std::string label;
     std::uint32_t colour;
-    std::vector<double> values;  // one per sample, sampled at the times of the plot
-    bool rightAxis = false;      // drawn against the right-hand scale
+    std::vector<double> values;     // one per sample, sampled at the times of the plot
+    bool rightAxis = false;         // drawn against the right-hand scale
     std::vector<double> low, high;  // a band around the line (empty: none)
 };
 
@@ -24,7 +24,7 @@ struct PlotSpec {
     std::string title;
     std::string timeUnit = "min";
     std::string leftLabel, rightLabel;  // what the scales count
-    std::vector<double> times;   // x of every sample
+    std::vector<double> times;          // x of every sample
     std::vector<PlotSeries> series;
     std::vector<PlotMarker> markers;
     int width = 1200, height = 700;

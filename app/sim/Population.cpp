@@ -76,7 +76,8 @@ const char* const kStrategyNames[3] = {"cheapest", "coins-first", "income-first"
 
 BotOptions::Strategy StrategyNamed(const std::string& name) {
     return name == "coins-first" ? BotOptions::Strategy::CoinsFirst
-           : name == "income-first" ? BotOptions::Strategy::IncomeFirst : BotOptions::Strategy::Cheapest;
+        : name == "income-first" ? BotOptions::Strategy::IncomeFirst
+                                 : BotOptions::Strategy::Cheapest;
 }
 
 }  // namespace

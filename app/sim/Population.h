@@ -20,14 +20,14 @@ struct PlayerKind {
     std::string name;
     double share = 0;  // relative weight in the population; 0: only ever chosen by name
     HabitRange tapsPerSecond{3, 3};
-    HabitRange sessionsPerDay{1, 1};       // whole sessions
-    HabitRange sessionMinutes{0, 0};       // 0: the game stays open, reopened each midnight
-    HabitRange returnHour{8, 8};           // local hour of the day's first session
+    HabitRange sessionsPerDay{1, 1};  // whole sessions
+    HabitRange sessionMinutes{0, 0};  // 0: the game stays open, reopened each midnight
+    HabitRange returnHour{8, 8};      // local hour of the day's first session
     HabitRange hoursBetweenSessions{0, 0};
     // Chance of taking each kind of ad offer, in the bot's order: income boost, speed boost, special coin.
     HabitRange adChance[3]{{1, 1}, {1, 1}, {1, 1}};
     std::map<std::string, double> strategies{{"cheapest", 1}};  // strategy name: weight
-    double claimsDailyReward = 1;  // chance that a player of this kind claims it
+    double claimsDailyReward = 1;                               // chance that a player of this kind claims it
     double startsRaces = 1;
 };
 
@@ -46,5 +46,4 @@ std::string PopulationPathIn(const std::string& assetsDirectory);
 // The player of `seed`: its kind (`kind` fixes one; empty draws by share) and habits, on top of
 // `base`, which keeps everything else (hours, dt, store). Bit for bit the same for the same seed.
 // False with `error` for an unknown kind.
-bool DrawPlayer(const Population& population, std::uint32_t seed, const std::string& kind, BotOptions& base,
-                std::string* error);
+bool DrawPlayer(const Population& population, std::uint32_t seed, const std::string& kind, BotOptions& base, std::string* error);

@@ -37,8 +37,8 @@ static bool Notable(const std::string& name) {
 }
 
 void PrintReport(std::ostream& out, const BotOptions& o, const BotResult& r) {
-    out << "spiralmill bot: " << ClockText(r.gameSeconds) << " of game time, strategy " << StrategyName(o.strategy)
-        << ", seed " << o.seed << (o.playerKind.empty() ? "" : ", player " + o.playerKind) << "\n";
+    out << "spiralmill bot: " << ClockText(r.gameSeconds) << " of game time, strategy " << StrategyName(o.strategy) << ", seed " << o.seed
+        << (o.playerKind.empty() ? "" : ", player " + o.playerKind) << "\n";
     if (!r.started) {
         out << "could not start: " << r.error << "\n";
         return;
@@ -46,23 +46,24 @@ void PrintReport(std::ostream& out, const BotOptions& o, const BotResult& r) {
     out << "\nmilestone                       game time   detail\n";
     out << "------------------------------  ----------  ------\n";
     for (const BotMilestone& m : r.milestones)
-        if (Notable(m.name)) out << std::left << std::setw(30) << m.name << "  " << std::right << std::setw(10) << ClockText(m.time) << "  " << m.detail << "\n";
+        if (Notable(m.name))
+            out << std::left << std::setw(30) << m.name << "  " << std::right << std::setw(10) << ClockText(m.time) << "  " << m.detail
+                << "\n";
     out << "\nmoney by source\n";
     // The names' column widens for a longer name ("earnings while away") and keeps its width otherwise.
     int nameWidth = 16;
     for (const auto& [source, amount] : r.moneyBySource) nameWidth = std::max(nameWidth, static_cast<int>(source.size()) + 1);
     const int amountWidth = 32 - nameWidth > 12 ? 32 - nameWidth : 12;
     for (const auto& [source, amount] : r.moneyBySource)
-        out << "  " << std::left << std::setw(nameWidth) << source << std::right << std::setw(amountWidth) << std::fixed << std::setprecision(1)
-            << amount << "\n";
+        out << "  " << std::left << std::setw(nameWidth) << source << std::right << std::setw(amountWidth) << std::fixed
+            << std::setprecision(1) << amount << "\n";
     out << "  " << std::left << std::setw(nameWidth) << "spent" << std::right << std::setw(amountWidth) << r.purchases << "\n";
     out << "  " << std::left << std::setw(nameWidth) << "wallet" << std::right << std::setw(amountWidth) << r.finalMoney << "\n";
     out << "\nledger: start " << r.startMoney << " + earned " << r.gains << " - spent " << r.purchases << " = "
-        << (r.startMoney + r.gains - r.purchases) << " (wallet " << r.finalMoney << ", largest gap at a sample "
-        << std::setprecision(3) << r.maxLedgerError << ")\n";
-    out << "ads watched " << r.adsWatched << ", days (restarts) " << r.restarts << ", " << std::setprecision(1)
-        << r.wallSeconds << " s of wall time, " << std::setprecision(0) << (r.wallSeconds > 0 ? r.gameSeconds / r.wallSeconds : 0)
-        << "x real time\n";
+        << (r.startMoney + r.gains - r.purchases) << " (wallet " << r.finalMoney << ", largest gap at a sample " << std::setprecision(3)
+        << r.maxLedgerError << ")\n";
+    out << "ads watched " << r.adsWatched << ", days (restarts) " << r.restarts << ", " << std::setprecision(1) << r.wallSeconds
+        << " s of wall time, " << std::setprecision(0) << (r.wallSeconds > 0 ? r.gameSeconds / r.wallSeconds : 0) << "x real time\n";
     out.unsetf(std::ios::fixed);
 }
 
@@ -75,7 +76,11 @@ void PrintSpread(std::ostream& out, const std::vector<BotResult>& results) {
             times[m.name].push_back(m.time);
         }
     std::stable_sort(order.begin(), order.end(), [&](const std::string& a, const std::string& b) {
-        auto med = [&](const std::string& k) { auto v = times[k]; std::sort(v.begin(), v.end()); return v[v.size() / 2]; };
+        auto med = [&](const std::string& k) {
+            auto v = times[k];
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
         return med(a) < med(b);
     });
     const auto at = Percentile;
@@ -83,8 +88,8 @@ void PrintSpread(std::ostream& out, const std::vector<BotResult>& results) {
     out << "------------------------------  -------  ---------  ---------  ---------\n";
     for (const std::string& name : order) {
         const auto& v = times[name];
-        out << std::left << std::setw(30) << name << "  " << std::right << std::setw(3) << v.size() << "/" << std::left
-            << std::setw(3) << results.size() << "  " << std::right << std::setw(9) << ClockText(at(v, 0.1)) << "  " << std::setw(9)
+        out << std::left << std::setw(30) << name << "  " << std::right << std::setw(3) << v.size() << "/" << std::left << std::setw(3)
+            << results.size() << "  " << std::right << std::setw(9) << ClockText(at(v, 0.1)) << "  " << std::setw(9)
             << ClockText(at(v, 0.5)) << "  " << std::setw(9) << ClockText(at(v, 0.9)) << "\n";
     }
 }
@@ -99,8 +104,8 @@ bool WriteCsv(const BotResult& r, const std::string& path, std::string* error) {
     f << "minute,money,income_per_sec,add_coin_level,income_level,speed_level,merge_level,coins,income_boost,speed_boost,"
          "ledger_gap,resident_kb,heap_kb,scene_objects,tweens,routines,texts,idle_texts,notches\n";
     for (const BotSample& s : r.samples)
-        f << s.time / 60 << ',' << s.money << ',' << s.incomeRate << ',' << s.addCoinLevel << ',' << s.incomeLevel << ','
-          << s.speedLevel << ',' << s.mergeLevel << ',' << s.coins << ',' << s.incomeBoost << ',' << s.speedBoost << ','
+        f << s.time / 60 << ',' << s.money << ',' << s.incomeRate << ',' << s.addCoinLevel << ',' << s.incomeLevel << ',' << s.speedLevel
+          << ',' << s.mergeLevel << ',' << s.coins << ',' << s.incomeBoost << ',' << s.speedBoost << ','
           << s.money - (r.startMoney + s.credits - s.debits) << ',' << s.residentKb << ',' << s.heapKb << ',' << s.sceneObjects << ','
           << s.tweens << ',' << s.routines << ',' << s.texts << ',' << s.idleTexts << ',' << s.notches << '\n';
     return static_cast<bool>(f);

@@ -26,9 +26,8 @@ void CheckFlat(const std::vector<BotSample>& samples, T BotSample::*field, const
     const T late = Peak(samples, n - quarter, n, field);
     const double allowed = static_cast<double>(settled) * (1 + fraction) + static_cast<double>(slack);
     if (static_cast<double>(late) > allowed)
-        problems.push_back(std::string(what) + " kept growing after warm-up: peak " + std::to_string(settled) +
-                           " in the second quarter, " + std::to_string(late) + " in the last (allowed " +
-                           std::to_string(static_cast<long>(allowed)) + ")");
+        problems.push_back(std::string(what) + " kept growing after warm-up: peak " + std::to_string(settled) + " in the second quarter, " +
+                           std::to_string(late) + " in the last (allowed " + std::to_string(static_cast<long>(allowed)) + ")");
 }
 
 int TextsInPlay(const BotSample& s) { return std::max(0, s.texts - s.idleTexts); }
@@ -54,8 +53,7 @@ std::vector<double> Held(const std::vector<BotSample>& samples, const SoakShare&
         } else {
             coins = s.coins, inPlay = TextsInPlay(s), made = s.texts;
         }
-        held.push_back(share.perCoin * coins + share.perTextInPlay * inPlay + share.perTextMade * made +
-                       share.perTween * s.tweens);
+        held.push_back(share.perCoin * coins + share.perTextInPlay * inPlay + share.perTextMade * made + share.perTween * s.tweens);
     }
     return held;
 }
@@ -63,8 +61,8 @@ std::vector<double> Held(const std::vector<BotSample>& samples, const SoakShare&
 // Judges a count by what is left of it once the scene's holdings are taken off: the fixed part of the
 // game, and whatever leaks. The last quarter's peak of that may pass the second quarter's by a slack,
 // and by a fraction of what the scene held then, since the shares are estimates.
-void CheckHeld(const std::vector<BotSample>& samples, const std::vector<int>& counts, const char* what,
-               const SoakShare& share, double fraction, int slack, std::vector<std::string>& problems) {
+void CheckHeld(const std::vector<BotSample>& samples, const std::vector<int>& counts, const char* what, const SoakShare& share,
+               double fraction, int slack, std::vector<std::string>& problems) {
     const std::vector<double> held = Held(samples, share);
     std::vector<double> left(counts.size());
     for (std::size_t i = 0; i < counts.size(); ++i) left[i] = counts[i] - held[i];
@@ -98,7 +96,7 @@ SoakVerdict JudgeSoak(const BotResult& r, const SoakLimits& limits) {
         const double gap = std::fabs(s.money - ledger);
         const double turnover = std::fabs(r.startMoney) + s.credits + s.debits;
         const double allowed = limits.ledgerFloor + limits.ledgerOfWallet * std::max(std::fabs(s.money), std::fabs(ledger)) +
-                               limits.ledgerOfTurnover * turnover;
+            limits.ledgerOfTurnover * turnover;
         if (gap >= v.worstLedgerGap) {
             v.worstLedgerGap = gap;
             v.worstLedgerTime = s.time;
@@ -151,8 +149,8 @@ void PrintSoakSummary(std::ostream& out, const BotResult& r, const SoakVerdict& 
     std::snprintf(line, sizeof line, "  heap in use: %.1f MB after warm-up, %.1f MB at the end\n", v.warmHeapKb / 1024.0,
                   v.endHeapKb / 1024.0);
     out << line;
-    out << "  most at once: " << v.maxSceneObjects << " scene objects, " << v.maxTweens << " tweens, " << v.maxRoutines
-        << " routines, " << v.maxTexts << " floating texts\n";
+    out << "  most at once: " << v.maxSceneObjects << " scene objects, " << v.maxTweens << " tweens, " << v.maxRoutines << " routines, "
+        << v.maxTexts << " floating texts\n";
     for (const std::string& p : v.problems) out << "  FAIL: " << p << "\n";
     out << (v.Passed() ? "soak passed\n" : "soak FAILED\n");
 }

@@ -22,7 +22,7 @@ namespace {
 // The milestones a row keeps: every add-coin level (the chart draws them), the first merge, races.
 bool Kept(const std::string& name) {
     return name.rfind("add-coin level ", 0) == 0 || name == "merge 1" ||
-           (name.rfind("race ", 0) == 0 && (name.find(" offered") != std::string::npos || name.find(" finished") != std::string::npos));
+        (name.rfind("race ", 0) == 0 && (name.find(" offered") != std::string::npos || name.find(" finished") != std::string::npos));
 }
 
 int NumberIn(const std::string& name) {
@@ -88,7 +88,7 @@ bool Cells(const std::string& line, std::vector<std::string>& out) {
     return !quoted;
 }
 
-const char* const kFixedColumns[] = {"variant_index", "variant", "seed", "player", "strategy", "hours", "taps_per_second",
+const char* const kFixedColumns[] = {"variant_index",    "variant",         "seed",       "player", "strategy", "hours", "taps_per_second",
                                      "sessions_per_day", "session_minutes", "ads_watched"};
 
 struct VariantRows {
@@ -139,7 +139,8 @@ std::optional<std::vector<SweepRow>> RunSweep(const SweepOptions& o, std::string
     std::vector<std::string> directories(variants.size(), o.base.assetsDirectory);
     for (std::size_t v = 0; v < variants.size(); ++v) {
         if (variants[v].changes.empty()) continue;  // the shipped tuning as it stands
-        std::optional<VariantAssets> made = VariantAssets::Make(o.base.assetsDirectory, variants[v], (work / ("variant-" + std::to_string(v + 1))).string(), error);
+        std::optional<VariantAssets> made =
+            VariantAssets::Make(o.base.assetsDirectory, variants[v], (work / ("variant-" + std::to_string(v + 1))).string(), error);
         if (!made) return std::nullopt;
         directories[v] = made->Directory();
         assets[v] = std::move(*made);
@@ -228,7 +229,8 @@ bool ReadSweepCsv(const std::string& path, std::vector<SweepRow>& rows, std::str
         return fail(1, "not a sweep table (its header should begin variant_index,variant,seed,...)");
     for (int number = 2; std::getline(f, line); ++number) {
         if (line.empty()) continue;
-        if (!Cells(line, cells) || cells.size() != header.size()) return fail(number, "expected " + std::to_string(header.size()) + " cells");
+        if (!Cells(line, cells) || cells.size() != header.size())
+            return fail(number, "expected " + std::to_string(header.size()) + " cells");
         SweepRow r;
         try {
             r.variantIndex = std::stoi(cells[0]);
@@ -250,8 +252,9 @@ bool ReadSweepCsv(const std::string& path, std::vector<SweepRow>& rows, std::str
         }
         for (const SweepRow& seen : rows)
             if (seen.variantIndex == r.variantIndex && seen.seed == r.seed)
-                return fail(number, "variant " + std::to_string(r.variantIndex) + ", seed " + std::to_string(r.seed) +
-                                        " is already in another slice");
+                return fail(
+                    number,
+                    "variant " + std::to_string(r.variantIndex) + ", seed " + std::to_string(r.seed) + " is already in another slice");
         rows.push_back(std::move(r));
     }
     return true;
@@ -270,8 +273,8 @@ void PrintSweepReport(std::ostream& out, const std::vector<SweepRow>& rows) {
             if (m.rfind("race ", 0) == 0) races.insert(m);
         for (const auto& [s, v] : r.money) sources.insert(s);
     }
-    out << "spiralmill sweep: " << variants.size() << " variant" << (variants.size() == 1 ? "" : "s") << ", " << rows.size()
-        << " runs of " << ClockText(hours * 3600) << " (players:";
+    out << "spiralmill sweep: " << variants.size() << " variant" << (variants.size() == 1 ? "" : "s") << ", " << rows.size() << " runs of "
+        << ClockText(hours * 3600) << " (players:";
     for (const auto& [kind, n] : kinds) out << " " << kind << " " << n;
     out << ")\n\n";
     for (std::size_t v = 0; v < variants.size(); ++v)
@@ -295,8 +298,8 @@ void PrintSweepReport(std::ostream& out, const std::vector<SweepRow>& rows) {
                 << std::right << std::setw(7) << v + 1 << "  " << std::left << std::setw(12) << reached << std::right;
             if (times.empty()) out << "          -          -          -\n";
             else
-                out << "  " << std::setw(9) << ClockText(Percentile(times, 0.1)) << "  " << std::setw(9) << ClockText(Percentile(times, 0.5))
-                    << "  " << std::setw(9) << ClockText(Percentile(times, 0.9)) << "\n";
+                out << "  " << std::setw(9) << ClockText(Percentile(times, 0.1)) << "  " << std::setw(9)
+                    << ClockText(Percentile(times, 0.5)) << "  " << std::setw(9) << ClockText(Percentile(times, 0.9)) << "\n";
         }
     }
     out << "\nmoney by source       variant         mean         p10      median         p90\n";
@@ -315,13 +318,13 @@ void PrintSweepReport(std::ostream& out, const std::vector<SweepRow>& rows) {
                 << Money(Percentile(values, 0.9)) << "\n";
         }
     };
-    for (const std::string& s : sources)
-        spread(s, [&](const SweepRow& r) { return r.money.count(s) ? r.money.at(s) : 0.0; });
+    for (const std::string& s : sources) spread(s, [&](const SweepRow& r) { return r.money.count(s) ? r.money.at(s) : 0.0; });
     spread("ads watched", [](const SweepRow& r) { return static_cast<double>(r.adsWatched); });
 }
 
 bool WriteSweepPlot(const std::vector<SweepRow>& rows, const std::string& path, std::string* error) {
-    static const std::uint32_t palette[] = {0x1f77b4, 0xd62728, 0x2ca02c, 0x9467bd, 0xff7f0e, 0x8c564b, 0xe377c2, 0x17becf, 0x7f7f7f, 0xbcbd22};
+    static const std::uint32_t palette[] = {0x1f77b4, 0xd62728, 0x2ca02c, 0x9467bd, 0xff7f0e,
+                                            0x8c564b, 0xe377c2, 0x17becf, 0x7f7f7f, 0xbcbd22};
     const std::vector<VariantRows> variants = ByVariant(rows);
     double hours = 0;
     for (const SweepRow& r : rows) hours = std::max(hours, r.hours);

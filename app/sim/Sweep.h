@@ -30,14 +30,14 @@ struct SweepRow {
 };
 
 struct SweepOptions {
-    BotOptions base;                 // hours, dt, assets; the player's habits are drawn on top
+    BotOptions base;  // hours, dt, assets; the player's habits are drawn on top
     std::vector<TuningVariant> variants;
-    int players = 50;                // seeds 1..players, the same players for every variant
+    int players = 50;  // seeds 1..players, the same players for every variant
     Population population;
-    std::string kind;                // empty: drawn by share
+    std::string kind;  // empty: drawn by share
     int jobs = 1;
-    int shard = 1, shards = 1;       // this slice of the variant x player runs, 1-based
-    std::string workDirectory;       // where the variants' assets folders go (removed after)
+    int shard = 1, shards = 1;  // this slice of the variant x player runs, 1-based
+    std::string workDirectory;  // where the variants' assets folders go (removed after)
     std::function<void(int done, int total)> onProgress;
 };
 

@@ -172,8 +172,8 @@ VariantAssets::~VariantAssets() {
     if (!_dir.empty()) fs::remove_all(_dir, ec);
 }
 
-std::optional<VariantAssets> VariantAssets::Make(const std::string& assetsDirectory, const TuningVariant& variant,
-                                                 const std::string& where, std::string* error) {
+std::optional<VariantAssets> VariantAssets::Make(const std::string& assetsDirectory, const TuningVariant& variant, const std::string& where,
+                                                 std::string* error) {
     const fs::path source = fs::absolute(assetsDirectory.empty() ? Resources::DefaultDirectory() : assetsDirectory);
     std::ifstream in(source / "Data.json");
     const nlohmann::json shipped = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json(nlohmann::json::value_t::discarded);

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 struct TuningVariant {
-    std::string name;           // "shipped", "NotchAmount=2 AddCoinUpgradeCost=*0.8", or a file's stem
+    std::string name;                                   // "shipped", "NotchAmount=2 AddCoinUpgradeCost=*0.8", or a file's stem
     nlohmann::json changes = nlohmann::json::object();  // field path ("a.b", "RewardsByDay.0") : value or "*factor"
 };
 
@@ -34,8 +34,8 @@ public:
     VariantAssets(VariantAssets&&) noexcept;
     VariantAssets& operator=(VariantAssets&&) noexcept;
     ~VariantAssets();
-    static std::optional<VariantAssets> Make(const std::string& assetsDirectory, const TuningVariant& variant,
-                                             const std::string& where, std::string* error);
+    static std::optional<VariantAssets> Make(const std::string& assetsDirectory, const TuningVariant& variant, const std::string& where,
+                                             std::string* error);
     const std::string& Directory() const { return _dir; }
 
 private:

@@ -3,17 +3,17 @@
 // step by step over JSON lines.
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
-#include <iostream>
-#include <mutex>
-#include <thread>
-#include <vector>
 #include <atomic>
 #include <chrono>
-#include <string>
+#include <cstdio>
 #include <functional>
 #include <iomanip>
+#include <iostream>
+#include <mutex>
 #include <optional>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "app/sim/Bot.h"
 #include "app/sim/Driver.h"
@@ -23,10 +23,10 @@
 #include "app/sim/Sweep.h"
 #include "content/Game.h"
 #include "engine/Context.h"
+#include "engine/Scene.h"
+#include "engine/persistence/PreferenceStore.h"
 #include "engine/text/Locale.h"
 #include "engine/text/NumberFormat.h"
-#include "engine/persistence/PreferenceStore.h"
-#include "engine/Scene.h"
 
 namespace {
 int RunFrames(GameOptions options, int frames, double dt) {
@@ -38,8 +38,8 @@ int RunFrames(GameOptions options, int frames, double dt) {
     }
     for (int i = 0; i < frames; ++i) game.Tick(dt);
     Context& ctx = game.context();
-    std::printf("ran %d frames, %.2f s of game time, %zu scene objects, store: %s\n", frames, ctx.time.gameTime,
-                ctx.scene().ObjectCount(), ctx.prefs().Describe().c_str());
+    std::printf("ran %d frames, %.2f s of game time, %zu scene objects, store: %s\n", frames, ctx.time.gameTime, ctx.scene().ObjectCount(),
+                ctx.prefs().Describe().c_str());
     return 0;
 }
 
@@ -118,8 +118,7 @@ int RunPlay(BotOptions bot, const PlayerChoice& players, int runs, int jobs, con
     std::fprintf(stderr, "\n");
     std::cout << "spiralmill bot: " << runs << " players of " << ClockText(bot.hours * 3600) << ", "
               << (players.population ? "drawn from " + players.population->file : "strategy " + std::string(StrategyName(bot.strategy)))
-              << ", " << jobs << " threads, " << static_cast<long>(runs * bot.hours * 3600 / wall)
-              << " game seconds per wall second\n";
+              << ", " << jobs << " threads, " << static_cast<long>(runs * bot.hours * 3600 / wall) << " game seconds per wall second\n";
     PrintSpread(std::cout, results);
     return 0;
 }
@@ -208,7 +207,8 @@ int main(int argc, char** argv) {
     int runs = 1, jobs = 1;
     std::string csv, plot;
     play->add_option("--hours", bot.hours, "game hours to play")->check(CLI::PositiveNumber);
-    play->add_option("--strategy", strategy, "cheapest, coins-first or income-first")->check(CLI::IsMember({"cheapest", "coins-first", "income-first"}));
+    play->add_option("--strategy", strategy, "cheapest, coins-first or income-first")
+        ->check(CLI::IsMember({"cheapest", "coins-first", "income-first"}));
     play->add_option("--ads", ads, "always, never, or rate P (take an offer with chance P)")->expected(1, 2);
     play->add_option("--taps", bot.tapsPerSecond, "taps per second")->check(CLI::NonNegativeNumber);
     play->add_option("--runs", runs, "independent players (seeds 1..N)")->check(CLI::PositiveNumber);
@@ -224,7 +224,8 @@ int main(int argc, char** argv) {
     play->add_option("--player", playerKind, "draw every player of this kind from the population (\"bot\": the fixed bot of the flags)");
     play->add_option("--population", populationFile, "population file (default: Players.json in the assets)");
     bool soak = false;
-    play->add_flag("--soak", soak, "judge the run: books balanced at every sample, memory and objects flat after warm-up (plays everything shown)")
+    play->add_flag("--soak", soak,
+                   "judge the run: books balanced at every sample, memory and objects flat after warm-up (plays everything shown)")
         ->excludes("--runs");
     play->add_flag("--presented", bot.presented,
                    "also play what only a viewer would notice (floating texts, pulses, flying icons, particles): same results, slower");
@@ -245,8 +246,9 @@ int main(int argc, char** argv) {
     sweepCommand->add_option("--shard", shard, "K/N: run the K-th of N slices (merge their CSVs with `sweep merge`)");
     sweepCommand->add_option("--csv", sweepCsv, "one row per variant and player");
     sweepCommand->add_option("--plot", sweepPlot, "chart of add-coin level over time per variant (PNG, or SVG for .svg)");
-    sweepCommand->add_flag("--presented", sweep.base.presented,
-                           "also play what only a viewer would notice (floating texts, pulses, flying icons, particles): same results, slower");
+    sweepCommand->add_flag(
+        "--presented", sweep.base.presented,
+        "also play what only a viewer would notice (floating texts, pulses, flying icons, particles): same results, slower");
     CLI::App* merge = sweepCommand->add_subcommand("merge", "join the CSVs of a sweep's slices into one report");
     std::vector<std::string> slices;
     std::string mergeCsv, mergePlot;
@@ -315,7 +317,8 @@ int main(int argc, char** argv) {
         bot.restartDaily = !stayOpen;
         bot.offlineEarnings = offline == "on";
         bot.strategy = strategy == "coins-first" ? BotOptions::Strategy::CoinsFirst
-                       : strategy == "income-first" ? BotOptions::Strategy::IncomeFirst : BotOptions::Strategy::Cheapest;
+            : strategy == "income-first"         ? BotOptions::Strategy::IncomeFirst
+                                                 : BotOptions::Strategy::Cheapest;
         if (ads[0] == "never") bot.ads = BotOptions::Ads::Never;
         else if (ads[0] == "rate") {
             bot.ads = BotOptions::Ads::Rate;

@@ -15,7 +15,7 @@ std::optional<std::string> BrowserStore::Path() const {
 }
 
 bool BrowserStore::Persistent() const {
-    return EM_ASM_INT({ return Module.spiralmillStorage === "ok" ? 1 : 0; }) == 1;
+    return EM_ASM_INT({ return Module.spiralmillStorage == = "ok" ? 1 : 0; }) == 1;
 }
 
 void BrowserStore::OnCommitted(const PreferenceStore&, bool saved) {

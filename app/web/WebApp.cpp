@@ -19,8 +19,8 @@
 #include "content/Game.h"
 #include "content/StateReport.h"
 #include "engine/Context.h"
-#include "engine/data/Resources.h"
 #include "engine/Time.h"
+#include "engine/data/Resources.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "platform/PlatformServices.h"
@@ -98,8 +98,8 @@ bool WebApp::OpenCanvas() {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
         // Not resizable: the page's stylesheet sizes the canvas and FollowCanvasSize sets its pixels.
-        _window = SDL_CreateWindow("spiralmill", 0, 0, std::max(1, static_cast<int>(_cssWidth)),
-                                   std::max(1, static_cast<int>(_cssHeight)), SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
+        _window = SDL_CreateWindow("spiralmill", 0, 0, std::max(1, static_cast<int>(_cssWidth)), std::max(1, static_cast<int>(_cssHeight)),
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
         if (_window) _gl = SDL_GL_CreateContext(_window);
         if (_gl) break;
         if (_window) SDL_DestroyWindow(_window);
@@ -152,7 +152,7 @@ void WebApp::SetHidden(bool hidden) {
     if (hidden == _hidden || !_game) return;
     _hidden = hidden;
     if (hidden) {
-        _game->Pause();   // commits what is pending; the commit's save follows at once
+        _game->Pause();  // commits what is pending; the commit's save follows at once
         _store.SaveNow();
     }
     _lastFrameMs = 0;
@@ -180,56 +180,56 @@ void WebApp::HandleEvent(const SDL_Event& event) {
     Context& ctx = _game->context();
     float x = 0, y = 0;
     switch (event.type) {
-    case SDL_KEYDOWN:
-        if (const auto key = GameKeyFor(event.key.keysym.sym, false); key && !event.key.repeat) ctx.input.PressKey(*key);
-        break;
-    case SDL_KEYUP:
-        if (const auto key = GameKeyFor(event.key.keysym.sym, false)) ctx.input.ReleaseKey(*key);
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-    case SDL_MOUSEMOTION: {
-        if (event.type == SDL_MOUSEMOTION ? event.motion.which == SDL_TOUCH_MOUSEID : event.button.which == SDL_TOUCH_MOUSEID) break;
-        // SDL gives mouse positions in window units; the window is the canvas's CSS size at start.
-        int ww = 1, wh = 1;
-        SDL_GetWindowSize(_window, &ww, &wh);
-        const int mx = event.type == SDL_MOUSEMOTION ? event.motion.x : event.button.x;
-        const int my = event.type == SDL_MOUSEMOTION ? event.motion.y : event.button.y;
-        ToOutput(static_cast<float>(mx * _cssWidth / std::max(1, ww)), static_cast<float>(my * _cssHeight / std::max(1, wh)), x, y);
-        if (event.type == SDL_MOUSEMOTION) {
-            _screen->PointerMove(*_game, x, y);
-        } else if (event.button.button == SDL_BUTTON_LEFT) {
-            if (event.type == SDL_MOUSEBUTTONDOWN) {
+        case SDL_KEYDOWN:
+            if (const auto key = GameKeyFor(event.key.keysym.sym, false); key && !event.key.repeat) ctx.input.PressKey(*key);
+            break;
+        case SDL_KEYUP:
+            if (const auto key = GameKeyFor(event.key.keysym.sym, false)) ctx.input.ReleaseKey(*key);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION: {
+            if (event.type == SDL_MOUSEMOTION ? event.motion.which == SDL_TOUCH_MOUSEID : event.button.which == SDL_TOUCH_MOUSEID) break;
+            // SDL gives mouse positions in window units; the window is the canvas's CSS size at start.
+            int ww = 1, wh = 1;
+            SDL_GetWindowSize(_window, &ww, &wh);
+            const int mx = event.type == SDL_MOUSEMOTION ? event.motion.x : event.button.x;
+            const int my = event.type == SDL_MOUSEMOTION ? event.motion.y : event.button.y;
+            ToOutput(static_cast<float>(mx * _cssWidth / std::max(1, ww)), static_cast<float>(my * _cssHeight / std::max(1, wh)), x, y);
+            if (event.type == SDL_MOUSEMOTION) {
+                _screen->PointerMove(*_game, x, y);
+            } else if (event.button.button == SDL_BUTTON_LEFT) {
+                if (event.type == SDL_MOUSEBUTTONDOWN) {
+                    StartSoundOnce();
+                    _screen->PointerDown(*_game, x, y);
+                } else {
+                    _screen->PointerUp(*_game, x, y);
+                }
+            }
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // One finger plays; a second one resting on the screen meanwhile does nothing.
+            if (event.type == SDL_FINGERDOWN && _fingerDown) break;
+            if (event.type != SDL_FINGERDOWN && (!_fingerDown || event.tfinger.fingerId != _finger)) break;
+            x = event.tfinger.x * static_cast<float>(_screen->Width());
+            y = event.tfinger.y * static_cast<float>(_screen->Height());
+            if (event.type == SDL_FINGERDOWN) {
+                _fingerDown = true;
+                _finger = event.tfinger.fingerId;
                 StartSoundOnce();
                 _screen->PointerDown(*_game, x, y);
+            } else if (event.type == SDL_FINGERMOTION) {
+                _screen->PointerMove(*_game, x, y);
             } else {
+                _fingerDown = false;
                 _screen->PointerUp(*_game, x, y);
             }
+            break;
         }
-        break;
-    }
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-        // One finger plays; a second one resting on the screen meanwhile does nothing.
-        if (event.type == SDL_FINGERDOWN && _fingerDown) break;
-        if (event.type != SDL_FINGERDOWN && (!_fingerDown || event.tfinger.fingerId != _finger)) break;
-        x = event.tfinger.x * static_cast<float>(_screen->Width());
-        y = event.tfinger.y * static_cast<float>(_screen->Height());
-        if (event.type == SDL_FINGERDOWN) {
-            _fingerDown = true;
-            _finger = event.tfinger.fingerId;
-            StartSoundOnce();
-            _screen->PointerDown(*_game, x, y);
-        } else if (event.type == SDL_FINGERMOTION) {
-            _screen->PointerMove(*_game, x, y);
-        } else {
-            _fingerDown = false;
-            _screen->PointerUp(*_game, x, y);
-        }
-        break;
-    }
-    default: break;
+        default: break;
     }
 }
 

@@ -54,11 +54,11 @@ private:
     std::unique_ptr<AudioOutput> _audio;
     std::unique_ptr<Feedback> _feedback;  // motion and interface sounds; made once the game has started
 
-    double _cssWidth = 1, _cssHeight = 1;   // the canvas on the page
+    double _cssWidth = 1, _cssHeight = 1;  // the canvas on the page
     double _pixelRatio = 1;
-    double _lastFrameMs = 0;                // 0: the next frame is the first after a start or a hidden spell
+    double _lastFrameMs = 0;  // 0: the next frame is the first after a start or a hidden spell
     bool _hidden = false;
-    bool _soundAsked = false;               // sound starts with the first press, as the browser allows
-    SDL_FingerID _finger = 0;               // the touch that drives the pointer; others are ignored
+    bool _soundAsked = false;  // sound starts with the first press, as the browser allows
+    SDL_FingerID _finger = 0;  // the touch that drives the pointer; others are ignored
     bool _fingerDown = false;
 };

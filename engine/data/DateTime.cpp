@@ -111,21 +111,18 @@ int DateTime::DaysInMonth(int year, int month) {
     return month == 2 && IsLeapYear(year) ? 29 : Days[month - 1];
 }
 
-DateTime DateTime::FromCivil(int year, int month, int day, int hour, int minute, int second, int ticksFraction,
-                             DateTimeKind kind) {
+DateTime DateTime::FromCivil(int year, int month, int day, int hour, int minute, int second, int ticksFraction, DateTimeKind kind) {
     DateTime result;
     result.kind = kind;
-    const bool valid = year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
-                       day <= DaysInMonth(year, month) && hour >= 0 && hour < 24 && minute >= 0 && minute < 60 &&
-                       second >= 0 && second < 60 && ticksFraction >= 0 && ticksFraction < TicksPerSecond;
+    const bool valid = year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month) && hour >= 0 &&
+        hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60 && ticksFraction >= 0 && ticksFraction < TicksPerSecond;
     if (!valid) {
-        Log::Error("date time: invalid civil date " + std::to_string(year) + "-" + std::to_string(month) + "-" +
-                   std::to_string(day) + " " + std::to_string(hour) + ":" + std::to_string(minute) + ":" +
-                   std::to_string(second) + "; using 0001-01-01");
+        Log::Error("date time: invalid civil date " + std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(day) + " " +
+                   std::to_string(hour) + ":" + std::to_string(minute) + ":" + std::to_string(second) + "; using 0001-01-01");
         return result;
     }
-    result.ticks = DaysFromCivil(year, month, day) * TicksPerDay + hour * TicksPerHour + minute * TicksPerMinute +
-                   second * TicksPerSecond + ticksFraction;
+    result.ticks = DaysFromCivil(year, month, day) * TicksPerDay + hour * TicksPerHour + minute * TicksPerMinute + second * TicksPerSecond +
+        ticksFraction;
     return result;
 }
 
@@ -208,12 +205,11 @@ std::string ToRoundTripText(const DateTime& value) {
 
 std::optional<DateTime> ParseRoundTripText(std::string_view text) {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, fraction = 0;
-    if (text.size() < 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
-        text[16] != ':') {
+    if (text.size() < 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':') {
         return std::nullopt;
     }
-    if (!ReadDigits(text, 0, 4, year) || !ReadDigits(text, 5, 2, month) || !ReadDigits(text, 8, 2, day) ||
-        !ReadDigits(text, 11, 2, hour) || !ReadDigits(text, 14, 2, minute) || !ReadDigits(text, 17, 2, second)) {
+    if (!ReadDigits(text, 0, 4, year) || !ReadDigits(text, 5, 2, month) || !ReadDigits(text, 8, 2, day) || !ReadDigits(text, 11, 2, hour) ||
+        !ReadDigits(text, 14, 2, minute) || !ReadDigits(text, 17, 2, second)) {
         return std::nullopt;
     }
     std::size_t at = 19;
@@ -240,8 +236,8 @@ std::optional<DateTime> ParseRoundTripText(std::string_view text) {
         return std::nullopt;
     }
 
-    if (year < 1 || month < 1 || month > 12 || day < 1 || day > DateTime::DaysInMonth(year, month) || hour > 23 ||
-        minute > 59 || second > 59) {
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > DateTime::DaysInMonth(year, month) || hour > 23 || minute > 59 ||
+        second > 59) {
         return std::nullopt;
     }
     DateTime result = DateTime::FromCivil(year, month, day, hour, minute, second, fraction, kind);

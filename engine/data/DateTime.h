@@ -26,8 +26,8 @@ struct DateTime {
     std::int32_t offsetMinutes = 0;  // for Local: local minus UTC
 
     // Out-of-range fields are logged and give 0001-01-01T00:00:00 of the requested kind.
-    static DateTime FromCivil(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
-                              int ticksFraction = 0, DateTimeKind kind = DateTimeKind::Unspecified);
+    static DateTime FromCivil(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int ticksFraction = 0,
+                              DateTimeKind kind = DateTimeKind::Unspecified);
     static bool IsLeapYear(int year);
     static int DaysInMonth(int year, int month);  // 0 for a month outside 1..12
 

@@ -55,7 +55,7 @@ public:
     }
     std::string PathOf(const char* name) const {
         if (_path.empty()) return name;
-        return *name ? _path + "." + name : _path;   // "" names the object itself
+        return *name ? _path + "." + name : _path;  // "" names the object itself
     }
     const std::string& File() const { return _file; }
     // Records a problem found by the caller (a range check, say).

@@ -46,23 +46,18 @@ struct Color32 {
     std::uint8_t r = 0, g = 0, b = 0, a = 0;
 
     constexpr Color32() = default;
-    constexpr Color32(std::uint8_t r_, std::uint8_t g_, std::uint8_t b_, std::uint8_t a_ = 255)
-        : r(r_), g(g_), b(b_), a(a_) {}
+    constexpr Color32(std::uint8_t r_, std::uint8_t g_, std::uint8_t b_, std::uint8_t a_ = 255) : r(r_), g(g_), b(b_), a(a_) {}
 
     constexpr bool operator==(const Color32&) const = default;
 };
 
 // Each channel is clamped to [0, 1] and rounded to the nearest of the 256 steps.
 inline Color32 ToColor32(Color c) {
-    const auto channel = [](float v) {
-        return static_cast<std::uint8_t>(std::lround(Clamp01(v) * 255.f));
-    };
+    const auto channel = [](float v) { return static_cast<std::uint8_t>(std::lround(Clamp01(v) * 255.f)); };
     return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
 }
 
-inline constexpr Color ToColor(Color32 c) {
-    return {c.r / 255.f, c.g / 255.f, c.b / 255.f, c.a / 255.f};
-}
+inline constexpr Color ToColor(Color32 c) { return {c.r / 255.f, c.g / 255.f, c.b / 255.f, c.a / 255.f}; }
 
 // Reads "RRGGBB" or "RRGGBBAA", with or without a leading '#'; false (and `out` untouched) otherwise.
 inline constexpr bool ParseHexColor(std::string_view text, Color32& out) {

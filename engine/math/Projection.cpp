@@ -28,15 +28,13 @@ Vec3 WorldToViewport(const CameraPose& camera, Vec3 world) {
     const Vec3 local = camera.rotation.Normalized().Inverse() * (world - camera.position);
     const Lens lens = LensOf(camera);
     const float depth = std::fabs(local.z) < kMinDepth ? (local.z < 0.f ? -kMinDepth : kMinDepth) : local.z;
-    return {0.5f + 0.5f * local.x / (depth * lens.halfWidth), 0.5f + 0.5f * local.y / (depth * lens.halfHeight),
-            local.z};
+    return {0.5f + 0.5f * local.x / (depth * lens.halfWidth), 0.5f + 0.5f * local.y / (depth * lens.halfHeight), local.z};
 }
 
 Vec3 ViewportToWorld(const CameraPose& camera, Vec3 viewport) {
     const Lens lens = LensOf(camera);
     const float depth = viewport.z;
-    const Vec3 local{(viewport.x * 2.f - 1.f) * lens.halfWidth * depth, (viewport.y * 2.f - 1.f) * lens.halfHeight * depth,
-                     depth};
+    const Vec3 local{(viewport.x * 2.f - 1.f) * lens.halfWidth * depth, (viewport.y * 2.f - 1.f) * lens.halfHeight * depth, depth};
     return camera.position + camera.rotation.Normalized() * local;
 }
 

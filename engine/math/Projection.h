@@ -37,8 +37,7 @@ Vec3 ScreenToWorld(const CameraPose& camera, Vec3 screen, float pixelWidth, floa
 
 // A zero pixel size answers 0 for that axis rather than dividing by it.
 constexpr Vec3 ScreenToViewport(Vec3 screen, float pixelWidth, float pixelHeight) {
-    return {pixelWidth != 0.f ? screen.x / pixelWidth : 0.f, pixelHeight != 0.f ? screen.y / pixelHeight : 0.f,
-            screen.z};
+    return {pixelWidth != 0.f ? screen.x / pixelWidth : 0.f, pixelHeight != 0.f ? screen.y / pixelHeight : 0.f, screen.z};
 }
 constexpr Vec3 ViewportToScreen(Vec3 viewport, float pixelWidth, float pixelHeight) {
     return {viewport.x * pixelWidth, viewport.y * pixelHeight, viewport.z};

@@ -36,7 +36,10 @@ public:
     static Random& Current();
 
 private:
-    std::uint32_t Next() { ++_draws; return static_cast<std::uint32_t>(_engine()); }
+    std::uint32_t Next() {
+        ++_draws;
+        return static_cast<std::uint32_t>(_engine());
+    }
     std::mt19937 _engine;
     std::uint64_t _draws = 0;
 };

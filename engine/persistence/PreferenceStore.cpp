@@ -115,7 +115,7 @@ void PreferenceStore::SetString(std::string_view key, std::string_view value) {
     std::string* stored = it == _entries.end() ? nullptr : std::get_if<std::string>(&it->second.value);
     if (!stored) return Set(key, PrefValue(std::string(value)));
     if (*stored == value) return;
-    stored->assign(value);   // reuses the old buffer when it is large enough
+    stored->assign(value);  // reuses the old buffer when it is large enough
     MarkDirty(*it);
 }
 

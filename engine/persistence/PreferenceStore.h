@@ -61,7 +61,7 @@ public:
 
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
-    std::vector<std::string> Keys() const;   // sorted by byte value
+    std::vector<std::string> Keys() const;  // sorted by byte value
 
     // Writes every change since the last Commit as one unit; on failure they stay pending for the next one.
     void Commit();
@@ -115,9 +115,9 @@ private:
     std::uint64_t _version = 0;
 
     Map _entries;
-    std::vector<Slot*> _dirty;   // each key once; keeps its capacity so steady-state writes never allocate
+    std::vector<Slot*> _dirty;  // each key once; keeps its capacity so steady-state writes never allocate
     DeletedKeys _deleted;
-    std::vector<PendingWrite> _batch;    // reused by every Commit
+    std::vector<PendingWrite> _batch;  // reused by every Commit
     PreferenceCommitObserver* _observer = nullptr;
     std::function<void(PreferenceStore&)> _stamp;
 };

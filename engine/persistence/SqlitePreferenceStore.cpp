@@ -86,7 +86,7 @@ struct SqlitePreferenceStore::Connection {
     std::string path;
     sqlite3* db = nullptr;
     Statement begin, commit, rollback, upsert, remove;
-    std::vector<std::pair<std::string, PrefValue>> loaded;   // rows read at open, handed to the store once
+    std::vector<std::pair<std::string, PrefValue>> loaded;  // rows read at open, handed to the store once
 
     ~Connection() {
         // Statements first: a connection with live statements would stay open as a zombie.
@@ -141,29 +141,29 @@ bool ReadRow(sqlite3_stmt* row, std::pair<std::string, PrefValue>& out, std::str
     int valueType = sqlite3_column_type(row, 2);
     sqlite3_int64 type = sqlite3_column_type(row, 1) == SQLITE_INTEGER ? sqlite3_column_int64(row, 1) : -1;
     switch (type) {
-    case kTypeInt: {
-        sqlite3_int64 v = sqlite3_column_int64(row, 2);
-        if (valueType != SQLITE_INTEGER || v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) break;
-        out = {std::move(key), PrefValue(static_cast<std::int32_t>(v))};
-        return true;
-    }
-    case kTypeFloat:
-        // SQLite cannot hold a NaN and writes NULL instead, so NULL under the float type reads back as NaN.
-        // A REAL is an 8-byte double on disk, so a value written from a 32-bit float reads back as that
-        // float's exact value, and every later value keeps its full precision.
-        if (valueType == SQLITE_NULL) out = {std::move(key), PrefValue(std::numeric_limits<double>::quiet_NaN())};
-        else if (valueType == SQLITE_FLOAT || valueType == SQLITE_INTEGER) out = {std::move(key), PrefValue(sqlite3_column_double(row, 2))};
-        else break;
-        return true;
-    case kTypeText: {
-        if (valueType != SQLITE_TEXT) break;
-        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 2));
-        out = {std::move(key), PrefValue(std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(row, 2))))};
-        return true;
-    }
-    default:
-        problem = "row " + Quote(key) + " has unknown type " + std::to_string(type);
-        return false;
+        case kTypeInt: {
+            sqlite3_int64 v = sqlite3_column_int64(row, 2);
+            if (valueType != SQLITE_INTEGER || v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+                break;
+            out = {std::move(key), PrefValue(static_cast<std::int32_t>(v))};
+            return true;
+        }
+        case kTypeFloat:
+            // SQLite cannot hold a NaN and writes NULL instead, so NULL under the float type reads back as NaN.
+            // A REAL is an 8-byte double on disk, so a value written from a 32-bit float reads back as that
+            // float's exact value, and every later value keeps its full precision.
+            if (valueType == SQLITE_NULL) out = {std::move(key), PrefValue(std::numeric_limits<double>::quiet_NaN())};
+            else if (valueType == SQLITE_FLOAT || valueType == SQLITE_INTEGER)
+                out = {std::move(key), PrefValue(sqlite3_column_double(row, 2))};
+            else break;
+            return true;
+        case kTypeText: {
+            if (valueType != SQLITE_TEXT) break;
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 2));
+            out = {std::move(key), PrefValue(std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(row, 2))))};
+            return true;
+        }
+        default: problem = "row " + Quote(key) + " has unknown type " + std::to_string(type); return false;
     }
     problem = "row " + Quote(key) + " holds a value that does not match its type";
     return false;
@@ -192,15 +192,22 @@ OpenAttempt TryOpen(const std::string& path) {
     if (!fresh && appId != kApplicationId) return Unreadable(std::move(attempt), "it is a database of another program");
     if (!fresh && version != kFormatVersion) return Unreadable(std::move(attempt), "unknown format version " + std::to_string(version));
 
-    if ((rc = sqlite3_exec(c.db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr)) != SQLITE_OK) return Fail(std::move(attempt), c.db, rc);
-    if ((rc = sqlite3_exec(c.db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK) return Fail(std::move(attempt), c.db, rc);
+    if ((rc = sqlite3_exec(c.db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr)) != SQLITE_OK)
+        return Fail(std::move(attempt), c.db, rc);
+    if ((rc = sqlite3_exec(c.db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK)
+        return Fail(std::move(attempt), c.db, rc);
     if (fresh) {
         // One transaction, so a file killed half-way through creation is still recognisably fresh.
-        std::string create = "BEGIN IMMEDIATE;"
-                             "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID;"
-                             "PRAGMA application_id=" + std::to_string(kApplicationId) + ";"
-                             "PRAGMA user_version=" + std::to_string(kFormatVersion) + ";"
-                             "COMMIT;";
+        std::string create =
+            "BEGIN IMMEDIATE;"
+            "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID;"
+            "PRAGMA application_id=" +
+            std::to_string(kApplicationId) +
+            ";"
+            "PRAGMA user_version=" +
+            std::to_string(kFormatVersion) +
+            ";"
+            "COMMIT;";
         if ((rc = sqlite3_exec(c.db, create.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) return Fail(std::move(attempt), c.db, rc);
     } else {
         Statement check;
@@ -269,7 +276,8 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
     if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) {
         std::filesystem::create_directories(parent, ec);
         if (ec) {
-            Log::Error("Preference store " + path + " could not be created (cannot make folder " + parent.string() + ": " + ec.message() + ")");
+            Log::Error("Preference store " + path + " could not be created (cannot make folder " + parent.string() + ": " + ec.message() +
+                       ")");
             return nullptr;
         }
     }
@@ -279,10 +287,12 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
         std::string error;
         std::string aside = MoveAside(path, error);
         if (aside.empty()) {
-            Log::Error("Preference store " + path + " could not be read (" + attempt.reason + ") and could not be moved aside (" + error + "); leaving it untouched");
+            Log::Error("Preference store " + path + " could not be read (" + attempt.reason + ") and could not be moved aside (" + error +
+                       "); leaving it untouched");
             return nullptr;
         }
-        Log::Error("Preference store " + path + " could not be read (" + attempt.reason + "); moved it to " + aside + " and started a fresh store");
+        Log::Error("Preference store " + path + " could not be read (" + attempt.reason + "); moved it to " + aside +
+                   " and started a fresh store");
         attempt = TryOpen(path);
         if (attempt.status != OpenStatus::Ok) {
             Log::Error("Preference store " + path + " could not be created (" + attempt.reason + ")");

@@ -19,12 +19,12 @@ public:
 
     std::string Describe() const override;
 
-    struct Connection;   // the open file and its prepared statements; defined with the implementation
+    struct Connection;  // the open file and its prepared statements; defined with the implementation
 
 private:
     explicit SqlitePreferenceStore(std::unique_ptr<Connection> connection);
     bool WriteChanges(const std::vector<PendingWrite>& writes, const DeletedKeys& deletes) override;
 
     std::unique_ptr<Connection> _connection;
-    bool _failing = false;   // inside a streak of failed commits: logged once, retried without waiting
+    bool _failing = false;  // inside a streak of failed commits: logged once, retried without waiting
 };

@@ -26,8 +26,8 @@ bool WorldBounds::Overlap(const WorldBounds& a, const WorldBounds& b) {
     if (a.shape == ColliderShape::Sphere) return SphereBox(a, b);
     if (b.shape == ColliderShape::Sphere) return SphereBox(b, a);
     return std::fabs(a.center.x - b.center.x) <= a.halfExtents.x + b.halfExtents.x &&
-           std::fabs(a.center.y - b.center.y) <= a.halfExtents.y + b.halfExtents.y &&
-           std::fabs(a.center.z - b.center.z) <= a.halfExtents.z + b.halfExtents.z;
+        std::fabs(a.center.y - b.center.y) <= a.halfExtents.y + b.halfExtents.y &&
+        std::fabs(a.center.z - b.center.z) <= a.halfExtents.z + b.halfExtents.z;
 }
 
 WorldBounds Collider::ComputeWorldBounds() const {

@@ -16,8 +16,8 @@ enum class ColliderShape : std::uint8_t { Sphere, Box };
 struct WorldBounds {
     ColliderShape shape = ColliderShape::Box;
     Vec3 center;
-    float radius = 0;   // spheres
-    Vec3 halfExtents;   // boxes
+    float radius = 0;  // spheres
+    Vec3 halfExtents;  // boxes
 
     // Touching counts as overlapping.
     static bool Overlap(const WorldBounds& a, const WorldBounds& b);
@@ -28,9 +28,9 @@ struct WorldBounds {
 class Collider : public Component {
 public:
     ColliderShape shape = ColliderShape::Box;
-    float radius = 0.5f;      // sphere, scaled by the largest axis of the lossy scale
-    Vec3 size{1, 1, 1};       // box, scaled per axis by the lossy scale
-    Vec3 center;              // local offset of the volume's centre
+    float radius = 0.5f;  // sphere, scaled by the largest axis of the lossy scale
+    Vec3 size{1, 1, 1};   // box, scaled per axis by the lossy scale
+    Vec3 center;          // local offset of the volume's centre
     bool isTrigger = false;
 
     void SetSphere(float sphereRadius) {

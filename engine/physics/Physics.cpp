@@ -80,9 +80,8 @@ void Physics::GatherItems(bool destroysQueued) {
         if (!Takes(c, destroysQueued)) continue;
         Item& item = _items[n];
         item.bounds = c->ComputeWorldBounds();
-        const Vec3 reach = item.bounds.shape == ColliderShape::Sphere
-                               ? Vec3(item.bounds.radius, item.bounds.radius, item.bounds.radius)
-                               : item.bounds.halfExtents;
+        const Vec3 reach = item.bounds.shape == ColliderShape::Sphere ? Vec3(item.bounds.radius, item.bounds.radius, item.bounds.radius)
+                                                                      : item.bounds.halfExtents;
         item.collider = c;
         item.owner = &c->Owner();
         item.id = *c->_id;

@@ -5,15 +5,15 @@
 #include <string>
 
 #include "engine/Log.h"
-#include "engine/math/MathUtil.h"
 #include "engine/Time.h"
+#include "engine/math/MathUtil.h"
 
 bool AnimationPlayer::LengthIsUsable() {
     if (clipLength > 0.f) return true;
     if (!*_warned) {
         *_warned = true;
-        Log::Error("animation player '" + Owner().name + "': clip '" + clip + "' has length " +
-                   std::to_string(clipLength) + "; treated as finished");
+        Log::Error("animation player '" + Owner().name + "': clip '" + clip + "' has length " + std::to_string(clipLength) +
+                   "; treated as finished");
     }
     return false;
 }

@@ -27,9 +27,8 @@ void Camera::SetPixelSize(float width, float height) {
     if (!(width > 0.f) || !(height > 0.f)) {
         if (!*_warnedSize) {
             *_warnedSize = true;
-            Log::Error("camera '" + Owner().name + "': pixel size " + std::to_string(width) + "x" +
-                       std::to_string(height) + " refused, keeping " + std::to_string(_pixelWidth) + "x" +
-                       std::to_string(_pixelHeight));
+            Log::Error("camera '" + Owner().name + "': pixel size " + std::to_string(width) + "x" + std::to_string(height) +
+                       " refused, keeping " + std::to_string(_pixelWidth) + "x" + std::to_string(_pixelHeight));
         }
         return;
     }
@@ -76,9 +75,7 @@ Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const { return ScreenToWorld(Pose()
 
 Ray Camera::ViewportPointToRay(Vec3 viewport) const { return ::ViewportPointToRay(Pose(), XY(viewport)); }
 
-Ray Camera::ScreenPointToRay(Vec3 screen) const {
-    return ::ScreenPointToRay(Pose(), XY(screen), _pixelWidth, _pixelHeight);
-}
+Ray Camera::ScreenPointToRay(Vec3 screen) const { return ::ScreenPointToRay(Pose(), XY(screen), _pixelWidth, _pixelHeight); }
 
 void Camera::OnEnabled() { g_cameras.Get().enabled.emplace_back(this); }
 

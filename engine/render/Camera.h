@@ -2,9 +2,9 @@
 // The perspective camera component: lens, target screen size, the main-camera lookup and projections.
 #pragma once
 
-#include "engine/math/Color.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
+#include "engine/math/Color.h"
 #include "engine/math/Projection.h"
 #include "engine/math/Vector.h"
 

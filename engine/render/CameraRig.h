@@ -8,8 +8,8 @@
 #include "engine/FrameService.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
-#include "engine/math/Quat.h"
 #include "engine/Transform.h"
+#include "engine/math/Quat.h"
 #include "engine/math/Vector.h"
 
 // The steps of one rig update, always run in this order.
@@ -24,8 +24,8 @@ struct CameraState {
     Quat orientationCorrection;
     Vec3 referenceUp = Vec3::up();
     bool hasLookAt = false;
-    Vec3 referenceLookAt;     // the look-at target's world position, when hasLookAt
-    float fieldOfView = 0;    // > 0: the camera's lens is set too; 0 leaves the camera's own
+    Vec3 referenceLookAt;   // the look-at target's world position, when hasLookAt
+    float fieldOfView = 0;  // > 0: the camera's lens is set too; 0 leaves the camera's own
 
     Vec3 FinalPosition() const { return rawPosition + positionCorrection; }
     Quat FinalOrientation() const { return (rawOrientation * orientationCorrection).Normalized(); }
@@ -53,8 +53,8 @@ public:
     Ref<Transform> lookAt;
     Vec3 followOffset{0, 0, -10};
     Vec3 worldUp = Vec3::up();
-    int priority = 10;        // the highest active rig drives the camera; ties go to the latest enabled
-    float fieldOfView = 0;    // > 0: also sets the camera's lens
+    int priority = 10;      // the highest active rig drives the camera; ties go to the latest enabled
+    float fieldOfView = 0;  // > 0: also sets the camera's lens
 
     // Extensions on other objects; ones on this object are found without being added. Adding twice is harmless.
     void AddExtension(CameraRigExtension* extension);

@@ -4,21 +4,21 @@
 
 #include <cstdint>
 
-#include "engine/math/Color.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
+#include "engine/math/Color.h"
 
 // A particle effect's playback on game time, living as long as its object. With playOnCreate it plays
 // whenever it becomes active and enabled (a clone inside its creation, a pooled one on every re-enable).
 class ParticleEffect : public Component {
 public:
     static constexpr bool kFrameOnlyShown = true;  // playback time: only heard or seen
-    float duration = 5;              // seconds of emission per cycle
-    float startLifetime = 5;         // seconds; the constant, or the shortest of a range
-    float startLifetimeLongest = 0;  // above startLifetime: lifetimes are drawn up to this
+    float duration = 5;                            // seconds of emission per cycle
+    float startLifetime = 5;                       // seconds; the constant, or the shortest of a range
+    float startLifetimeLongest = 0;                // above startLifetime: lifetimes are drawn up to this
     bool looping = true;
     bool playOnCreate = true;
-    float emissionRate = 10;         // particles per second while emitting
+    float emissionRate = 10;  // particles per second while emitting
     Color startColor = Color::white();
     float startSize = 1;
 

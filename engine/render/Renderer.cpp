@@ -26,8 +26,8 @@ bool SkinnedMeshRenderer::CheckIndex(int index) {
     if (index >= 0 && index < kMaxBlendShapes) return true;
     if (!*_warned) {
         *_warned = true;
-        Log::Error("skinned renderer '" + Owner().name + "': blend shape index " + std::to_string(index) +
-                   " is outside 0.." + std::to_string(kMaxBlendShapes - 1) + "; ignored");
+        Log::Error("skinned renderer '" + Owner().name + "': blend shape index " + std::to_string(index) + " is outside 0.." +
+                   std::to_string(kMaxBlendShapes - 1) + "; ignored");
     }
     return false;
 }

@@ -187,9 +187,8 @@ constexpr int FastMaxDecimals = 9;        // keeps the scaled value below 10^17
 constexpr int FastMaxIntegerDigits = 16;  // zero padding that still fits the text buffer
 
 bool AppendFixedFast(std::string& out, float value, const NumberPattern& pattern, char separator) {
-    static constexpr std::int64_t kPowers[] = {1,           10,           100,           1000,         10000,
-                                               100000,      1000000,      10000000,      100000000,    1000000000,
-                                               10000000000, 100000000000};
+    static constexpr std::int64_t kPowers[] = {1,       10,       100,       1000,       10000,       100000,
+                                               1000000, 10000000, 100000000, 1000000000, 10000000000, 100000000000};
     if (pattern.maxDecimals > FastMaxDecimals || pattern.minIntegerDigits > FastMaxIntegerDigits) return false;
     std::int64_t scaled = 0;  // |value| x 10^maxDecimals, rounded as the pattern rounds
     if (value != 0) {
@@ -411,8 +410,7 @@ std::optional<Real> ParseInvariant(std::string_view text) {
     Real value = 0;
     const auto result = GeneralFromChars(text.data() + numberBegin, text.data() + text.size(), value);
     if (result.ec == std::errc::result_out_of_range) {
-        const long long magnitude = significantIntegerDigits > 0 ? significantIntegerDigits - 1 + exponent
-                                                                 : -(leadingZeros + 1) + exponent;
+        const long long magnitude = significantIntegerDigits > 0 ? significantIntegerDigits - 1 + exponent : -(leadingZeros + 1) + exponent;
         if (magnitude >= 0) return std::nullopt;
         value = 0;
     } else if (result.ec != std::errc() || result.ptr != text.data() + text.size()) {

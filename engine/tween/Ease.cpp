@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr float kBack = 1.70158f;           // overshoot of the Back eases, about 10%
+constexpr float kBack = 1.70158f;             // overshoot of the Back eases, about 10%
 constexpr float kBackInOut = kBack * 1.525f;  // rescaled so each half overshoots as much as the plain one
 constexpr float kElasticPeriod = 2.f * kPi / 3.f;
 constexpr float kElasticPeriodInOut = 2.f * kPi / 4.5f;
@@ -37,9 +37,7 @@ float Pow(float base, int n) {
 // In, out and in-out of t^n, the shared shape of Quad to Quint.
 float InPow(float t, int n) { return Pow(t, n); }
 float OutPow(float t, int n) { return 1.f - Pow(1.f - t, n); }
-float InOutPow(float t, int n) {
-    return t < 0.5f ? Pow(2.f, n - 1) * Pow(t, n) : 1.f - Pow(-2.f * t + 2.f, n) / 2.f;
-}
+float InOutPow(float t, int n) { return t < 0.5f ? Pow(2.f, n - 1) * Pow(t, n) : 1.f - Pow(-2.f * t + 2.f, n) / 2.f; }
 
 }  // namespace
 
@@ -63,8 +61,7 @@ float detail::EaseInside(Ease ease, float t) {
         case Ease::InOutQuint: return InOutPow(t, 5);
         case Ease::InExpo: return std::exp2(10.f * t - 10.f);
         case Ease::OutExpo: return 1.f - std::exp2(-10.f * t);
-        case Ease::InOutExpo:
-            return t < 0.5f ? std::exp2(20.f * t - 10.f) / 2.f : (2.f - std::exp2(-20.f * t + 10.f)) / 2.f;
+        case Ease::InOutExpo: return t < 0.5f ? std::exp2(20.f * t - 10.f) / 2.f : (2.f - std::exp2(-20.f * t + 10.f)) / 2.f;
         case Ease::InCirc: return 1.f - std::sqrt(1.f - t * t);
         case Ease::OutCirc: return std::sqrt(1.f - (t - 1.f) * (t - 1.f));
         case Ease::InOutCirc:
@@ -80,17 +77,14 @@ float detail::EaseInside(Ease ease, float t) {
             return t < 0.5f ? (u * u * ((kBackInOut + 1.f) * u - kBackInOut)) / 2.f
                             : ((u - 2.f) * (u - 2.f) * ((kBackInOut + 1.f) * (u - 2.f) + kBackInOut) + 2.f) / 2.f;
         }
-        case Ease::InElastic:
-            return -std::exp2(10.f * t - 10.f) * std::sin((10.f * t - 10.75f) * kElasticPeriod);
-        case Ease::OutElastic:
-            return std::exp2(-10.f * t) * std::sin((10.f * t - 0.75f) * kElasticPeriod) + 1.f;
+        case Ease::InElastic: return -std::exp2(10.f * t - 10.f) * std::sin((10.f * t - 10.75f) * kElasticPeriod);
+        case Ease::OutElastic: return std::exp2(-10.f * t) * std::sin((10.f * t - 0.75f) * kElasticPeriod) + 1.f;
         case Ease::InOutElastic:
             return t < 0.5f ? -(std::exp2(20.f * t - 10.f) * std::sin((20.f * t - 11.125f) * kElasticPeriodInOut)) / 2.f
                             : (std::exp2(-20.f * t + 10.f) * std::sin((20.f * t - 11.125f) * kElasticPeriodInOut)) / 2.f + 1.f;
         case Ease::InBounce: return 1.f - OutBounce(1.f - t);
         case Ease::OutBounce: return OutBounce(t);
-        case Ease::InOutBounce:
-            return t < 0.5f ? (1.f - OutBounce(1.f - 2.f * t)) / 2.f : (1.f + OutBounce(2.f * t - 1.f)) / 2.f;
+        case Ease::InOutBounce: return t < 0.5f ? (1.f - OutBounce(1.f - 2.f * t)) / 2.f : (1.f + OutBounce(2.f * t - 1.f)) / 2.f;
     }
     return t;  // a value outside the enum moves linearly rather than not at all
 }

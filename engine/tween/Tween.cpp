@@ -51,18 +51,29 @@ TweenHandle Edit(const TweenHandle& h, F&& edit) {
 
 }  // namespace
 
-void Tween::Kill(TweenHandle h) { Edit(h, [&](TweenManager& m) { m.Kill(h); }); }
-void Tween::Complete(TweenHandle h) { Edit(h, [&](TweenManager& m) { m.Complete(h); }); }
-void Tween::Rewind(TweenHandle h, bool includeDelay) { Edit(h, [&](TweenManager& m) { m.Rewind(h, includeDelay); }); }
-void Tween::Play(TweenHandle h) { Edit(h, [&](TweenManager& m) { m.Play(h); }); }
-void Tween::Pause(TweenHandle h) { Edit(h, [&](TweenManager& m) { m.Pause(h); }); }
+void Tween::Kill(TweenHandle h) {
+    Edit(h, [&](TweenManager& m) { m.Kill(h); });
+}
+void Tween::Complete(TweenHandle h) {
+    Edit(h, [&](TweenManager& m) { m.Complete(h); });
+}
+void Tween::Rewind(TweenHandle h, bool includeDelay) {
+    Edit(h, [&](TweenManager& m) { m.Rewind(h, includeDelay); });
+}
+void Tween::Play(TweenHandle h) {
+    Edit(h, [&](TweenManager& m) { m.Play(h); });
+}
+void Tween::Pause(TweenHandle h) {
+    Edit(h, [&](TweenManager& m) { m.Pause(h); });
+}
 int Tween::KillTarget(Object* target, bool complete) { return Manager().KillTarget(target, complete); }
 int Tween::CompleteTarget(Object* target) { return Manager().KillTarget(target, true); }
 int Tween::RewindTarget(Object* target, bool includeDelay) { return Manager().RewindTarget(target, includeDelay); }
 int Tween::PlayTarget(Object* target) { return Manager().PlayTarget(target); }
 int Tween::CountTarget(Object* target) { return Manager().CountTarget(target); }
 
-TweenHandle TweenHandle::SetEase(Ease ease) const {    return Edit(*this, [&](TweenManager& m) { m.SetEase(*this, ease); });
+TweenHandle TweenHandle::SetEase(Ease ease) const {
+    return Edit(*this, [&](TweenManager& m) { m.SetEase(*this, ease); });
 }
 TweenHandle TweenHandle::SetEase(const Curve& curve) const {
     return Edit(*this, [&](TweenManager& m) { m.SetEase(*this, curve); });

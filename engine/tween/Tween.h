@@ -32,8 +32,7 @@ public:
     static TweenHandle LocalRotate(Transform& transform, Vec3 localEulerEnd, float duration);
     // Local scale jumps out by `punch` and swings back and forth about its start, settling exactly
     // on it: `vibrato` swings in all, each swing past the start reaching `elasticity` (0..1) as far.
-    static TweenHandle PunchScale(Transform& transform, Vec3 punch, float duration, int vibrato = 10,
-                                  float elasticity = 1);
+    static TweenHandle PunchScale(Transform& transform, Vec3 punch, float duration, int vibrato = 10, float elasticity = 1);
 
     // Removes without completing: no callback, the value stays where it is.
     static void Kill(TweenHandle handle);

@@ -275,9 +275,9 @@ void TweenManager::ChooseLane(std::uint32_t i) {
             lane.to.x = r.end.x;
         } else if (r.property == TransformProperty::Position || r.property == TransformProperty::LocalPosition ||
                    r.property == TransformProperty::LocalScale) {
-            lane.kind = r.property == TransformProperty::Position        ? LaneKind::Position
-                        : r.property == TransformProperty::LocalPosition ? LaneKind::LocalPosition
-                                                                         : LaneKind::LocalScale;
+            lane.kind = r.property == TransformProperty::Position ? LaneKind::Position
+                : r.property == TransformProperty::LocalPosition  ? LaneKind::LocalPosition
+                                                                  : LaneKind::LocalScale;
             lane.from = Xyz(r.start);
             lane.to = Xyz(r.end);
         } else if (r.property == TransformProperty::PunchScale) {
@@ -328,9 +328,7 @@ void TweenManager::LoopRange(Record& r, std::int64_t loop, Vec4& from, Vec4& to)
 }
 
 // A punch swings about its start, by its size times the fraction at eased progress p.
-Vec4 TweenManager::PunchValue(const Record& r, float p) {
-    return r.start + r.endRaw * PunchFraction(Clamp01(p), r.vibrato, r.elasticity);
-}
+Vec4 TweenManager::PunchValue(const Record& r, float p) { return r.start + r.endRaw * PunchFraction(Clamp01(p), r.vibrato, r.elasticity); }
 
 Vec4 TweenManager::Evaluate(Record& r, std::int64_t loop, float t) {
     // A yo-yo's backward loops are its forward loop played backwards in time, ease included.
@@ -687,9 +685,7 @@ void TweenManager::SetUpdateUnscaled(TweenHandle h, bool unscaled) {
     if (Find(h)) _runStates[h.index].unscaled = unscaled;
 }
 
-bool TweenManager::IsPlaying(TweenHandle h) const {
-    return Find(h) && !_runStates[h.index].paused;
-}
+bool TweenManager::IsPlaying(TweenHandle h) const { return Find(h) && !_runStates[h.index].paused; }
 
 float TweenManager::Elapsed(TweenHandle h) const {
     const Record* r = Find(h);
@@ -714,8 +710,7 @@ void TweenManager::From(TweenHandle h, Kind given, Vec4 value) {
     } else if (r->kind == Kind::Quat && given == Kind::Vec3) {
         from = AsVec4(Quat::Euler(value.x, value.y, value.z));
     } else {
-        Log::Error(std::string("Tween: a ") + KindName(given) + " \"from\" value given to a " + KindName(r->kind) +
-                   " tween; ignored");
+        Log::Error(std::string("Tween: a ") + KindName(given) + " \"from\" value given to a " + KindName(r->kind) + " tween; ignored");
         return;
     }
     if (TargetGone(_runStates[h.index])) {

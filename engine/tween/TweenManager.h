@@ -9,13 +9,13 @@
 #include <variant>
 #include <vector>
 
-#include "engine/math/Color.h"
 #include "engine/Context.h"
-#include "engine/math/Curve.h"
 #include "engine/FrameService.h"
 #include "engine/Object.h"
-#include "engine/math/Quat.h"
 #include "engine/Transform.h"
+#include "engine/math/Color.h"
+#include "engine/math/Curve.h"
+#include "engine/math/Quat.h"
 #include "engine/math/Vector.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/TweenHandle.h"
@@ -33,13 +33,13 @@ class TweenManager {
 public:
     // The transform properties a typed tween drives directly, without any std::function.
     enum class TransformProperty : std::uint8_t {
-        Position,       // world position
+        Position,  // world position
         LocalPosition,
-        PositionY,      // world Y alone
+        PositionY,  // world Y alone
         LocalScale,
-        Rotation,       // world rotation
+        Rotation,  // world rotation
         LocalRotation,
-        PunchScale,     // local scale swinging about its start
+        PunchScale,  // local scale swinging about its start
     };
 
     TweenManager();
@@ -93,8 +93,8 @@ private:
         std::function<V()> get;
         std::function<void(V)> set;
     };
-    using AnyAccessors = std::variant<std::monostate, Accessors<float>, Accessors<Vec2>, Accessors<Vec3>,
-                                      Accessors<Color>, Accessors<Quat>>;
+    using AnyAccessors =
+        std::variant<std::monostate, Accessors<float>, Accessors<Vec2>, Accessors<Vec3>, Accessors<Color>, Accessors<Quat>>;
 
     enum class Driver : std::uint8_t { Accessors, Transform };
 
@@ -111,7 +111,7 @@ private:
 
     // Everything about a tween that is plain data, reset in one assignment when a slot is reused.
     struct Settings {
-        bool started = false;    // start value captured
+        bool started = false;  // start value captured
         bool relative = false;
         bool isFrom = false;
         bool hasTarget = false;  // a target was given: its destruction ends the tween quietly
@@ -122,8 +122,8 @@ private:
         Kind kind = Kind::Float;
         Ease ease = kDefaultEase;  // OutQuad unless set: a documented choice, see kDefaultEase
         LoopType loopType = LoopType::Restart;
-        int loops = 1;             // negative: endless; never 0
-        std::int64_t loop = 0;     // the loop now playing
+        int loops = 1;          // negative: endless; never 0
+        std::int64_t loop = 0;  // the loop now playing
         Vec4 start, end;
         // Read at a start, by punches and by incremental loops only.
         int vibrato = 10;
@@ -196,9 +196,9 @@ private:
     // live only here; the lane is a copy of the record's values, taken by ChooseLane.
     struct alignas(64) RunState {
         // The first cache line holds all the waiting pass reads, and most of what the playing reads.
-        std::uint64_t birth = 0;     // operation serial at creation; see _serial
+        std::uint64_t birth = 0;  // operation serial at creation; see _serial
         double delayElapsed = 0;
-        double delay = 0;            // set from a float; held wide so the countdown compares it as is
+        double delay = 0;  // set from a float; held wide so the countdown compares it as is
         // The lives of the target and the driven transform, kept valid by the record's Refs while it
         // is alive; never null (kNoLife when there is nothing to watch), so the check needs no branch.
         const LifeBlock* targetLife = &kNoLife;
@@ -241,10 +241,9 @@ private:
 using TweenService = FrameService<TweenManager, Context::Phase::Tweens>;
 
 template <class V>
-TweenHandle TweenManager::Add(Object* target, std::function<V()>&& getter, std::function<void(V)>&& setter, V end,
-                              float duration) {
-    static_assert(std::is_same_v<V, float> || std::is_same_v<V, Vec2> || std::is_same_v<V, Vec3> ||
-                      std::is_same_v<V, Color> || std::is_same_v<V, Quat>,
+TweenHandle TweenManager::Add(Object* target, std::function<V()>&& getter, std::function<void(V)>&& setter, V end, float duration) {
+    static_assert(std::is_same_v<V, float> || std::is_same_v<V, Vec2> || std::is_same_v<V, Vec3> || std::is_same_v<V, Color> ||
+                      std::is_same_v<V, Quat>,
                   "tweens animate float, Vec2, Vec3, Color or Quat values");
     if (!getter || !setter) {
         Log::Error("Tween: a value tween needs both a getter and a setter; none started");

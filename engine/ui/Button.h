@@ -2,10 +2,10 @@
 // A clickable control: a click is a press and a release over it while it is interactable.
 #pragma once
 
-#include "engine/math/Color.h"
 #include "engine/Event.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
+#include "engine/math/Color.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 // engine/ui/CanvasGroup.cpp
 #include "engine/ui/CanvasGroup.h"
 
-#include "engine/math/MathUtil.h"
 #include "engine/Transform.h"
+#include "engine/math/MathUtil.h"
 
 namespace {
 

@@ -33,13 +33,10 @@ char32_t NextCodePoint(std::string_view s, std::size_t& i) {
 }
 
 float FontFace::Advance(char32_t codePoint) const {
-    const auto it = std::lower_bound(glyphs.begin(), glyphs.end(), codePoint,
-                                     [](const Glyph& g, char32_t c) { return g.codePoint < c; });
+    const auto it = std::lower_bound(glyphs.begin(), glyphs.end(), codePoint, [](const Glyph& g, char32_t c) { return g.codePoint < c; });
     static const int widestRegular = WidestAdvance(Regular());
     static const int widestBold = WidestAdvance(Bold());
-    const int units = it != glyphs.end() && it->codePoint == codePoint ? it->advance
-                      : this == &Bold()                                ? widestBold
-                                                                       : widestRegular;
+    const int units = it != glyphs.end() && it->codePoint == codePoint ? it->advance : this == &Bold() ? widestBold : widestRegular;
     return static_cast<float>(units) / static_cast<float>(unitsPerEm);
 }
 

@@ -13,7 +13,6 @@ Canvas* Graphic::GetCanvas() const { return Owner().GetComponentInParent<Canvas>
 Color Graphic::EffectiveColor() const {
     Color c = color;
     c.a *= CanvasGroup::AlphaAt(Owner());
-    if (const Button* button = Owner().GetComponent<Button>(); button && button->TargetGraphic() == this)
-        c = c * button->TintColor();
+    if (const Button* button = Owner().GetComponent<Button>(); button && button->TargetGraphic() == this) c = c * button->TintColor();
     return c;
 }

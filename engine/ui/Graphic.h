@@ -2,8 +2,8 @@
 // The base of everything a canvas draws: a colour, whether the pointer can hit it, and its rectangle.
 #pragma once
 
-#include "engine/math/Color.h"
 #include "engine/GameObject.h"
+#include "engine/math/Color.h"
 
 class Canvas;
 class RectTransform;

@@ -103,7 +103,7 @@ private:
     bool Unmoved(const Frame& parentFrame) const {
         const Transform* parent = Parent();
         return !_fresh && !_layoutChanged && LocalPosition() == _settledLocal && parentFrame == _settledFrame &&
-               parent == _settledParent.get() && (parent || !_settledHadParent);
+            parent == _settledParent.get() && (parent || !_settledHadParent);
     }
     // This rect's own rectangle, and the frame it gives its children, given its parent's frame.
     UiRect RawRectIn(const Frame& parentFrame) const;
@@ -133,7 +133,7 @@ private:
     mutable Vec2 _settledSize{};
     mutable Frame _settledFrame{};
     mutable bool _layoutChanged = false;  // a layout value changed since the last settle
-    mutable bool _fresh = true;  // never settled: whatever parent it finds, its layout values hold
+    mutable bool _fresh = true;           // never settled: whatever parent it finds, its layout values hold
     // The frame the UI step last gave the rects below; when it changes, the step visits them all.
     Frame _stepChildFrame{};
 };

@@ -9,8 +9,8 @@ const TextLayout& Text::Layout() const {
     const RectTransform* rect = Rect();
     const Vec2 box = rect ? rect->Size() : Vec2{INFINITY, INFINITY};
     LayoutKey& k = _layoutKey;
-    if (k.text == text && k.boxWidth == box.x && k.boxHeight == box.y && k.fontSize == fontSize &&
-        k.minFontSize == minFontSize && k.bestFit == bestFit && k.wordWrap == wordWrap && k.bold == bold)
+    if (k.text == text && k.boxWidth == box.x && k.boxHeight == box.y && k.fontSize == fontSize && k.minFontSize == minFontSize &&
+        k.bestFit == bestFit && k.wordWrap == wordWrap && k.bold == bold)
         return _layout;
     k.text.assign(text);
     k.boxWidth = box.x;

@@ -32,8 +32,7 @@ std::size_t BreakLines(std::string_view text, const FontFace& face, float maxWid
             std::size_t lineBegin = 0, lineEnd = std::string_view::npos;  // npos: no word on the line yet
             for (std::size_t wordBegin = 0;;) {
                 const std::size_t wordEnd = std::min(paragraph.find(' ', wordBegin), paragraph.size());
-                if (lineEnd == std::string_view::npos ||
-                    face.Width(paragraph.substr(lineBegin, wordEnd - lineBegin)) <= maxWidthEms) {
+                if (lineEnd == std::string_view::npos || face.Width(paragraph.substr(lineBegin, wordEnd - lineBegin)) <= maxWidthEms) {
                     lineEnd = wordEnd;
                 } else {
                     SetLine(out, count++, paragraph.substr(lineBegin, lineEnd - lineBegin));

@@ -172,9 +172,7 @@ void UiSystem::CollectDrawOrder(std::vector<Graphic*>& out) {
     Scene* scene = CurrentScene();
     if (!scene) return;
     int order = 0;
-    auto visit = [&](Graphic& g, const RectTransform&, const VisitState& state) {
-        _drawKeys.push_back({state.sortOrder, order++, &g});
-    };
+    auto visit = [&](Graphic& g, const RectTransform&, const VisitState& state) { _drawKeys.push_back({state.sortOrder, order++, &g}); };
     VisitScene(*scene, visit);
     // Keys are unique, so the plain sort is stable where it matters: hierarchy order within a sort order.
     std::sort(_drawKeys.begin(), _drawKeys.end(), [](const DrawKey& a, const DrawKey& b) {
@@ -210,9 +208,7 @@ void UiSystem::Dispatch(Context& ctx, const PointerEvent& e) {
             DeliverDown(*handler);
             return;
         }
-        case Kind::Move:
-            ctx.input.SetPointer(e.position, ctx.input.pointerHeld);
-            return;
+        case Kind::Move: ctx.input.SetPointer(e.position, ctx.input.pointerHeld); return;
         case Kind::Up: {
             ctx.input.SetPointer(e.position, false);
             Ref<GameObject> handler = _pressed;

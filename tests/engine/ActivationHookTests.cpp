@@ -22,16 +22,24 @@ struct Counts {
 struct Silent : Component {};
 struct HearsEnable : Component {
     Counts* counts = nullptr;
-    void OnEnabled() override { if (counts) ++counts->enabled; }
+    void OnEnabled() override {
+        if (counts) ++counts->enabled;
+    }
 };
 struct HearsDisable : Component {
     Counts* counts = nullptr;
-    void OnDisabled() override { if (counts) ++counts->disabled; }
+    void OnDisabled() override {
+        if (counts) ++counts->disabled;
+    }
 };
 struct HearsBoth : Component {
     Counts* counts = nullptr;
-    void OnEnabled() override { if (counts) ++counts->enabled; }
-    void OnDisabled() override { if (counts) ++counts->disabled; }
+    void OnEnabled() override {
+        if (counts) ++counts->enabled;
+    }
+    void OnDisabled() override {
+        if (counts) ++counts->disabled;
+    }
 };
 // The hooks come from a base class; the added type itself declares none.
 struct InheritsBoth : HearsBoth {};
@@ -196,8 +204,9 @@ TEST_F(ActivationHooks, ARestartInPlaceDeliversWhatTurningOffAndOnWould) {
     scene.RestartInPlace(*restarted.root);
 
     EXPECT_EQ(restarted.log, toggled.log);
-    EXPECT_EQ(restarted.log, (std::vector<std::string>{"root off", "a1 off", "woken off", "a2 off", "b off",
-                                                      "root on", "a1 on", "woken on", "a2 on", "b on"}));
+    EXPECT_EQ(
+        restarted.log,
+        (std::vector<std::string>{"root off", "a1 off", "woken off", "a2 off", "b off", "root on", "a1 on", "woken on", "a2 on", "b on"}));
     EXPECT_FALSE(ctx.routines().IsRunning(restarted.routine)) << "routines stop as they would";
     EXPECT_FALSE(ctx.routines().IsRunning(toggled.routine));
     // Enabling the disabled one afterwards hears exactly one OnEnabled in both: the bookkeeping agrees.

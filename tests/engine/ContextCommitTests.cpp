@@ -22,7 +22,11 @@ protected:
 };
 
 TEST(ContextCommits, ChangesAreCommittedAtMostOncePerFrameAndPerIntervalAndAlwaysAtPause) {
-    struct Case { double interval; int frames; int expected; };
+    struct Case {
+        double interval;
+        int frames;
+        int expected;
+    };
     const Case cases[] = {{0, 10, 10}, {1e9, 10, 0}};
     for (const Case& c : cases) {
         Context ctx{ContextOptions::Quiet()};

@@ -35,8 +35,8 @@ TEST(Events, RaisingWorksOnASnapshotOfTheSubscribers) {
     const EventKey first = EventKey::Tagged(&out, 1), second = EventKey::Tagged(&out, 2);
     e.Add(first, [&](int v) {
         out.push_back("first" + std::to_string(v));
-        e.Remove(second);                  // still called this time
-        e.Add(&late, &Listener::On);       // not called this time
+        e.Remove(second);             // still called this time
+        e.Add(&late, &Listener::On);  // not called this time
     });
     e.Add(second, [&](int v) { out.push_back("second" + std::to_string(v)); });
     e.Invoke(1);

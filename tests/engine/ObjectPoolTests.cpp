@@ -34,8 +34,7 @@ struct PoolFixture : ::testing::Test {
             },
             [this](Item* i) { journal.push_back("take " + std::to_string(i->id)); },
             [this](Item* i) { journal.push_back("release " + std::to_string(i->id)); },
-            [this](Item* i) { journal.push_back("discard " + std::to_string(i->id)); }, collectionCheck,
-            initialCapacity, maxSize);
+            [this](Item* i) { journal.push_back("discard " + std::to_string(i->id)); }, collectionCheck, initialCapacity, maxSize);
     }
 };
 

@@ -62,13 +62,31 @@ TEST_F(TransformChain, WalksAgreeWithTheMatricesAsLevelsStartAndStopTurningOrSca
         {"nothing turns or scales", [](TransformChain&) {}},
         {"local rotation", [](TransformChain& f) { f.middle->SetLocalRotation(Quat::Euler(0, 90, 0)); }},
         {"rotation back to identity", [](TransformChain& f) { f.middle->SetLocalRotation(Quat::identity()); }},
-        {"euler angles", [](TransformChain& f) { f.root->SetLocalEulerAngles({30, 0, 45}); }},
-        {"euler angles back to zero", [](TransformChain& f) { f.root->SetLocalEulerAngles({0, 0, 0}); }},
-        {"rotate in self space", [](TransformChain& f) { f.middle->Rotate({0, 0, 1}, 60); }},
-        {"rotate in world space", [](TransformChain& f) { f.root->Rotate({1, 0, 0}, -35, Space::World); }},
+        {"euler angles",
+         [](TransformChain& f) {
+             f.root->SetLocalEulerAngles({30, 0, 45});
+         }},
+        {"euler angles back to zero",
+         [](TransformChain& f) {
+             f.root->SetLocalEulerAngles({0, 0, 0});
+         }},
+        {"rotate in self space",
+         [](TransformChain& f) {
+             f.middle->Rotate({0, 0, 1}, 60);
+         }},
+        {"rotate in world space",
+         [](TransformChain& f) {
+             f.root->Rotate({1, 0, 0}, -35, Space::World);
+         }},
         {"world rotation", [](TransformChain& f) { f.middle->SetRotation(Quat::Euler(5, 15, 25)); }},
-        {"non-uniform scale", [](TransformChain& f) { f.root->SetLocalScale({2, 0.5f, 3}); }},
-        {"scale back to one", [](TransformChain& f) { f.root->SetLocalScale({1, 1, 1}); }},
+        {"non-uniform scale",
+         [](TransformChain& f) {
+             f.root->SetLocalScale({2, 0.5f, 3});
+         }},
+        {"scale back to one",
+         [](TransformChain& f) {
+             f.root->SetLocalScale({1, 1, 1});
+         }},
         {"reparented keeping its place under a scaled parent",
          [](TransformChain& f) {
              f.root->SetLocalScale({2, 2, 2});

@@ -9,7 +9,10 @@ namespace {
 
 TEST(CyclingList, IndicesWrapAroundAndNegativeOnesWrapIntoRange) {
     CyclingList<char> list(std::vector<char>{'a', 'b', 'c'});
-    struct Case { int index; char expected; };
+    struct Case {
+        int index;
+        char expected;
+    };
     const Case cases[] = {{0, 'a'}, {3, 'a'}, {4, 'b'}, {2 * 3 + 1, 'b'}, {-1, 'c'}, {-3, 'a'}};
     for (const Case& c : cases) EXPECT_EQ(list[c.index], c.expected) << "index " << c.index;
     EXPECT_EQ(list.WrappedPosition(-1), -1) << "the raw position keeps the sign of the index";
@@ -46,12 +49,22 @@ TEST(GameData, AFreshRecordHoldsOnlyTheConstructorDefaults) {
 }
 
 TEST(GameData, ABadFieldIsReportedWithTheFileAndTheFieldName) {
-    nlohmann::json good = {{"AddCoinUpgradeCost", "10,20"}, {"CostIncreasePerLevel", 5}, {"IncomeUpgradeCost", "1,2"},
-                           {"InitialHighSpeed", 1}, {"InitialLowSpeed", 0.5}, {"AdditionalLowSpeedPerLevel", 0},
-                           {"AdditionalHighSpeedPerLevel", 0}, {"SpeedUpgradeCost", "1,2"}, {"highSpeedDuration", 2},
-                           {"TapToSpeedUpReminderDuration", 5}, {"NotchAmount", 1}, {"ShowNextStageCoinUpgrade", 5},
-                           {"RequiredAddCoinForDailyReward", 3}, {"RewardsByDay", {1, 2, 3, 4, 5, 6, 7}},
-                           {"racePrizes", {3, 2, 1, 0}}, {"AddCoinMarksForSpecialCoin", {3}},
+    nlohmann::json good = {{"AddCoinUpgradeCost", "10,20"},
+                           {"CostIncreasePerLevel", 5},
+                           {"IncomeUpgradeCost", "1,2"},
+                           {"InitialHighSpeed", 1},
+                           {"InitialLowSpeed", 0.5},
+                           {"AdditionalLowSpeedPerLevel", 0},
+                           {"AdditionalHighSpeedPerLevel", 0},
+                           {"SpeedUpgradeCost", "1,2"},
+                           {"highSpeedDuration", 2},
+                           {"TapToSpeedUpReminderDuration", 5},
+                           {"NotchAmount", 1},
+                           {"ShowNextStageCoinUpgrade", 5},
+                           {"RequiredAddCoinForDailyReward", 3},
+                           {"RewardsByDay", {1, 2, 3, 4, 5, 6, 7}},
+                           {"racePrizes", {3, 2, 1, 0}},
+                           {"AddCoinMarksForSpecialCoin", {3}},
                            {"defaultHoveringTextData", {{"defaultPoolSize", 10}}}};
     std::string error;
     auto loaded = GameData::FromJson(good, "Data.json", &error);
@@ -60,7 +73,11 @@ TEST(GameData, ABadFieldIsReportedWithTheFileAndTheFieldName) {
     EXPECT_EQ(loaded->defaultHoveringTextData.maxPoolSize, 500);
     EXPECT_EQ(loaded->BoostShowInterval, 30) << "absent defaulted fields keep their defaults";
 
-    struct Case { const char* field; nlohmann::json value; const char* message; };
+    struct Case {
+        const char* field;
+        nlohmann::json value;
+        const char* message;
+    };
     const Case cases[] = {
         {"NotchAmount", "five", "field \"NotchAmount\" expected a whole number, found a text"},
         {"RewardsByDay", {1, "x"}, "field \"RewardsByDay[1]\" expected a whole number"},

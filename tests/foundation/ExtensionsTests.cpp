@@ -36,7 +36,10 @@ TEST_F(ExtensionsFixture, ADelayedCallOfZeroSecondsRunsInALaterFrameNeverInsideT
 }
 
 TEST_F(ExtensionsFixture, RepeatingCallsFollowTheirDelayAndPeriod) {
-    struct Case { float period, delay; std::vector<float> expected; };
+    struct Case {
+        float period, delay;
+        std::vector<float> expected;
+    };
     const Case cases[] = {
         {1, 0, {0, 1, 2, 3}},  // once at once, then every second
         {1, 2, {2, 3}},        // first after the delay

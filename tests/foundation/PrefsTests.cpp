@@ -17,8 +17,12 @@ TEST_F(PrefsFixture, OnAFirstRunEveryKeyReadsAsItsDefault) {
     for (const PrefKeys::Entry& e : PrefKeys::All()) {
         SCOPED_TRACE(e.key);
         switch (e.type) {
-            case PrefKeys::Type::Int: EXPECT_EQ(IntPref(e.key, std::get<int>(e.defaultValue)).GetValue(), std::get<int>(e.defaultValue)); break;
-            case PrefKeys::Type::Float: EXPECT_EQ(FloatPref(e.key, std::get<double>(e.defaultValue)).GetValue(), std::get<double>(e.defaultValue)); break;
+            case PrefKeys::Type::Int:
+                EXPECT_EQ(IntPref(e.key, std::get<int>(e.defaultValue)).GetValue(), std::get<int>(e.defaultValue));
+                break;
+            case PrefKeys::Type::Float:
+                EXPECT_EQ(FloatPref(e.key, std::get<double>(e.defaultValue)).GetValue(), std::get<double>(e.defaultValue));
+                break;
             case PrefKeys::Type::Text: EXPECT_FALSE(StringPref(e.key).HasText() && e.key != std::string(PrefKeys::CurrentCoins)); break;
         }
         EXPECT_FALSE(store.HasKey(e.key)) << "reading writes nothing";

@@ -22,8 +22,12 @@ struct Named : IState {
     void OnEnter() override { journal.lines.push_back(name + ".enter"); }
     void OnExit() override { journal.lines.push_back(name + ".exit"); }
 };
-struct A : Named { using Named::Named; };
-struct B : Named { using Named::Named; };
+struct A : Named {
+    using Named::Named;
+};
+struct B : Named {
+    using Named::Named;
+};
 
 TEST(StateMachine, TransitionsAreKeyedByTheStateClassSoASameClassTargetIsReselectedQuietly) {
     Journal j;
@@ -53,7 +57,10 @@ TEST(StateMachine, AnyTransitionsAreTriedFirstAndTheEarlierOfTwoTrueConditionsWi
 
     bool any = true;
     m.AddAnyTransition(&a, [&] { return any; });
-    m.AddTransition(&b1, &b2, [&] { ++currentListChecks; return true; });
+    m.AddTransition(&b1, &b2, [&] {
+        ++currentListChecks;
+        return true;
+    });
     m.Tick();
     EXPECT_EQ(m._currentState, &a);
     EXPECT_EQ(currentListChecks, 0) << "a taken any-transition skips the current list";

@@ -47,8 +47,7 @@ TEST(ServiceEventsGame, AFullFileIsRotatedAndOnlyTwoOldOnesAreKept) {
     EXPECT_TRUE(Holds(events + ".2", 2));
     EXPECT_FALSE(fs::exists(events + ".3"));
     for (int old = 1; old <= 2; ++old) EXPECT_FALSE(Holds(events + "." + std::to_string(old), 1)) << "the oldest is gone";
-    for (const char* suffix : {"", ".1", ".2"})
-        EXPECT_LE(fs::file_size(events + suffix), ServiceEventFile::kRotateBytes) << suffix;
+    for (const char* suffix : {"", ".1", ".2"}) EXPECT_LE(fs::file_size(events + suffix), ServiceEventFile::kRotateBytes) << suffix;
 }
 
 }  // namespace

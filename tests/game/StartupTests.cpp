@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/persistence/PreferenceStore.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
+#include "engine/persistence/PreferenceStore.h"
 #include "foundation/GameData.h"
 #include "game/DebugOptions.h"
 #include "game/GameManager.h"
@@ -51,7 +51,11 @@ TEST(GameStartup, TheFirstFrameLoadsTheStoredLevelIntoTheContainer) {
 TEST(GameStartup, TheStoredIndexWrapsAroundTheLevelList) {
     TempAssets assets;
     assets.Write("Levels.json", LevelNames(3));
-    struct Case { int stored; const char* loaded; bool error; };
+    struct Case {
+        int stored;
+        const char* loaded;
+        bool error;
+    };
     const Case cases[] = {{0, "L0", false}, {4, "L1", false}, {7, "L1", false}, {-1, "L2", true}};
     for (const Case& c : cases) {
         TestGame game(WithAssets(assets));
@@ -119,7 +123,11 @@ TEST(GameStartup, DebugOptionsShowTheLevelPlusOneAndWriteThroughToTheStore) {
 }
 
 TEST(GameStartup, BadTuningDataStopsTheStartWithOneClearError) {
-    struct Case { const char* name; std::string data; const char* message; };
+    struct Case {
+        const char* name;
+        std::string data;
+        const char* message;
+    };
     const Case cases[] = {
         {"missing", "", "tuning data: asset \"Data\" not found"},
         {"not json", "{ nope", "Data.json: not valid JSON"},

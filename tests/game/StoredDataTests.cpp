@@ -9,8 +9,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <memory>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -91,7 +91,8 @@ const StoredCase kCases[] = {
     {"CurrentCoinsEmptyText", "CurrentCoins", std::string(), kAccepted},
     {"CurrentCoinsHugeText", "CurrentCoins", kHuge, "do not parse as JSON"},
     {"CurrentCoinsHugeRecord", "CurrentCoins", HugeCoinRecord(), "a roster holds; kept the first"},
-    {"CurrentCoinsIdsOutOfRange", "CurrentCoins", std::string("{\"coinIds\":[-1,0,99,2147483648,-2147483649,1.5,\"0\"]}"), "id(s) that are not coin kinds"},
+    {"CurrentCoinsIdsOutOfRange", "CurrentCoins", std::string("{\"coinIds\":[-1,0,99,2147483648,-2147483649,1.5,\"0\"]}"),
+     "id(s) that are not coin kinds"},
     {"CurrentCoinsWrongShape", "CurrentCoins", std::string("{\"coinIds\":{\"0\":0}}"), "have no list \"coinIds\""},
     {"CurrentCoinsNoIds", "CurrentCoins", std::string("{\"coinIds\":[]}"), kAccepted},
     // The four upgrade levels: a negative level reads as 0; a level past the cost list stays complete.
@@ -261,7 +262,7 @@ std::string LinesWith(const CaptureSink& log, const std::string& fragment) {
 
 class BadStoredValue : public ::testing::TestWithParam<StoredCase> {
 protected:
-    TempAssets _files;   // a private folder for the store file and anything kept aside beside it
+    TempAssets _files;  // a private folder for the store file and anything kept aside beside it
 };
 
 TEST_P(BadStoredValue, TheGameStartsSaysWhatItDidPlaysAndRestarts) {
@@ -280,7 +281,8 @@ TEST_P(BadStoredValue, TheGameStartsSaysWhatItDidPlaysAndRestarts) {
     Play(game, 3);
     if (HasFatalFailure()) return;
     if (c.logged) {
-        EXPECT_EQ(game.log.Count(c.logged), 1) << "one line says what was done with " << c.key << "; it said:\n" << LinesWith(game.log, c.key);
+        EXPECT_EQ(game.log.Count(c.logged), 1) << "one line says what was done with " << c.key << "; it said:\n"
+                                               << LinesWith(game.log, c.key);
         EXPECT_TRUE(game.log.Contains(c.key)) << "the line names the key";
     } else {
         EXPECT_FALSE(game.log.Contains("\"" + std::string(c.key) + "\" holds")) << "an accepted value is not reported";
@@ -358,13 +360,18 @@ struct StoreFileCase {
     // Prepares the folder and returns the store path the game is given.
     std::function<std::string(const std::string& folder)> make;
     bool starts;
-    const char* logged;   // a fragment of the one error line about the store
-    bool movedAside;      // the unreadable file is kept beside the fresh store, byte for byte
+    const char* logged;  // a fragment of the one error line about the store
+    bool movedAside;     // the unreadable file is kept beside the fresh store, byte for byte
 };
 void PrintTo(const StoreFileCase& c, std::ostream* out) { *out << c.name; }
 
 const StoreFileCase kStoreFiles[] = {
-    {"ZeroLength", [](const std::string& dir) { WriteBytes(dir + "/prefs.db", ""); return dir + "/prefs.db"; }, true, nullptr, false},
+    {"ZeroLength",
+     [](const std::string& dir) {
+         WriteBytes(dir + "/prefs.db", "");
+         return dir + "/prefs.db";
+     },
+     true, nullptr, false},
     {"Truncated",
      [](const std::string& dir) {
          MakeGameStore(dir + "/prefs.db");
@@ -494,7 +501,8 @@ TEST(BadStoreFile, AnExclusiveLockOfAnotherProgramStopsTheStartUntilItIsGone) {
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     GameOptions options = TestGame::Defaults();
     options.storePath = path;
-    auto other = std::make_unique<OtherConnection>(path, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE prefs SET value = 9 WHERE key = 'AddCoinUpgrade'; COMMIT;");
+    auto other = std::make_unique<OtherConnection>(
+        path, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE prefs SET value = 9 WHERE key = 'AddCoinUpgrade'; COMMIT;");
     TestGame game(options);
     EXPECT_FALSE(game.started);
     EXPECT_NE(game.startError.find(path), std::string::npos) << game.startError;

@@ -13,7 +13,7 @@
 
 namespace {
 
-const std::string kKey = "Ab3-" + std::string(78, 'x') + "9-Zq";   // 86 characters
+const std::string kKey = "Ab3-" + std::string(78, 'x') + "9-Zq";  // 86 characters
 const std::string kRewarded = "0123456789abcdef";
 const std::string kInter = "fedcba9876543210";
 const std::string kBanner = "a1b2c3d4e5f60718";
@@ -45,14 +45,16 @@ struct Recorder {
     void Watch(FullscreenAds& ads) {
         const EventKey key = EventKey::Tagged(this, 0);
         ads.Loaded.Add(key, [this](const std::string&, const AdInfo&) { lines.push_back("Loaded"); });
-        ads.LoadFailed.Add(key, [this](const std::string&, const AdError& e) { lines.push_back(std::string("LoadFailed ") + AdErrorCodeName(e.code)); });
+        ads.LoadFailed.Add(
+            key, [this](const std::string&, const AdError& e) { lines.push_back(std::string("LoadFailed ") + AdErrorCodeName(e.code)); });
         ads.DisplayFailed.Add(key, [this](const std::string&, const AdError& e, const AdInfo&) {
             lines.push_back(std::string("DisplayFailed ") + AdErrorCodeName(e.code));
         });
         ads.Displayed.Add(key, [this](const std::string&, const AdInfo&) { lines.push_back("Displayed"); });
         ads.Clicked.Add(key, [this](const std::string&, const AdInfo&) { lines.push_back("Clicked"); });
         ads.Hidden.Add(key, [this](const std::string&, const AdInfo&) { lines.push_back("Hidden"); });
-        ads.RevenuePaid.Add(key, [this](const std::string&, const AdInfo& i) { lines.push_back("RevenuePaid " + std::to_string(i.revenue)); });
+        ads.RevenuePaid.Add(key,
+                            [this](const std::string&, const AdInfo& i) { lines.push_back("RevenuePaid " + std::to_string(i.revenue)); });
         ads.ReceivedReward.Add(key, [this](const std::string&, const AdReward& r, const AdInfo&) {
             lines.push_back("ReceivedReward " + std::to_string(r.amount) + " " + r.label);
         });
@@ -60,7 +62,8 @@ struct Recorder {
     void Watch(BannerAds& ads) {
         const EventKey key = EventKey::Tagged(this, 1);
         ads.Loaded.Add(key, [this](const std::string&, const AdInfo&) { lines.push_back("Loaded"); });
-        ads.LoadFailed.Add(key, [this](const std::string&, const AdError& e) { lines.push_back(std::string("LoadFailed ") + AdErrorCodeName(e.code)); });
+        ads.LoadFailed.Add(
+            key, [this](const std::string&, const AdError& e) { lines.push_back(std::string("LoadFailed ") + AdErrorCodeName(e.code)); });
         ads.Clicked.Add(key, [this](const std::string&, const AdInfo&) { lines.push_back("Clicked"); });
         ads.RevenuePaid.Add(key, [this](const std::string&, const AdInfo&) { lines.push_back("RevenuePaid"); });
         ads.Expanded.Add(key, [this](const std::string&, const AdInfo&) { lines.push_back("Expanded"); });
@@ -146,7 +149,7 @@ TEST_F(AdNetworkTest, ClosingRewardsOnlyAnAdThatHasPlayedToItsEnd) {
     };
     for (Case c : {Case{0.0, false}, Case{4.9, false}, Case{5.0, true}, Case{9.0, true}}) {
         SCOPED_TRACE(c.played);
-        AdNetwork ads(TestConfig(), AdMode::Manual);   // so the ad never ends by itself
+        AdNetwork ads(TestConfig(), AdMode::Manual);  // so the ad never ends by itself
         Start(ads);
         ads.Rewarded().Load(kRewarded);
         ads.ManualFill();
@@ -198,7 +201,9 @@ TEST_F(AdNetworkTest, OnlyATapOnTheCallToActionIsAClick) {
     const std::optional<OnScreenAd> ad = ads.OnScreen();
     ASSERT_TRUE(ad && ad->canClose);
     const AdArea& cta = ad->callToAction;
-    struct Tap { double x, y; };
+    struct Tap {
+        double x, y;
+    };
     for (Tap off : {Tap{0.5, 0.3}, Tap{0.05, 0.95}, Tap{cta.x - 0.01, cta.y + cta.height / 2}, Tap{0.5, cta.y + cta.height + 0.01}})
         EXPECT_FALSE(ads.TapOnScreenAd(off.x, off.y)) << off.x << "," << off.y;
     EXPECT_EQ(ads.Counters(AdFormat::Interstitial).clicks, 0);
@@ -252,7 +257,7 @@ TEST_F(AdNetworkTest, NothingIsDeliveredInsideTheCallThatCausedIt) {
     ads.Update(0.0);
     EXPECT_EQ(inits, 1);
 
-    ads.Rewarded().Show(kRewarded);   // not ready
+    ads.Rewarded().Show(kRewarded);  // not ready
     EXPECT_TRUE(rec.lines.empty());
     ads.Rewarded().Load(kRewarded);
     EXPECT_TRUE(rec.lines.empty());
@@ -376,7 +381,7 @@ TEST_F(AdNetworkTest, LoadsCompleteAfterTheirLatencyFillingAtTheFillRate) {
         ads.Rewarded().Load(kRewarded);
         for (int frame = 0; frame < 89; ++frame) ads.Update(1.0 / 60.0);
         EXPECT_TRUE(rec.lines.empty());
-        ads.Update(1.0 / 60.0);   // 1.5 s of frames
+        ads.Update(1.0 / 60.0);  // 1.5 s of frames
         EXPECT_EQ(rec.Take(), (Lines{c.result}));
         EXPECT_EQ(ads.Rewarded().IsReady(kRewarded), c.fillRate == 1.0);
     }
@@ -431,7 +436,7 @@ TEST_F(AdNetworkTest, BadUnitIdsFailWithInvalidUnitIdAndAreLoggedMaskedOnce) {
     const std::string typo = "9876543210ABCDEF";
     ads.Interstitial().Load(typo);
     ads.Interstitial().Load(typo);
-    ads.Interstitial().Load(kRewarded);   // well formed, but another format's unit
+    ads.Interstitial().Load(kRewarded);  // well formed, but another format's unit
     ads.Update(0.0);
     EXPECT_EQ(rec.Take(), (Lines{"LoadFailed InvalidUnitId", "LoadFailed InvalidUnitId", "LoadFailed InvalidUnitId"}));
     EXPECT_EQ(sink.Count(MaskSecret(typo)), 1);
@@ -463,8 +468,8 @@ TEST_F(AdNetworkTest, ManualModeCompletesNothingUntilTheDriverActs) {
     ads.Update(100.0);
     EXPECT_TRUE(rewarded.lines.empty());
     EXPECT_EQ(ads.PendingLoads(AdFormat::Rewarded), 1);
-    EXPECT_TRUE(ads.ManualFill());            // the oldest: rewarded
-    EXPECT_TRUE(ads.ManualNoFill());          // then interstitial
+    EXPECT_TRUE(ads.ManualFill());    // the oldest: rewarded
+    EXPECT_TRUE(ads.ManualNoFill());  // then interstitial
     EXPECT_FALSE(ads.ManualFill());
     ads.Update(0.0);
     EXPECT_EQ(rewarded.Take(), (Lines{"Loaded"}));
@@ -489,7 +494,7 @@ TEST_F(AdNetworkTest, ManualCloseAndFailDisplayEndTheAdWithoutReward) {
     ads.Interstitial().Load(kInter);
     ads.ManualFill(AdFormat::Interstitial);
     ads.Interstitial().Show(kInter);
-    EXPECT_TRUE(ads.ManualClose());           // displays the pending ad first, then closes it
+    EXPECT_TRUE(ads.ManualClose());  // displays the pending ad first, then closes it
     ads.Update(0.0);
     EXPECT_EQ(rec.Take(), (Lines{"Loaded", "Displayed", "RevenuePaid 0.006000", "Hidden"}));
 
@@ -569,7 +574,7 @@ TEST_F(AdNetworkTest, ABannerLoadsShowsEarnsPerCreativeAndRefreshes) {
     ads.Update(0.0);
     EXPECT_EQ(rec.Take(), (Lines{"RevenuePaid"})) << "one creative earns once";
 
-    ads.Update(30.0);   // refresh starts
+    ads.Update(30.0);  // refresh starts
     ads.Update(1.5);
     EXPECT_EQ(rec.Take(), (Lines{"Loaded", "RevenuePaid"}));
     EXPECT_EQ(banner.CreativeSerial(kBanner), 2);
@@ -651,7 +656,8 @@ TEST(AdConfig, ReadsTheShippedSettings) {
 TEST(AdConfig, FillsDefaultsAndOverridesWhatIsGiven) {
     std::string error;
     std::optional<AdConfig> config = AdConfig::FromJson(
-        nlohmann::json::parse(R"({"loadLatency": 0, "revenue": {"banner": 0.001}, "seed": 42, "rewardedUnitId": "00ff00ff00ff00ff"})"), &error);
+        nlohmann::json::parse(R"({"loadLatency": 0, "revenue": {"banner": 0.001}, "seed": 42, "rewardedUnitId": "00ff00ff00ff00ff"})"),
+        &error);
     ASSERT_TRUE(config) << error;
     EXPECT_DOUBLE_EQ(config->loadLatency, 0.0);
     EXPECT_DOUBLE_EQ(config->bannerRevenue, 0.001);
@@ -696,7 +702,7 @@ TEST(AdConfig, RejectsBadFieldsNamingTheField) {
 }
 
 TEST(AdConfig, AMalformedKeyIsRejectedWithoutEchoingIt) {
-    const std::string almost = std::string(40, 'K') + "_" + std::string(45, 'k');   // 86 characters, one underscore
+    const std::string almost = std::string(40, 'K') + "_" + std::string(45, 'k');  // 86 characters, one underscore
     for (const std::string& key : {almost, std::string(85, 'Q'), std::string(87, 'Q')}) {
         std::string error;
         EXPECT_FALSE(AdConfig::FromJson(nlohmann::json{{"sdkKey", key}}, &error));

@@ -1,8 +1,8 @@
 // The analytics, attribution, review and social stand-ins: what they record, where, and how they fail.
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ struct TempDir {
     TempDir() {
         static int counter = 0;
         path = std::filesystem::temp_directory_path() /
-               ("spiralmill-services-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+            ("spiralmill-services-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
     }
@@ -163,8 +163,9 @@ TEST_F(ServicesFixture, AReviewRequestAndLaunchCompleteFramesLater) {
     EXPECT_EQ(again.Error(), ReviewErrorCode::InvalidRequest) << "a token launches one flow";
     std::vector<std::string> calls;
     for (const auto& r : services.review.recorder.TakeRecords()) calls.push_back(r["call"]);
-    EXPECT_EQ(calls, (std::vector<std::string>{"requestReviewFlow", "requestCompleted", "launchReviewFlow", "launchCompleted",
-                                               "launchReviewFlow", "launchCompleted"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"requestReviewFlow", "requestCompleted", "launchReviewFlow", "launchCompleted", "launchReviewFlow",
+                                        "launchCompleted"}));
 }
 
 TEST_F(ServicesFixture, AReviewRequestCanBeMadeToFail) {

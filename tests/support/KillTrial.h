@@ -78,4 +78,3 @@ public:
 private:
     std::string _path;
 };
-

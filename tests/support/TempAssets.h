@@ -2,12 +2,12 @@
 // A private copy of the assets folder in a temporary directory, for tests that change an asset file.
 #pragma once
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 

@@ -24,7 +24,7 @@ public:
     // Closes the game, lets `gap` pass (the clock moves, keys are written), and starts it again.
     bool Restart(const Game::ClosedGap& gap);
 
-    CaptureSink log;   // every line of every run of this game
+    CaptureSink log;  // every line of every run of this game
     Game game;
     std::string startError;
     bool started = false;

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "engine/math/MathUtil.h"
 #include "engine/Transform.h"
+#include "engine/math/MathUtil.h"
 #include "engine/math/Vector.h"
 #include "engine/tween/Ease.h"
 

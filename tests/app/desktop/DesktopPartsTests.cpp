@@ -24,9 +24,9 @@
 #include "app/render/MeshBuilder.h"
 #include "app/render/ShaderProgram.h"
 #include "engine/Context.h"
-#include "engine/persistence/PreferenceStore.h"
-#include "engine/data/Resources.h"
 #include "engine/Scene.h"
+#include "engine/data/Resources.h"
+#include "engine/persistence/PreferenceStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
@@ -47,7 +47,9 @@ namespace {
 
 // A scratch folder of its own, removed afterwards.
 struct TempDir {
-    TempDir() : path(std::filesystem::temp_directory_path() / ("spiralmill-desktop-" + std::to_string(::getpid()) + "-" + std::to_string(counter++))) {
+    TempDir()
+        : path(std::filesystem::temp_directory_path() /
+               ("spiralmill-desktop-" + std::to_string(::getpid()) + "-" + std::to_string(counter++))) {
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
     }
@@ -74,7 +76,10 @@ std::optional<int> ParseArgs(std::vector<std::string> args, DesktopOptions& out)
 // ----- keyboard -----
 
 TEST(GameKeys, SpaceReachesTheGameOnlyInADeveloperRunAndOtherKeysAlways) {
-    struct Case { SDL_Keycode code; std::optional<Key> normal, developer; };
+    struct Case {
+        SDL_Keycode code;
+        std::optional<Key> normal, developer;
+    };
     const Case cases[] = {
         {SDLK_SPACE, std::nullopt, Key::Space},
         {SDLK_ESCAPE, Key::Escape, Key::Escape},
@@ -86,9 +91,13 @@ TEST(GameKeys, SpaceReachesTheGameOnlyInADeveloperRunAndOtherKeysAlways) {
 }
 
 TEST(GameKeys, DigitsEscEnterAndSReachTheSharedKeyTable) {
-    struct Case { SDL_Keycode code; std::optional<std::string_view> name; };
-    const Case cases[] = {{SDLK_1, "1"},          {SDLK_KP_4, "4"},       {SDLK_ESCAPE, "escape"}, {SDLK_RETURN, "enter"},
-                          {SDLK_KP_ENTER, "enter"}, {SDLK_s, "s"},         {SDLK_5, std::nullopt},  {SDLK_SPACE, std::nullopt}};
+    struct Case {
+        SDL_Keycode code;
+        std::optional<std::string_view> name;
+    };
+    const Case cases[] = {{SDLK_1, "1"},          {SDLK_KP_4, "4"},          {SDLK_ESCAPE, "escape"},
+                          {SDLK_RETURN, "enter"}, {SDLK_KP_ENTER, "enter"},  {SDLK_s, "s"},
+                          {SDLK_5, std::nullopt}, {SDLK_SPACE, std::nullopt}};
     for (const Case& c : cases) EXPECT_EQ(KeyActionFor(c.code), c.name) << SDL_GetKeyName(c.code);
 }
 
@@ -101,10 +110,14 @@ TEST(DesktopCommandLine, ReadsTimedActionsAndRefusesMalformedOnes) {
         const char* name;
         int frame;
     };
-    const Case cases[] = {{"TapToStart@10", true, "TapToStart", 10}, {"IncomeBoost.extended@0", true, "IncomeBoost.extended", 0},
-                          {"a@b@7", true, "a@b", 7},                {"TapToStart", false, "", 0},
-                          {"@5", false, "", 0},                     {"fill@", false, "", 0},
-                          {"fill@-1", false, "", 0},                {"fill@1x", false, "", 0}};
+    const Case cases[] = {{"TapToStart@10", true, "TapToStart", 10},
+                          {"IncomeBoost.extended@0", true, "IncomeBoost.extended", 0},
+                          {"a@b@7", true, "a@b", 7},
+                          {"TapToStart", false, "", 0},
+                          {"@5", false, "", 0},
+                          {"fill@", false, "", 0},
+                          {"fill@-1", false, "", 0},
+                          {"fill@1x", false, "", 0}};
     for (const Case& c : cases) {
         TimedAction a;
         EXPECT_EQ(DesktopCommandLine::ParseTimedAction(c.text, a), c.ok) << c.text;
@@ -202,8 +215,12 @@ TEST(StoreSetup, PresetValuesTakeTheTypeOfTheirKey) {
     MemoryPreferenceStore store;
     std::string error;
     ASSERT_TRUE(StoreSetup::Preset(store,
-                                   {{"MoneyCount", "1000"}, {"AddCoinUpgrade", "3"}, {"CurrentCoins", "{\"coinIds\":[0,1]}"},
-                                    {"Other", "7"}, {"Ratio", "2.5"}, {"Name", "abc"}},
+                                   {{"MoneyCount", "1000"},
+                                    {"AddCoinUpgrade", "3"},
+                                    {"CurrentCoins", "{\"coinIds\":[0,1]}"},
+                                    {"Other", "7"},
+                                    {"Ratio", "2.5"},
+                                    {"Name", "abc"}},
                                    &error))
         << error;
     EXPECT_EQ(store.GetFloat("MoneyCount").value_or(-1), 1000.f);
@@ -227,7 +244,8 @@ TEST(GlyphAtlas, IsUploadedOnceHoweverMuchTextIsDrawnAcrossFrames) {
     place.height = 50;
     for (int frame = 0; frame < 3; ++frame) {
         s.renderer->BeginFrame(Color::black());
-        for (const char* t : {"Hello", "+10", "1.5K$/sec", "Sound on", "\u00d7 2"}) s.renderer->Text().Draw(t, 20.f + frame * 7, true, Color::white(), place);
+        for (const char* t : {"Hello", "+10", "1.5K$/sec", "Sound on", "\u00d7 2"})
+            s.renderer->Text().Draw(t, 20.f + frame * 7, true, Color::white(), place);
         s.renderer->EndFrame();
     }
     EXPECT_EQ(s.renderer->Atlas().Uploads(), 1);
@@ -241,8 +259,9 @@ TEST(GlyphAtlas, AdvancesAreTheEnginesBoldFontModel) {
     // The atlas is baked from the bold face alone: the labels' own kinds of text measure in it what the
     // engine measured them at, so a fitted label is drawn as wide as it was fitted. (Regular text is
     // placed by the regular face's own advances, so it has no atlas width to compare.)
-    const char* texts[] = {"123456.7", "1.23M", "45.6B", "1.00aa", "1800000$", "x2 Income", "(ad)",
-                           "Free (ad)", "lv. max", "Tap to speed up!", "AVAWAY To", "Sound off", "\xE2\x80\xA6"};
+    const char* texts[] = {"123456.7",  "1.23M",     "45.6B",       "1.00aa",  "1800000$",
+                           "x2 Income", "(ad)",      "Free (ad)",   "lv. max", "Tap to speed up!",
+                           "AVAWAY To", "Sound off", "\xE2\x80\xA6"};
     for (const char* t : texts) {
         float drawn = 0;
         const std::string_view text = t;
@@ -521,7 +540,8 @@ TEST(WorldDrawer, FloatingAmountsThatCoverEachOtherAreThinnedToTheNearest) {
     for (const Case c : {Case{30, 0.f, 1, 1}, Case{4, 2.2f, 4, 4}}) {
         WorldScene world;
         for (int i = 0; i < c.count; ++i) {
-            Renderer* r = world.Add("text3d", {(static_cast<float>(i) - 1.5f) * c.spacing, 0, static_cast<float>(i) * 0.01f}, Color::white());
+            Renderer* r =
+                world.Add("text3d", {(static_cast<float>(i) - 1.5f) * c.spacing, 0, static_cast<float>(i) * 0.01f}, Color::white());
             Text* text = r->Owner().AddComponent<Text>();
             text->text = "+10";
             text->fontSize = 48;
@@ -547,7 +567,8 @@ struct AdScene {
         ads->SetSdkKey(config.sdkKey);
         ads->InitializeSdk();
         ads->ManualInit();
-        ads->Rewarded().ReceivedReward.Add(EventKey::Tagged(this, 1), [this](const std::string&, const AdReward&, const AdInfo&) { ++rewards; });
+        ads->Rewarded().ReceivedReward.Add(EventKey::Tagged(this, 1),
+                                           [this](const std::string&, const AdReward&, const AdInfo&) { ++rewards; });
         ads->Rewarded().Hidden.Add(EventKey::Tagged(this, 2), [this](const std::string&, const AdInfo&) { ++hidden; });
     }
     bool ShowRewarded() {

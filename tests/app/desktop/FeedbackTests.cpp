@@ -15,8 +15,6 @@
 #include "content/ControlRegistry.h"
 #include "economy/AddCoinUpgrade.h"
 #include "engine/data/DateTime.h"
-#include "events/DailyReward.h"
-#include "foundation/GameData.h"
 #include "engine/render/Audio.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/Renderer.h"
@@ -24,6 +22,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
+#include "events/DailyReward.h"
+#include "foundation/GameData.h"
 #include "tests/support/TestGame.h"
 
 namespace {

@@ -58,8 +58,8 @@ struct GlSurface {
         if (picture) SDL_FreeSurface(picture);
         picture = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
         for (int y = 0; y < height; ++y)
-            std::memcpy(static_cast<std::uint8_t*>(picture->pixels) + y * picture->pitch, rgba.data() + static_cast<std::size_t>(y * width * 4),
-                        static_cast<std::size_t>(width) * 4);
+            std::memcpy(static_cast<std::uint8_t*>(picture->pixels) + y * picture->pitch,
+                        rgba.data() + static_cast<std::size_t>(y * width * 4), static_cast<std::size_t>(width) * 4);
         return picture;
     }
     int width, height;

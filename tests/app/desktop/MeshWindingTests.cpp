@@ -41,17 +41,16 @@ TEST_P(MeshWinding, EveryTriangleFacesOutCounterClockwiseAndCoversArea) {
     EXPECT_EQ(empty, 0) << "triangles that cover nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WorldShapes, MeshWinding,
-    ::testing::Values(Shape{"track", [] { return MeshBuilder::MakeTrack(0.05f, 0.12f, 0.1f, 128); }},
-                      Shape{"blade", [] { return MeshBuilder::MakeBlade(0.3f, 0.2f, 10); }},
-                      Shape{"plainCoin", [] { return MeshBuilder::MakeCoin(0.5f, 0.15f, 0.07f, 0, 48); }},
-                      Shape{"ringedCoin", [] { return MeshBuilder::MakeCoin(0.5f, 0.15f, 0.07f, 4, 48); }},
-                      Shape{"gem", [] { return MeshBuilder::MakeGem(0.45f, 0.5f, 10); }},
-                      Shape{"pasta", [] { return MeshBuilder::MakePasta(0.2f, 3, 1.25f, 84, 14, 3); }},
-                      Shape{"gate", [] { return MeshBuilder::MakeGate(0.11f, 0.13f); }},
-                      Shape{"box", [] { return MeshBuilder::MakeBox(); }},
-                      Shape{"quad", [] { return MeshBuilder::MakeQuad(); }}),
-    [](const ::testing::TestParamInfo<Shape>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(WorldShapes, MeshWinding,
+                         ::testing::Values(Shape{"track", [] { return MeshBuilder::MakeTrack(0.05f, 0.12f, 0.1f, 128); }},
+                                           Shape{"blade", [] { return MeshBuilder::MakeBlade(0.3f, 0.2f, 10); }},
+                                           Shape{"plainCoin", [] { return MeshBuilder::MakeCoin(0.5f, 0.15f, 0.07f, 0, 48); }},
+                                           Shape{"ringedCoin", [] { return MeshBuilder::MakeCoin(0.5f, 0.15f, 0.07f, 4, 48); }},
+                                           Shape{"gem", [] { return MeshBuilder::MakeGem(0.45f, 0.5f, 10); }},
+                                           Shape{"pasta", [] { return MeshBuilder::MakePasta(0.2f, 3, 1.25f, 84, 14, 3); }},
+                                           Shape{"gate", [] { return MeshBuilder::MakeGate(0.11f, 0.13f); }},
+                                           Shape{"box", [] { return MeshBuilder::MakeBox(); }},
+                                           Shape{"quad", [] { return MeshBuilder::MakeQuad(); }}),
+                         [](const ::testing::TestParamInfo<Shape>& info) { return info.param.name; });
 
 }  // namespace

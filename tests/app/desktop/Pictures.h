@@ -14,8 +14,8 @@
 
 #include "app/desktop/DesktopApp.h"
 #include "content/ControlRegistry.h"
-#include "engine/data/DateTime.h"
 #include "engine/Scene.h"
+#include "engine/data/DateTime.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/RectTransform.h"

@@ -25,7 +25,9 @@ constexpr int kRate = Mixer::kSampleRate;
 std::vector<float> ReadWav(const std::string& path, int& rate) {
     std::ifstream in(path, std::ios::binary);
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto u32 = [&](std::size_t at) { return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24; };
+    auto u32 = [&](std::size_t at) {
+        return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+    };
     if (bytes.size() < 44 || std::string(bytes.begin(), bytes.begin() + 4) != "RIFF" || bytes[22] != 1 || bytes[34] != 16) return {};
     rate = static_cast<int>(u32(24));
     std::vector<float> out(u32(40) / 2);
@@ -164,9 +166,12 @@ TEST(Mixer, AWholeRosterDroppingAtOnceKeepsAFewVoicesAndStaysUnderFullScale) {
 }
 
 TEST(SoundBank, NamesFromTheContentAndTheInterfacePickTheirKinds) {
-    struct Case { const char* name; SoundKind kind; };
+    struct Case {
+        const char* name;
+        SoundKind kind;
+    };
     const Case cases[] = {{"pasta_move", SoundKind::Swish}, {"pasta_fall", SoundKind::Tock}, {"DROP", SoundKind::Tock},
-                          {"ui_click", SoundKind::Click}, {"ui_chime", SoundKind::Chime}, {"ui_whoosh", SoundKind::Whoosh},
+                          {"ui_click", SoundKind::Click},   {"ui_chime", SoundKind::Chime},  {"ui_whoosh", SoundKind::Whoosh},
                           {"something", SoundKind::Tock}};
     for (const Case& c : cases) EXPECT_EQ(SoundBank::KindFor(c.name), c.kind) << c.name;
 }

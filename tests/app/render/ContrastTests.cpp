@@ -15,8 +15,8 @@
 #include <nlohmann/json.hpp>
 
 #include "content/ControlRegistry.h"
-#include "engine/data/Resources.h"
 #include "engine/Screen.h"
+#include "engine/data/Resources.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"

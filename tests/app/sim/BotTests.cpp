@@ -20,9 +20,9 @@ TEST(BotDays, TwoDaysOfPlayClaimEachDaysRewardRunARaceEarnBoostsAndKeepTheStoreW
     fs::remove_all(dir);
     fs::create_directories(dir);
     BotOptions o;
-    o.hours = 2 * 25.0 / 60;        // two sessions of 25 minutes, one a day
+    o.hours = 2 * 25.0 / 60;  // two sessions of 25 minutes, one a day
     o.sessionSeconds = 25 * 60;
-    o.restartMidSession = true;     // closed and opened again half way through each day
+    o.restartMidSession = true;  // closed and opened again half way through each day
     o.dt = 1.0 / 20;
     o.storePath = (dir / "prefs.db").string();
     o.assetsDirectory = TestGame::Defaults().assetsDirectory;

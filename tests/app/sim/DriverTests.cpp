@@ -92,7 +92,10 @@ TEST_F(DriverFixture, FortyMillionWithEveryNotchOnKeepsGrowingByEachPayment) {
 }
 
 TEST_F(DriverFixture, BadLinesGetAClearErrorAndTheDriverGoesOn) {
-    struct Case { const char* line; const char* fragment; };
+    struct Case {
+        const char* line;
+        const char* fragment;
+    };
     const Case cases[] = {
         {"not json", "not a JSON object"},
         {"[1,2]", "must be a JSON object"},
@@ -146,8 +149,8 @@ TEST_F(DriverFixture, TimeAwayPassesWhileTheGameIsClosedAndTheBadClocksPayNothin
         {"ninety minutes away", R"({"cmd":"restart","away_seconds":5400})", 1350, "1350 offered"},
         {"the clock back ten years", R"({"cmd":"restart","away_seconds":-315360000})", 0, "the clock went back"},
         {"the clock on twenty years", R"({"cmd":"restart","away_seconds":630720000})", 1800, "1800 offered"},
-        {"a last-seen time in the future",
-         R"({"cmd":"restart","away_seconds":3600,"set":[{"key":"LastSeenTime","float":4102444800}]})", 0, "the stored time is in the future"},
+        {"a last-seen time in the future", R"({"cmd":"restart","away_seconds":3600,"set":[{"key":"LastSeenTime","float":4102444800}]})", 0,
+         "the stored time is in the future"},
         {"the setting off", R"({"cmd":"restart","away_seconds":3600,"set":[{"key":"OfflineEarningsOn","int":0}]})", 0, "switched off"},
     };
     for (const Case& c : cases) {

@@ -145,7 +145,10 @@ private:
             at += header + size;
             switch (kind) {
                 case Report::Started: _started = true; break;
-                case Report::Committing: _inFlight = std::move(payload); ++_committing; break;
+                case Report::Committing:
+                    _inFlight = std::move(payload);
+                    ++_committing;
+                    break;
                 case Report::Saved:
                     if (_inFlight) _saved = std::move(*_inFlight);
                     _inFlight.reset();
@@ -220,8 +223,8 @@ void KillOneChild(const std::string& path, std::uint32_t seed, const KillPlan& p
 
 // The checks on a store left by a killed game: it opens in place, holds only the game's keys with
 // their types, and reads exactly as the last saved batch or the one in flight.
-void CheckLeftStore(const std::string& path, const Batches& batches, const CapturedLog& log, Tally& tally,
-                    std::string& onDisk, int& levels) {
+void CheckLeftStore(const std::string& path, const Batches& batches, const CapturedLog& log, Tally& tally, std::string& onDisk,
+                    int& levels) {
     auto store = SqlitePreferenceStore::Open(path);
     ASSERT_NE(store, nullptr);
     EXPECT_TRUE(log.Capture().Lines().empty()) << log.Capture().Lines().front().text;
@@ -233,17 +236,19 @@ void CheckLeftStore(const std::string& path, const Batches& batches, const Captu
     for (const std::string& key : store->Keys()) {
         const auto entry = std::find_if(table.begin(), table.end(), [&](const PrefKeys::Entry& e) { return key == e.key; });
         ASSERT_NE(entry, table.end()) << "a key the game does not keep: " << key;
-        const bool typed = entry->type == PrefKeys::Type::Int     ? store->GetInt(key).has_value()
-                           : entry->type == PrefKeys::Type::Float ? store->GetFloat(key).has_value()
-                                                                  : store->GetString(key).has_value();
+        const bool typed = entry->type == PrefKeys::Type::Int ? store->GetInt(key).has_value()
+            : entry->type == PrefKeys::Type::Float            ? store->GetFloat(key).has_value()
+                                                              : store->GetString(key).has_value();
         EXPECT_TRUE(typed) << key << " does not read with its type";
     }
 
     const std::string found = Snapshot(*store);
     const bool keptSaved = found == batches.Saved();
     const bool keptInFlight = batches.InFlight() && found == *batches.InFlight();
-    EXPECT_TRUE(keptSaved || keptInFlight) << "on disk:\n" << found << "\nlast saved batch:\n" << batches.Saved()
-                                           << "\nbatch in flight:\n" << batches.InFlight().value_or("(none)\n");
+    EXPECT_TRUE(keptSaved || keptInFlight) << "on disk:\n"
+                                           << found << "\nlast saved batch:\n"
+                                           << batches.Saved() << "\nbatch in flight:\n"
+                                           << batches.InFlight().value_or("(none)\n");
     if (batches.Committing() == 0) ++tally.atStartUp;
     else if (batches.InFlight()) ++tally.insideCommit;
     else ++tally.betweenCommits;
@@ -302,8 +307,8 @@ TEST(GameKill, AKilledGameLeavesItsStoreOpenableWithOneBatchItWroteAndLosesAtMos
         CheckLeftStore(path, batches, log, tally, onDisk, levels);
         if (HasFatalFailure()) return;
     }
-    std::printf("game kill trials: %d (new stores %d, %d of them with money to spend; reopened %d)\n", trials, tally.fresh,
-                tally.seeded, tally.reopened);
+    std::printf("game kill trials: %d (new stores %d, %d of them with money to spend; reopened %d)\n", trials, tally.fresh, tally.seeded,
+                tally.reopened);
     std::printf("killed at start-up %d, inside a commit %d, between commits %d\n", tally.atStartUp, tally.insideCommit,
                 tally.betweenCommits);
     std::printf("batch in flight at the kill: on disk %d, lost %d; batches saved %ld; upgrade levels bought and kept %ld\n",

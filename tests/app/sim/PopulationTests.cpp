@@ -26,10 +26,10 @@ Population Shipped() {
 // Every habit of a drawn player, byte for byte.
 std::string Habits(const BotOptions& o) {
     char buf[512];
-    std::snprintf(buf, sizeof buf, "%s %a %d %a %a %a %d %a %a %a %d %d %d %lld", o.playerKind.c_str(), o.tapsPerSecond,
-                  o.sessionsPerDay, o.sessionSeconds, o.returnHour, o.hoursBetweenSessions, static_cast<int>(o.ads),
-                  o.adChanceByOffer[0], o.adChanceByOffer[1], o.adChanceByOffer[2], static_cast<int>(o.strategy),
-                  o.claimsDailyReward, o.startsRaces, static_cast<long long>(o.startUtc.ticks));
+    std::snprintf(buf, sizeof buf, "%s %a %d %a %a %a %d %a %a %a %d %d %d %lld", o.playerKind.c_str(), o.tapsPerSecond, o.sessionsPerDay,
+                  o.sessionSeconds, o.returnHour, o.hoursBetweenSessions, static_cast<int>(o.ads), o.adChanceByOffer[0],
+                  o.adChanceByOffer[1], o.adChanceByOffer[2], static_cast<int>(o.strategy), o.claimsDailyReward, o.startsRaces,
+                  static_cast<long long>(o.startUtc.ticks));
     return buf;
 }
 
@@ -106,7 +106,8 @@ TEST(Population, AMistakeInTheFileNamesTheFieldAndNothingIsLoaded) {
         {R"({"kinds": [{"name": "a", "share": 1, "strategy": "fastest"}]})", "kinds[0].strategy.fastest is not a strategy"},
         {R"({"kinds": [{"name": "a", "share": 1, "claimsDailyReward": 2}]})", "kinds[0].claimsDailyReward must be a chance"},
     };
-    const std::string path = (std::filesystem::temp_directory_path() / ("spiralmill-players-" + std::to_string(::getpid()) + ".json")).string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("spiralmill-players-" + std::to_string(::getpid()) + ".json")).string();
     for (const Case& c : cases) {
         std::ofstream(path) << c.text;
         std::string error;

@@ -37,7 +37,7 @@ BotResult SettledRun(const std::function<void(BotSample&, int minute)>& change =
         s.idleTexts = s.texts - inPlay;
         s.tweens = 2 * inPlay + 5 + minute % 7;
         s.routines = 30;
-        if (minute < 10) s.residentKb -= (10 - minute) * 2000;   // warming up
+        if (minute < 10) s.residentKb -= (10 - minute) * 2000;  // warming up
         if (change) change(s, minute);
         r.samples.push_back(s);
     }
@@ -56,10 +56,14 @@ TEST(Soak, FailsOnWhatAGameMustNotDo) {
     struct Case {
         const char* what;
         std::function<void(BotSample&, int)> change;
-        const char* problem;   // a fragment of the reported problem
+        const char* problem;  // a fragment of the reported problem
     };
     const Case cases[] = {
-        {"a payment the books never saw", [](BotSample& s, int m) { if (m >= 70) s.money += 5; }, "books say"},
+        {"a payment the books never saw",
+         [](BotSample& s, int m) {
+             if (m >= 70) s.money += 5;
+         },
+         "books say"},
         {"a payment of 1 lost from billions",
          [](BotSample& s, int m) {
              s.credits += 3e9;
@@ -91,7 +95,7 @@ TEST(Soak, ToleratesDoubleRoundingOfALargeWalletAndGrowthDuringWarmUp) {
         s.credits += 3e8 + 0.1 * m;
         s.money = 100 + s.credits - s.debits;
         s.money = std::nextafter(std::nextafter(s.money, 0.0), 0.0);  // the wallet's last bits rounded the other way
-        if (m < 25) s.sceneObjects = 100 + 20 * m;  // the first coins arrive during warm-up
+        if (m < 25) s.sceneObjects = 100 + 20 * m;                    // the first coins arrive during warm-up
     }));
     EXPECT_TRUE(v.Passed()) << (v.problems.empty() ? "" : v.problems.front());
 }

@@ -15,7 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 
 nlohmann::json ShippedData() {
-    std::ifstream in(fs::path(TestGame::Defaults().assetsDirectory.empty() ? "assets" : TestGame::Defaults().assetsDirectory) / "Data.json");
+    std::ifstream in(fs::path(TestGame::Defaults().assetsDirectory.empty() ? "assets" : TestGame::Defaults().assetsDirectory) /
+                     "Data.json");
     return nlohmann::json::parse(in);
 }
 

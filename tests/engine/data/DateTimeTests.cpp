@@ -5,9 +5,9 @@
 #include <cmath>
 #include <string>
 
-#include "engine/data/DateTime.h"
 #include "engine/Log.h"
 #include "engine/WallClock.h"
+#include "engine/data/DateTime.h"
 
 namespace {
 
@@ -72,10 +72,9 @@ TEST(DateTime, AddDaysCrossesMonthsYearsAndLeapDays) {
         int y, m, d, days, ey, em, ed;
     };
     const Case cases[] = {
-        {2024, 3, 1, -1, 2024, 2, 29},   {2023, 3, 1, -1, 2023, 2, 28},  {2026, 1, 1, -1, 2025, 12, 31},
-        {2025, 12, 31, 1, 2026, 1, 1},   {2024, 2, 28, 1, 2024, 2, 29},  {2100, 2, 28, 1, 2100, 3, 1},
-        {2000, 2, 28, 1, 2000, 2, 29},   {2026, 4, 30, 1, 2026, 5, 1},   {2026, 3, 1, 365, 2027, 3, 1},
-        {2024, 1, 1, 366, 2025, 1, 1},   {2026, 3, 1, -3650, 2016, 3, 3},
+        {2024, 3, 1, -1, 2024, 2, 29}, {2023, 3, 1, -1, 2023, 2, 28}, {2026, 1, 1, -1, 2025, 12, 31},  {2025, 12, 31, 1, 2026, 1, 1},
+        {2024, 2, 28, 1, 2024, 2, 29}, {2100, 2, 28, 1, 2100, 3, 1},  {2000, 2, 28, 1, 2000, 2, 29},   {2026, 4, 30, 1, 2026, 5, 1},
+        {2026, 3, 1, 365, 2027, 3, 1}, {2024, 1, 1, 366, 2025, 1, 1}, {2026, 3, 1, -3650, 2016, 3, 3},
     };
     for (const Case& c : cases) {
         const DateTime t = Utc(c.y, c.m, c.d, 7).AddDays(c.days);
@@ -226,10 +225,17 @@ TEST(FormatHoursMinutes, ShowsHoursOfTheDayAndTruncatedMinutes) {
         const char* expected;
     };
     const Case cases[] = {
-        {2 * 3600 + 35 * 60 + 10, "2h 35m"}, {3 * 3600, "3h 0m"},   {0, "0h 0m"},
-        {59.9, "0h 0m"},                     {60, "0h 1m"},         {3599.9, "0h 59m"},
-        {-(2 * 3600 + 35 * 60 + 10), "2h 35m"}, {25 * 3600, "1h 0m"}, {86400, "0h 0m"},
-        {23 * 3600 + 59 * 60 + 59.9, "23h 59m"}, {std::nan(""), "0h 0m"},
+        {2 * 3600 + 35 * 60 + 10, "2h 35m"},
+        {3 * 3600, "3h 0m"},
+        {0, "0h 0m"},
+        {59.9, "0h 0m"},
+        {60, "0h 1m"},
+        {3599.9, "0h 59m"},
+        {-(2 * 3600 + 35 * 60 + 10), "2h 35m"},
+        {25 * 3600, "1h 0m"},
+        {86400, "0h 0m"},
+        {23 * 3600 + 59 * 60 + 59.9, "23h 59m"},
+        {std::nan(""), "0h 0m"},
     };
     for (const Case& c : cases) EXPECT_EQ(FormatHoursMinutes(c.seconds), c.expected) << c.seconds;
 }

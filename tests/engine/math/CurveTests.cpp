@@ -144,8 +144,8 @@ TEST(Curve, ShortAndLongCurvesAgreeOnEverySegmentToTheBit) {
         std::vector<Keyframe> keys;
         for (int k = 0; k < count; ++k) {
             const float time = static_cast<float>(k / 2 * 2 + (k % 3 == 0 ? 0 : 1)) * 0.37f;  // some times repeat
-            keys.push_back({time, std::sin(static_cast<float>(k)) * 5.f, static_cast<float>(k % 4) - 1.5f,
-                            static_cast<float>(k % 5) * 0.5f - 1.f});
+            keys.push_back(
+                {time, std::sin(static_cast<float>(k)) * 5.f, static_cast<float>(k % 4) - 1.5f, static_cast<float>(k % 5) * 0.5f - 1.f});
         }
         const Curve whole(keys);
         const std::vector<Keyframe>& sorted = whole.keys;

@@ -46,12 +46,13 @@ inline ::testing::AssertionResult Near(Vec2 actual, Vec2 expected, float toleran
 // q and -q are the same rotation, so rotations are compared by the angle between them (worked out in
 // double, where acos near 1 still resolves small angles), not component-wise.
 inline ::testing::AssertionResult SameRotation(Quat actual, Quat expected, double toleranceDegrees = 1e-3) {
-    const double na = std::sqrt(double(actual.x) * actual.x + double(actual.y) * actual.y +
-                                double(actual.z) * actual.z + double(actual.w) * actual.w);
-    const double ne = std::sqrt(double(expected.x) * expected.x + double(expected.y) * expected.y +
-                                double(expected.z) * expected.z + double(expected.w) * expected.w);
-    const double d = std::fabs(double(actual.x) * expected.x + double(actual.y) * expected.y +
-                               double(actual.z) * expected.z + double(actual.w) * expected.w) / (na * ne);
+    const double na =
+        std::sqrt(double(actual.x) * actual.x + double(actual.y) * actual.y + double(actual.z) * actual.z + double(actual.w) * actual.w);
+    const double ne = std::sqrt(double(expected.x) * expected.x + double(expected.y) * expected.y + double(expected.z) * expected.z +
+                                double(expected.w) * expected.w);
+    const double d = std::fabs(double(actual.x) * expected.x + double(actual.y) * expected.y + double(actual.z) * expected.z +
+                               double(actual.w) * expected.w) /
+        (na * ne);
     const double degrees = 2.0 * std::acos(std::fmin(d, 1.0)) * 180.0 / 3.14159265358979323846;
     if (degrees <= toleranceDegrees) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << Str(actual) << " is " << degrees << " degrees from " << Str(expected);

@@ -50,10 +50,21 @@ Quat EulerByFullProducts(float x, float y, float z) {
 
 // Angles of every kind: ordinary, huge, tiny, denormal, both zeros, infinite and NaN.
 std::vector<float> AnglesOfEveryKind() {
-    std::vector<float> angles = {0.f, -0.f, 90.f, -90.f, 180.f, 360.f, -55.f, 1e-30f, -1e-30f,
-                                 std::numeric_limits<float>::denorm_min(), -std::numeric_limits<float>::denorm_min(),
-                                 std::numeric_limits<float>::min(), std::numeric_limits<float>::max(),
-                                 std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+    std::vector<float> angles = {0.f,
+                                 -0.f,
+                                 90.f,
+                                 -90.f,
+                                 180.f,
+                                 360.f,
+                                 -55.f,
+                                 1e-30f,
+                                 -1e-30f,
+                                 std::numeric_limits<float>::denorm_min(),
+                                 -std::numeric_limits<float>::denorm_min(),
+                                 std::numeric_limits<float>::min(),
+                                 std::numeric_limits<float>::max(),
+                                 std::numeric_limits<float>::infinity(),
+                                 -std::numeric_limits<float>::infinity(),
                                  std::numeric_limits<float>::quiet_NaN()};
     std::mt19937 random(7);
     std::uniform_real_distribution<float> degrees(-4000.f, 4000.f);
@@ -277,7 +288,7 @@ TEST(Quat, EulerTurnsZThenXThenY) {
     for (const Case& c : cases) {
         EXPECT_TRUE(Near(Quat::Euler(c.euler) * c.v, c.expected)) << "Euler" << Str(c.euler) << " * " << Str(c.v);
         const Quat composed = Quat::AngleAxis(c.euler.y, Vec3::up()) * Quat::AngleAxis(c.euler.x, Vec3::right()) *
-                              Quat::AngleAxis(c.euler.z, Vec3::forward());
+            Quat::AngleAxis(c.euler.z, Vec3::forward());
         EXPECT_TRUE(SameRotation(Quat::Euler(c.euler), composed)) << Str(c.euler);
     }
 }
@@ -333,11 +344,8 @@ TEST(Quat, EulerAnglesFoldsRollIntoYawAtThePoles) {
     };
     // Looking straight down, a roll is the same as a yaw the other way; looking up, the same way.
     const Case cases[] = {
-        {{90, 30, 0}, {90, 30, 0}},
-        {{90, 30, 20}, {90, 10, 0}},
-        {{-90, 30, 20}, {270, 50, 0}},
-        {{-90, 0, 0}, {270, 0, 0}},
-        {{90, 0, -45}, {90, 45, 0}},
+        {{90, 30, 0}, {90, 30, 0}}, {{90, 30, 20}, {90, 10, 0}}, {{-90, 30, 20}, {270, 50, 0}},
+        {{-90, 0, 0}, {270, 0, 0}}, {{90, 0, -45}, {90, 45, 0}},
     };
     for (const Case& c : cases) {
         const Quat q = Quat::Euler(c.input);
@@ -349,8 +357,7 @@ TEST(Quat, EulerAnglesFoldsRollIntoYawAtThePoles) {
         EXPECT_TRUE(SameRotation(Quat::Euler(e), q)) << Str(c.input);
     }
     // A pole reached by composing turns (with the float noise that brings) is still treated as one.
-    const Quat composed = Quat::AngleAxis(30, Vec3::up()) * Quat::AngleAxis(90, Vec3::right()) *
-                          Quat::AngleAxis(20, Vec3::forward());
+    const Quat composed = Quat::AngleAxis(30, Vec3::up()) * Quat::AngleAxis(90, Vec3::right()) * Quat::AngleAxis(20, Vec3::forward());
     EXPECT_TRUE(Near(composed.EulerAngles(), {90, 10, 0}, 1e-3f)) << Str(composed.EulerAngles());
     EXPECT_TRUE(Near(Quat::LookRotation(Vec3::down()).EulerAngles(), {90, 0, 0}, 1e-3f));
     // Just off the pole the answer still rebuilds the rotation.
@@ -365,9 +372,9 @@ TEST(Quat, LookRotationPointsForwardAndKeepsUpInTheLookPlane) {
         Vec3 forward, up;
     };
     const Case cases[] = {
-        {{0, 0, 1}, {0, 1, 0}},   {{1, 0, 0}, {0, 1, 0}},   {{0, 0, -3}, {0, 1, 0}},  {{0, -10, 16}, {0, 1, 0}},
-        {{1, 2, 3}, {0, 1, 0}},   {{-4, 1, -2}, {0, 1, 0}}, {{0, 0, 1}, {1, 1, 0}},   {{3, -1, 0.5f}, {0, 0, 1}},
-        {{0, 0.999f, 0.01f}, {0, 1, 0}},
+        {{0, 0, 1}, {0, 1, 0}},    {{1, 0, 0}, {0, 1, 0}},     {{0, 0, -3}, {0, 1, 0}},
+        {{0, -10, 16}, {0, 1, 0}}, {{1, 2, 3}, {0, 1, 0}},     {{-4, 1, -2}, {0, 1, 0}},
+        {{0, 0, 1}, {1, 1, 0}},    {{3, -1, 0.5f}, {0, 0, 1}}, {{0, 0.999f, 0.01f}, {0, 1, 0}},
     };
     for (const Case& c : cases) {
         const Quat q = Quat::LookRotation(c.forward, c.up);
@@ -417,8 +424,8 @@ TEST(Quat, FromToRotationTakesTheShortestTurn) {
         Vec3 from, to;
     };
     const Case cases[] = {
-        {{1, 0, 0}, {0, 1, 0}}, {{0, 0, 2}, {3, 0, 0}}, {{1, 2, 3}, {-2, 0.5f, 1}},
-        {{1, 0, 0}, {-1, 0, 0}}, {{0, 1, 0}, {0, -4, 0}}, {{1, 1, 1}, {-1, -1, -1}}, {{0, 0, 1}, {0, 0, 1}},
+        {{1, 0, 0}, {0, 1, 0}},  {{0, 0, 2}, {3, 0, 0}},    {{1, 2, 3}, {-2, 0.5f, 1}}, {{1, 0, 0}, {-1, 0, 0}},
+        {{0, 1, 0}, {0, -4, 0}}, {{1, 1, 1}, {-1, -1, -1}}, {{0, 0, 1}, {0, 0, 1}},
     };
     for (const Case& c : cases) {
         const Quat q = Quat::FromToRotation(c.from, c.to);
@@ -442,8 +449,7 @@ TEST(Quat, SlerpFollowsTheShortArcAndClampsT) {
     EXPECT_TRUE(SameRotation(Quat::SlerpUnclamped(a, b, 2.f), Quat::AngleAxis(180, Vec3::up())));
     const Quat c = Quat::Euler(10, 20, 30), d = Quat::Euler(10.01f, 20, 30);
     EXPECT_TRUE(SameRotation(Quat::Slerp(c, d, 0.5f), Quat::Euler(10.005f, 20, 30)));
-    EXPECT_NEAR(Quat::Angle(Quat::Slerp(c, Quat::Euler(-40, 60, 5), 0.3f), c),
-                0.3f * Quat::Angle(c, Quat::Euler(-40, 60, 5)), 1e-2f);
+    EXPECT_NEAR(Quat::Angle(Quat::Slerp(c, Quat::Euler(-40, 60, 5), 0.3f), c), 0.3f * Quat::Angle(c, Quat::Euler(-40, 60, 5)), 1e-2f);
 }
 
 TEST(Quat, MeasuresAnglesAndRotatesTowards) {

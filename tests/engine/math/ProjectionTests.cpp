@@ -53,9 +53,12 @@ TEST(Projection, FrustumEdgesLandOnTheViewportEdges) {
         Vec3 world, expected;
     };
     const Case cases[] = {
-        {{0, halfH, d}, {0.5f, 1, d}},         {{0, -halfH, d}, {0.5f, 0, d}},
-        {{halfW, 0, d}, {1, 0.5f, d}},         {{-halfW, 0, d}, {0, 0.5f, d}},
-        {{-halfW, -halfH, d}, {0, 0, d}},      {{halfW, halfH, d}, {1, 1, d}},
+        {{0, halfH, d}, {0.5f, 1, d}},
+        {{0, -halfH, d}, {0.5f, 0, d}},
+        {{halfW, 0, d}, {1, 0.5f, d}},
+        {{-halfW, 0, d}, {0, 0.5f, d}},
+        {{-halfW, -halfH, d}, {0, 0, d}},
+        {{halfW, halfH, d}, {1, 1, d}},
         {{halfW / 2, halfH / 2, d}, {0.75f, 0.75f, d}},
     };
     for (const Case& c : cases) EXPECT_TRUE(Near(WorldToViewport(cam, c.world), c.expected)) << Str(c.world);
@@ -139,8 +142,8 @@ TEST(Projection, MatricesAgreeWithTheDirectProjection) {
 }
 
 TEST(Projection, UnusableLensValuesStillGiveFiniteAnswers) {
-    for (CameraPose cam : {At({}, Quat::identity(), 0, 1), At({}, Quat::identity(), 60, 0),
-                           At({}, Quat::identity(), 200, -1), At({}, Quat(0, 0, 0, 0))}) {
+    for (CameraPose cam :
+         {At({}, Quat::identity(), 0, 1), At({}, Quat::identity(), 60, 0), At({}, Quat::identity(), 200, -1), At({}, Quat(0, 0, 0, 0))}) {
         for (Vec3 world : {Vec3{1, 2, 3}, Vec3{0, 0, 0}, Vec3{1, 1, 0}}) {
             const Vec3 vp = WorldToViewport(cam, world);
             EXPECT_TRUE(std::isfinite(vp.x) && std::isfinite(vp.y) && std::isfinite(vp.z)) << Str(world);

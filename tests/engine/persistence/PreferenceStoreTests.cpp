@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "engine/Log.h"
-#include "tests/support/CapturedLog.h"
 #include "engine/persistence/PreferenceStore.h"
 #include "engine/persistence/SqlitePreferenceStore.h"
+#include "tests/support/CapturedLog.h"
 
 namespace fs = std::filesystem;
 
@@ -81,7 +81,8 @@ std::vector<std::string> FilesStartingWith(const std::string& dir, const std::st
 // Equal as stored: reals by bits, so NaN and -0 count.
 bool SameStored(const PrefValue& a, const PrefValue& b) {
     if (a.index() != b.index()) return false;
-    if (const double* d = std::get_if<double>(&a)) return std::bit_cast<std::uint64_t>(*d) == std::bit_cast<std::uint64_t>(std::get<double>(b));
+    if (const double* d = std::get_if<double>(&a))
+        return std::bit_cast<std::uint64_t>(*d) == std::bit_cast<std::uint64_t>(std::get<double>(b));
     return a == b;
 }
 
@@ -262,11 +263,13 @@ TEST_P(PreferenceStoreBehaviour, AReaderRememberingAKeyStillSeesEveryWriteDelete
 class RecordingObserver final : public PreferenceCommitObserver {
 public:
     struct Call {
-        std::string stage;   // "committing", "saved" or "failed"
+        std::string stage;  // "committing", "saved" or "failed"
         std::optional<std::int32_t> frame;
         bool pending;
     };
-    void OnCommitting(const PreferenceStore& store) override { calls.push_back({"committing", store.GetInt("Frame"), store.HasPendingChanges()}); }
+    void OnCommitting(const PreferenceStore& store) override {
+        calls.push_back({"committing", store.GetInt("Frame"), store.HasPendingChanges()});
+    }
     void OnCommitted(const PreferenceStore& store, bool saved) override {
         calls.push_back({saved ? "saved" : "failed", store.GetInt("Frame"), store.HasPendingChanges()});
     }
@@ -278,7 +281,7 @@ TEST_P(PreferenceStoreBehaviour, AnObserverSeesEachBatchJustBeforeAndAfterItIsWr
     _store->SetCommitObserver(&observer);
     _store->SetInt("Frame", 1);
     _store->Commit();
-    _store->Commit();   // nothing pending: no batch
+    _store->Commit();  // nothing pending: no batch
     _store->DeleteKey("Frame");
     _store->Commit();
     ASSERT_EQ(observer.calls.size(), 4u);
@@ -297,8 +300,7 @@ TEST_P(PreferenceStoreBehaviour, AnObserverSeesEachBatchJustBeforeAndAfterItIsWr
     EXPECT_EQ(observer.calls.size(), 4u);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothStores, PreferenceStoreBehaviour,
-                         ::testing::Values(StoreKind{"Memory", false}, StoreKind{"Sqlite", true}),
+INSTANTIATE_TEST_SUITE_P(BothStores, PreferenceStoreBehaviour, ::testing::Values(StoreKind{"Memory", false}, StoreKind{"Sqlite", true}),
                          [](const ::testing::TestParamInfo<StoreKind>& info) { return std::string(info.param.name); });
 
 class SqlitePreferenceStoreFile : public ::testing::Test {
@@ -350,7 +352,7 @@ TEST_F(SqlitePreferenceStoreFile, AZeroLengthFileOpensAsAFreshStore) {
 struct UnreadableCase {
     const char* name;
     std::function<void(const std::string& path)> make;
-    const char* reason;   // a fragment of the logged reason
+    const char* reason;  // a fragment of the logged reason
 };
 
 // A valid store at path holding a few keys of every type, closed so the file stands alone.
@@ -396,43 +398,46 @@ TEST_P(SqlitePreferenceStoreUnreadable, IsMovedAsideWithOneErrorAndReplacedByAFr
 
 INSTANTIATE_TEST_SUITE_P(
     Files, SqlitePreferenceStoreUnreadable,
-    ::testing::Values(
-        UnreadableCase{"Garbage",
-                       [](const std::string& path) {
-                           std::string bytes;
-                           for (int i = 0; i < 3000; ++i) bytes.push_back(static_cast<char>((i * 7919) % 251));
-                           WriteBytes(path, bytes);
-                           WriteBytes(path + "-wal", "not a log either");
-                       },
-                       "not a database"},
-        UnreadableCase{"TruncatedDatabase",
-                       [](const std::string& path) {
-                           MakeStore(path, 600);
-                           std::string bytes = ReadBytes(path);
-                           ASSERT_GT(bytes.size(), 16384u);
-                           WriteBytes(path, bytes.substr(0, bytes.size() / 2));
-                       },
-                       "malformed"},
-        UnreadableCase{"ForeignDatabase", [](const std::string& path) { RawExec(path, "CREATE TABLE scores(player TEXT, points INTEGER); INSERT INTO scores VALUES('a', 1);"); },
-                       "another program"},
-        UnreadableCase{"UnknownValueType",
-                       [](const std::string& path) {
-                           MakeStore(path, 2);
-                           RawExec(path, "UPDATE prefs SET type = 7 WHERE key = 'Level'");
-                       },
-                       "unknown type 7"},
-        UnreadableCase{"ValueNotMatchingItsType",
-                       [](const std::string& path) {
-                           MakeStore(path, 2);
-                           RawExec(path, "UPDATE prefs SET value = 'four' WHERE key = 'Level'");
-                       },
-                       "does not match its type"},
-        UnreadableCase{"NewerFormat",
-                       [](const std::string& path) {
-                           MakeStore(path, 2);
-                           RawExec(path, "PRAGMA user_version = 99");
-                       },
-                       "format version 99"}),
+    ::testing::Values(UnreadableCase{"Garbage",
+                                     [](const std::string& path) {
+                                         std::string bytes;
+                                         for (int i = 0; i < 3000; ++i) bytes.push_back(static_cast<char>((i * 7919) % 251));
+                                         WriteBytes(path, bytes);
+                                         WriteBytes(path + "-wal", "not a log either");
+                                     },
+                                     "not a database"},
+                      UnreadableCase{"TruncatedDatabase",
+                                     [](const std::string& path) {
+                                         MakeStore(path, 600);
+                                         std::string bytes = ReadBytes(path);
+                                         ASSERT_GT(bytes.size(), 16384u);
+                                         WriteBytes(path, bytes.substr(0, bytes.size() / 2));
+                                     },
+                                     "malformed"},
+                      UnreadableCase{"ForeignDatabase",
+                                     [](const std::string& path) {
+                                         RawExec(path,
+                                                 "CREATE TABLE scores(player TEXT, points INTEGER); INSERT INTO scores VALUES('a', 1);");
+                                     },
+                                     "another program"},
+                      UnreadableCase{"UnknownValueType",
+                                     [](const std::string& path) {
+                                         MakeStore(path, 2);
+                                         RawExec(path, "UPDATE prefs SET type = 7 WHERE key = 'Level'");
+                                     },
+                                     "unknown type 7"},
+                      UnreadableCase{"ValueNotMatchingItsType",
+                                     [](const std::string& path) {
+                                         MakeStore(path, 2);
+                                         RawExec(path, "UPDATE prefs SET value = 'four' WHERE key = 'Level'");
+                                     },
+                                     "does not match its type"},
+                      UnreadableCase{"NewerFormat",
+                                     [](const std::string& path) {
+                                         MakeStore(path, 2);
+                                         RawExec(path, "PRAGMA user_version = 99");
+                                     },
+                                     "format version 99"}),
     [](const ::testing::TestParamInfo<UnreadableCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SqlitePreferenceStoreFile, EachBreakageGetsItsOwnSideFile) {
@@ -575,8 +580,8 @@ RawRow ReadRaw(const std::string& path, const char* key) {
 
 TEST_F(SqlitePreferenceStoreFile, AFileWrittenWhenRealsWereFloatsReadsTheSameAndKeepsItsKinds) {
     const std::vector<std::pair<std::string, float>> reals = {
-        {"MoneyCount", 16777218.0f},  {"PlayerRaceProgress", 1234.567f}, {"Ratio", 7.46f},
-        {"Largest", 3.4028235e38f},   {"NegativeZero", -0.0f},          {"NotANumber", NAN},
+        {"MoneyCount", 16777218.0f}, {"PlayerRaceProgress", 1234.567f}, {"Ratio", 7.46f},
+        {"Largest", 3.4028235e38f},  {"NegativeZero", -0.0f},           {"NotANumber", NAN},
     };
     WriteFloatEraStore(Path(), reals);
     {

@@ -51,7 +51,7 @@ TEST(StoreKill, AKilledWriterLeavesOneWholeBatchAndLosesAtMostTheLastOne) {
     std::uniform_int_distribution<int> framesBeforeKill(0, 150);
     const int trials = KillTrialCount(20);
     std::string path;
-    std::int32_t committed = 0;   // the last n known to be on disk before this trial's child started
+    std::int32_t committed = 0;  // the last n known to be on disk before this trial's child started
     for (int trial = 0; trial < trials; ++trial) {
         // Some trials start from no file, the rest reopen a file that was already killed mid-write.
         if (trial % 4 == 0) {

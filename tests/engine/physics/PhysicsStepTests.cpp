@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/Context.h"
-#include "engine/math/Random.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
+#include "engine/math/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 

@@ -33,9 +33,7 @@ const char* StageName(CameraStage stage) {
 struct StageRecorder : CameraRigExtension {
     std::string label;
     std::vector<std::string>* journal = nullptr;
-    void PostStage(CameraRig&, Stage stage, CameraState&, float) override {
-        journal->push_back(label + "." + StageName(stage));
-    }
+    void PostStage(CameraRig&, Stage stage, CameraState&, float) override { journal->push_back(label + "." + StageName(stage)); }
 };
 
 // Shakes in the noise stage: a correction on top of the rig's answer.
@@ -109,8 +107,9 @@ TEST_F(RigFixture, EveryStageRunsInOrderAndCallsEachEnabledExtensionAfterIt) {
     off->SetEnabled(false);
 
     ctx.Tick(0.02);
-    EXPECT_EQ(journal, (std::vector<std::string>{"own.Body", "added.Body", "own.Aim", "added.Aim", "own.Noise",
-                                                 "added.Noise", "own.Finalize", "added.Finalize"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"own.Body", "added.Body", "own.Aim", "added.Aim", "own.Noise", "added.Noise", "own.Finalize",
+                                        "added.Finalize"}));
 
     journal.clear();
     rig->RemoveExtension(elsewhere);

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/text/Locale.h"
 #include "engine/Log.h"
+#include "engine/text/Locale.h"
 #include "engine/text/NumberFormat.h"
 #include "tests/engine/text/FloatSamples.h"
 
@@ -62,20 +62,18 @@ std::string Reference(float v, const Shape& shape, char separator) {
 }
 
 const Shape kShapes[] = {
-    {"0", 1, 0, 0},       {"0.0", 1, 1, 1},     {"0.#", 1, 0, 1},       {"0.##", 1, 0, 2},
-    {"0.0#", 1, 1, 2},    {"00.00", 2, 2, 2},   {"000", 3, 0, 0},       {"0.000###", 1, 3, 6},
-    {"0.#########", 1, 0, 9}, {"0.##########", 1, 0, 10},
+    {"0", 1, 0, 0},     {"0.0", 1, 1, 1}, {"0.#", 1, 0, 1},      {"0.##", 1, 0, 2},        {"0.0#", 1, 1, 2},
+    {"00.00", 2, 2, 2}, {"000", 3, 0, 0}, {"0.000###", 1, 3, 6}, {"0.#########", 1, 0, 9}, {"0.##########", 1, 0, 10},
 };
 
 std::vector<float> Values() {
     // Halves at every pattern's last decimal, both sides of the bounds of the quick conversion,
     // carries through every digit, and zeros of both signs.
-    std::vector<float> values = {0.f,        -0.f,       0.5f,       1.5f,      2.5f,       0.05f,     0.15f,
-                                 0.25f,      0.005f,     0.015f,     0.125f,    0.0125f,    2.675f,    7.45f,
-                                 9.95f,      9.995f,     99.95f,     999.995f,  9999999.f,  9999999.5f, 999999.94f,
-                                 1e7f,       1.5e7f,     3e38f,      0.01f,     0.1f,       0.0099999998f, 0.001f,
-                                 0.0004f,    0.00049f,   0.0005f,    1e-10f,    1234567.8f, 123456.75f, 1.f / 3,
-                                 2.f / 3,    1e-45f,     16777216.f, 0.099999994f};
+    std::vector<float> values = {0.f,        -0.f,       0.5f,          1.5f,       2.5f,       0.05f,      0.15f,       0.25f,
+                                 0.005f,     0.015f,     0.125f,        0.0125f,    2.675f,     7.45f,      9.95f,       9.995f,
+                                 99.95f,     999.995f,   9999999.f,     9999999.5f, 999999.94f, 1e7f,       1.5e7f,      3e38f,
+                                 0.01f,      0.1f,       0.0099999998f, 0.001f,     0.0004f,    0.00049f,   0.0005f,     1e-10f,
+                                 1234567.8f, 123456.75f, 1.f / 3,       2.f / 3,    1e-45f,     16777216.f, 0.099999994f};
     floatsamples::AddNeighbours(values);
     std::mt19937 rng(11);
     floatsamples::AddRandomBits(values, rng, 0x3a800000u, 0x4c000000u, 40000);  // about 0.001 to 3.4e7
@@ -94,8 +92,7 @@ TEST(FixedPattern, FloatsRoundAtSevenDigitsThenHalfAwayFromZeroForEveryPatternSh
         for (float v : values) {
             const std::string got = FormatFloat(shape.pattern, v, invariant);
             const std::string expected = Reference(v, shape, '.');
-            if (got != expected && ++mismatches <= 5)
-                ADD_FAILURE() << shape.pattern << " " << v << ": " << got << " vs " << expected;
+            if (got != expected && ++mismatches <= 5) ADD_FAILURE() << shape.pattern << " " << v << ": " << got << " vs " << expected;
         }
         EXPECT_EQ(mismatches, 0) << shape.pattern;
     }
@@ -109,7 +106,7 @@ TEST(FixedPattern, TheLocaleSeparatorIsUsedWheneverDecimalsRemain) {
         const char* expected;
     };
     const Case cases[] = {
-        {"0.0", 1234.56f, "1234,6"}, {"0.##", 0.5f, "0,5"}, {"0.##", 3.f, "3"},
+        {"0.0", 1234.56f, "1234,6"}, {"0.##", 0.5f, "0,5"},        {"0.##", 3.f, "3"},
         {"0.0", 0.f, "0,0"},         {"0.0", 3e8f, "300000000,0"}, {"0.##", 0.001f, "0"},
     };
     for (const Case& c : cases) EXPECT_EQ(FormatFloat(c.pattern, c.value, german), c.expected) << c.pattern << " " << c.value;
@@ -135,7 +132,8 @@ TEST(FixedPattern, AppendingADoubleAddsFormatNumbersTextAndKeepsEveryUnitOfALarg
     log.SetStderr(false);
     Log* previous = Log::SetCurrent(&log);
     const Locale german = Locale::FromName("de_DE.UTF-8");
-    for (double v : {0.0, -0.0, 1.25, -7.45, 7.46, 40000001.0, 245123124780.5, 1e300, static_cast<double>(NAN), -static_cast<double>(INFINITY)}) {
+    for (double v :
+         {0.0, -0.0, 1.25, -7.45, 7.46, 40000001.0, 245123124780.5, 1e300, static_cast<double>(NAN), -static_cast<double>(INFINITY)}) {
         for (const char* text : {"0.##", "0.0", "0", "0.0.0"}) {
             std::string label = "+";
             AppendNumber(label, NumberPattern::Parse(text), v, german);
@@ -177,9 +175,9 @@ TEST(FixedPattern, PatternsAreReadAsTheirDigitsAndHashesSay) {
         int minIntegerDigits, minDecimals, maxDecimals;
     };
     const Case cases[] = {
-        {"0", true, 1, 0, 0},      {"000", true, 3, 0, 0},     {"0.0", true, 1, 1, 1},   {"0.##", true, 1, 0, 2},
-        {"00.0#", true, 2, 1, 2},  {"0.", true, 1, 0, 0},      {"", false, 1, 0, 0},     {"#", false, 1, 0, 0},
-        {"0.#0", false, 1, 0, 1},  {"0,0", false, 1, 0, 0},    {"0.0 ", false, 1, 1, 1},
+        {"0", true, 1, 0, 0},     {"000", true, 3, 0, 0},  {"0.0", true, 1, 1, 1},   {"0.##", true, 1, 0, 2},
+        {"00.0#", true, 2, 1, 2}, {"0.", true, 1, 0, 0},   {"", false, 1, 0, 0},     {"#", false, 1, 0, 0},
+        {"0.#0", false, 1, 0, 1}, {"0,0", false, 1, 0, 0}, {"0.0 ", false, 1, 1, 1},
     };
     for (const Case& c : cases) {
         const NumberPattern p = NumberPattern::Parse(c.text);

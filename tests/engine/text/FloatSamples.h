@@ -22,8 +22,8 @@ inline void AddNeighbours(std::vector<float>& values) {
 
 // Adds `count` floats whose bit patterns are drawn evenly from [lowBits, highBits]; with
 // alternateSign every other one (the first included) is negated.
-inline void AddRandomBits(std::vector<float>& values, std::mt19937& rng, std::uint32_t lowBits,
-                          std::uint32_t highBits, int count, bool alternateSign = false) {
+inline void AddRandomBits(std::vector<float>& values, std::mt19937& rng, std::uint32_t lowBits, std::uint32_t highBits, int count,
+                          bool alternateSign = false) {
     std::uniform_int_distribution<std::uint32_t> bits(lowBits, highBits);
     for (int i = 0; i < count; ++i) {
         const std::uint32_t b = bits(rng);

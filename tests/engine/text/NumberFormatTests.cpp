@@ -5,16 +5,16 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <random>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
-#include "engine/text/Locale.h"
 #include "engine/Log.h"
+#include "engine/text/Locale.h"
 #include "engine/text/NumberFormat.h"
 #include "tests/engine/text/FloatSamples.h"
 
@@ -31,18 +31,41 @@ struct PatternCase {
 
 TEST(NumberFormat, FormatsDoublesWithCustomPatterns) {
     const PatternCase cases[] = {
-        {"0", 0.0, "0"},           {"0.0", 0.0, "0.0"},          {"0.#", 0.0, "0"},
-        {"0.##", 0.0, "0"},        {"0", 7.46, "7"},             {"0.0", 7.46, "7.5"},
-        {"0.#", 7.46, "7.5"},      {"0.##", 7.46, "7.46"},       {"0.0", 7.45, "7.5"},
-        {"0", 2.5, "3"},           {"0", 0.5, "1"},              {"0", 1.5, "2"},
-        {"0", -2.5, "-3"},         {"0.0", 2.5, "2.5"},          {"0.##", 2.5, "2.5"},
-        {"0.00", 1.5, "1.50"},     {"0.0#", 1.5, "1.5"},         {"0.0#", 1.0, "1.0"},
-        {"0.0#", 1.256, "1.26"},   {"00", 7.0, "07"},            {"0", -3.0, "-3"},
-        {"0.0", -3.0, "-3.0"},     {"0.##", 1.0 / 3.0, "0.33"},  {"0", 9.5, "10"},
-        {"0.0", 9.96, "10.0"},     {"0.#", 9.96, "10"},          {"0.##", 0.999, "1"},
-        {"0.##", 0.004, "0"},      {"0.##", 0.005, "0.01"},      {"0.##", 1e-300, "0"},
-        {"0", 1234567.8, "1234568"}, {"0.0", 1234567.8, "1234567.8"}, {"0.##", 1234567.8, "1234567.8"},
-        {"0", 1e15, "1000000000000000"}, {"0", 1e20, "100000000000000000000"},
+        {"0", 0.0, "0"},
+        {"0.0", 0.0, "0.0"},
+        {"0.#", 0.0, "0"},
+        {"0.##", 0.0, "0"},
+        {"0", 7.46, "7"},
+        {"0.0", 7.46, "7.5"},
+        {"0.#", 7.46, "7.5"},
+        {"0.##", 7.46, "7.46"},
+        {"0.0", 7.45, "7.5"},
+        {"0", 2.5, "3"},
+        {"0", 0.5, "1"},
+        {"0", 1.5, "2"},
+        {"0", -2.5, "-3"},
+        {"0.0", 2.5, "2.5"},
+        {"0.##", 2.5, "2.5"},
+        {"0.00", 1.5, "1.50"},
+        {"0.0#", 1.5, "1.5"},
+        {"0.0#", 1.0, "1.0"},
+        {"0.0#", 1.256, "1.26"},
+        {"00", 7.0, "07"},
+        {"0", -3.0, "-3"},
+        {"0.0", -3.0, "-3.0"},
+        {"0.##", 1.0 / 3.0, "0.33"},
+        {"0", 9.5, "10"},
+        {"0.0", 9.96, "10.0"},
+        {"0.#", 9.96, "10"},
+        {"0.##", 0.999, "1"},
+        {"0.##", 0.004, "0"},
+        {"0.##", 0.005, "0.01"},
+        {"0.##", 1e-300, "0"},
+        {"0", 1234567.8, "1234568"},
+        {"0.0", 1234567.8, "1234567.8"},
+        {"0.##", 1234567.8, "1234567.8"},
+        {"0", 1e15, "1000000000000000"},
+        {"0", 1e20, "100000000000000000000"},
         {"0.#", 123456789012345678.0, "123456789012346000"},
     };
     for (const PatternCase& c : cases) {
@@ -52,8 +75,7 @@ TEST(NumberFormat, FormatsDoublesWithCustomPatterns) {
 
 TEST(NumberFormat, NegativeValuesThatRoundToZeroLoseTheirSign) {
     const PatternCase cases[] = {
-        {"0", -0.001, "0"}, {"0.0", -0.001, "0.0"}, {"0.##", -0.001, "0"},
-        {"0", -0.0, "0"},   {"0.##", -0.005, "-0.01"}, {"0", -0.5, "-1"},
+        {"0", -0.001, "0"}, {"0.0", -0.001, "0.0"}, {"0.##", -0.001, "0"}, {"0", -0.0, "0"}, {"0.##", -0.005, "-0.01"}, {"0", -0.5, "-1"},
     };
     for (const PatternCase& c : cases) {
         EXPECT_EQ(FormatNumber(c.pattern, c.value, Invariant), c.expected) << c.pattern << " " << c.value;
@@ -67,10 +89,17 @@ TEST(NumberFormat, FloatsAreJudgedAtSevenSignificantDigits) {
         const char* expected;
     };
     const Case cases[] = {
-        {"0.0", 7.45f, "7.5"},       {"0.##", 2.675f, "2.68"},      {"0.##", 1 / 3.f, "0.33"},
-        {"0.#", 1 / 3.f, "0.3"},     {"0", 1 / 3.f, "0"},           {"0.0", 0.1f, "0.1"},
-        {"0.##", 0.3f, "0.3"},       {"0.0", -0.04f, "0.0"},        {"0.0", -0.05f, "-0.1"},
-        {"0", 123456789.f, "123456800"}, {"0", 3e38f, "300000000000000000000000000000000000000"},
+        {"0.0", 7.45f, "7.5"},
+        {"0.##", 2.675f, "2.68"},
+        {"0.##", 1 / 3.f, "0.33"},
+        {"0.#", 1 / 3.f, "0.3"},
+        {"0", 1 / 3.f, "0"},
+        {"0.0", 0.1f, "0.1"},
+        {"0.##", 0.3f, "0.3"},
+        {"0.0", -0.04f, "0.0"},
+        {"0.0", -0.05f, "-0.1"},
+        {"0", 123456789.f, "123456800"},
+        {"0", 3e38f, "300000000000000000000000000000000000000"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FormatFloat(c.pattern, c.value, Invariant), c.expected) << c.pattern << " " << c.value;
@@ -82,7 +111,8 @@ std::string SevenDigitsPlain(float v) {
     const auto [negative, digits, e] = floatsamples::SevenDigitsOf(v);
     std::string whole, fraction;
     if (e >= 0) {
-        whole = e + 1 >= 7 ? digits + std::string(static_cast<std::size_t>(e + 1 - 7), '0') : digits.substr(0, static_cast<std::size_t>(e + 1));
+        whole =
+            e + 1 >= 7 ? digits + std::string(static_cast<std::size_t>(e + 1 - 7), '0') : digits.substr(0, static_cast<std::size_t>(e + 1));
         if (e + 1 < 7) fraction = digits.substr(static_cast<std::size_t>(e + 1));
     } else {
         whole = "0";
@@ -93,8 +123,8 @@ std::string SevenDigitsPlain(float v) {
 }
 
 TEST(NumberFormat, FloatsGetTheSevenDigitsOfTheStandardConversionAcrossTheirRange) {
-    std::vector<float> values = {0.01f, 0.1f, 1, 10, 100, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1234567.5f, 1234568.5f,
-                                 9999999.5f, 999999.94f, 0.099999994f, 0.0099999998f, 2.675f, 7.45f};
+    std::vector<float> values = {0.01f, 0.1f,       1,          10,         100,        1e3f,         1e4f,          1e5f,   1e6f,
+                                 1e7f,  1234567.5f, 1234568.5f, 9999999.5f, 999999.94f, 0.099999994f, 0.0099999998f, 2.675f, 7.45f};
     floatsamples::AddNeighbours(values);
     std::mt19937 rng(7);
     floatsamples::AddRandomBits(values, rng, 0x3c000000u, 0x4b800000u, 100000, true);  // about 0.0078 to 1.7e7
@@ -184,11 +214,9 @@ TEST(NumberFormat, ShortNotationKeepsThreeDigitsAndNamesTheThousandsFromTheMilli
         const char* expected;
     };
     const Case cases[] = {
-        {1e6, "1.00M"},           {1234567.0, "1.23M"},     {123456800.0, "123M"},    {45.6e9, "45.6B"},
-        {789e12, "789T"},         {1e15, "1.00aa"},         {1e18, "1.00ab"},         {2.5e21, "2.50ac"},
-        {1e30, "1.00af"},         {839666173.0, "840M"},    {999.5e6, "1.00B"},       {999.4e6, "999M"},
-        {1.005e6, "1.01M"},       {-2.5e6, "-2.50M"},       {1e92, "100az"},          {1e93, "1.00ba"},
-        {1.7e308, "170dt"},
+        {1e6, "1.00M"},     {1234567.0, "1.23M"}, {123456800.0, "123M"}, {45.6e9, "45.6B"},     {789e12, "789T"},   {1e15, "1.00aa"},
+        {1e18, "1.00ab"},   {2.5e21, "2.50ac"},   {1e30, "1.00af"},      {839666173.0, "840M"}, {999.5e6, "1.00B"}, {999.4e6, "999M"},
+        {1.005e6, "1.01M"}, {-2.5e6, "-2.50M"},   {1e92, "100az"},       {1e93, "1.00ba"},      {1.7e308, "170dt"},
     };
     for (const Case& c : cases) {
         std::string out = "<";
@@ -209,7 +237,7 @@ TEST(NumberFormat, ScientificNotationKeepsThreeDigitsAndThePowerOfTen) {
         const char* expected;
     };
     const Case cases[] = {
-        {1e6, "1.00e6"}, {1234567.0, "1.23e6"}, {45.6e9, "4.56e10"}, {999.5e6, "1.00e9"},
+        {1e6, "1.00e6"},     {1234567.0, "1.23e6"}, {45.6e9, "4.56e10"}, {999.5e6, "1.00e9"},
         {-2.5e6, "-2.50e6"}, {1.7e308, "1.70e308"}, {0.0, "0.00e0"},
     };
     for (const Case& c : cases) {
@@ -228,10 +256,14 @@ TEST(ParseInvariantFloat, AcceptsPointDecimalsWithOptionalSignBlanksAndExponent)
         float expected;
     };
     const Case cases[] = {
-        {"1.5", 1.5f},     {" 2.5 ", 2.5f},     {"\t3\t", 3.0f},   {"-4", -4.0f},
-        {"+4", 4.0f},      {"1e3", 1000.0f},    {"1E3", 1000.0f},  {"2.5e-1", 0.25f},
-        {"1E+2", 100.0f},  {".5", 0.5f},        {"5.", 5.0f},      {"0", 0.0f},
-        {"0.1", 0.1f},     {"3.4028235e38", 3.4028235e38f},        {"1e-50", 0.0f},
+        {"1.5", 1.5f},    {" 2.5 ", 2.5f},
+        {"\t3\t", 3.0f},  {"-4", -4.0f},
+        {"+4", 4.0f},     {"1e3", 1000.0f},
+        {"1E3", 1000.0f}, {"2.5e-1", 0.25f},
+        {"1E+2", 100.0f}, {".5", 0.5f},
+        {"5.", 5.0f},     {"0", 0.0f},
+        {"0.1", 0.1f},    {"3.4028235e38", 3.4028235e38f},
+        {"1e-50", 0.0f},
     };
     for (const Case& c : cases) {
         const std::optional<float> parsed = ParseInvariantFloat(c.text);
@@ -244,8 +276,8 @@ TEST(ParseInvariantFloat, AcceptsPointDecimalsWithOptionalSignBlanksAndExponent)
 
 TEST(ParseInvariantFloat, RejectsEverythingElse) {
     const char* cases[] = {
-        "", " ", "abc", "1,5", "1.5x", "1e40", "-1e40", "1e", "1e+", "e3", ".", "-", "+-1", "--1",
-        "1.2.3", "inf", "nan", "0x10", "1 2", "1.5 x", ",5",
+        "",  " ",   "abc", "1,5",   "1.5x", "1e40", "-1e40", "1e",  "1e+",   "e3", ".",
+        "-", "+-1", "--1", "1.2.3", "inf",  "nan",  "0x10",  "1 2", "1.5 x", ",5",
     };
     for (const char* text : cases) EXPECT_FALSE(ParseInvariantFloat(text).has_value()) << '"' << text << '"';
 }
@@ -256,9 +288,16 @@ TEST(ParseInvariantDouble, ReadsWhatTheFloatReaderReadsAndEveryUnitPastIt) {
         double expected;
     };
     const Case cases[] = {
-        {"1.5", 1.5},           {" 2.5 ", 2.5},       {"-4", -4.0},     {".5", 0.5},
-        {"0.1", 0.1},           {"49143699", 49143699.0},               {"245123124780", 245123124780.0},
-        {"1e39", 1e39},         {"-1e300", -1e300},   {"1e-400", 0.0},
+        {"1.5", 1.5},
+        {" 2.5 ", 2.5},
+        {"-4", -4.0},
+        {".5", 0.5},
+        {"0.1", 0.1},
+        {"49143699", 49143699.0},
+        {"245123124780", 245123124780.0},
+        {"1e39", 1e39},
+        {"-1e300", -1e300},
+        {"1e-400", 0.0},
     };
     for (const Case& c : cases) {
         const std::optional<double> parsed = ParseInvariantDouble(c.text);
@@ -285,11 +324,11 @@ TEST(Locale, PicksTheDecimalSeparatorFromTheLanguageCode) {
         char separator;
     };
     const Case cases[] = {
-        {"de_DE.UTF-8", ','}, {"fr_FR", ','},   {"pt-BR", ','},       {"ru_RU.UTF-8@x", ','},
-        {"nb_NO", ','},       {"sv", ','},      {"DE_de", ','},       {"tr_TR.UTF-8", ','},
-        {"en_US.UTF-8", '.'}, {"en_GB", '.'},   {"C", '.'},           {"C.UTF-8", '.'},
-        {"POSIX", '.'},       {"", '.'},        {"ja_JP.UTF-8", '.'}, {"zh_CN", '.'},
-        {"ko_KR", '.'},       {"he_IL", '.'},   {"th_TH", '.'},       {"hi_IN", '.'},
+        {"de_DE.UTF-8", ','}, {"fr_FR", ','}, {"pt-BR", ','},       {"ru_RU.UTF-8@x", ','},
+        {"nb_NO", ','},       {"sv", ','},    {"DE_de", ','},       {"tr_TR.UTF-8", ','},
+        {"en_US.UTF-8", '.'}, {"en_GB", '.'}, {"C", '.'},           {"C.UTF-8", '.'},
+        {"POSIX", '.'},       {"", '.'},      {"ja_JP.UTF-8", '.'}, {"zh_CN", '.'},
+        {"ko_KR", '.'},       {"he_IL", '.'}, {"th_TH", '.'},       {"hi_IN", '.'},
     };
     for (const Case& c : cases) {
         const Locale locale = Locale::FromName(c.name);

@@ -35,8 +35,7 @@ const std::vector<EaseCase> kCases = {
 TEST(Ease, MatchesHandComputedValuesAtQuarterPoints) {
     const float ts[5] = {0, 0.25f, 0.5f, 0.75f, 1};
     for (const EaseCase& c : kCases)
-        for (int i = 0; i < 5; ++i)
-            EXPECT_NEAR(EaseValue(c.ease, ts[i]), c.at[i], 1e-6f) << c.name << " at t = " << ts[i];
+        for (int i = 0; i < 5; ++i) EXPECT_NEAR(EaseValue(c.ease, ts[i]), c.at[i], 1e-6f) << c.name << " at t = " << ts[i];
 }
 
 TEST(Ease, MidpointsOfTheOvershootingAndExponentialShapes) {
@@ -46,15 +45,13 @@ TEST(Ease, MidpointsOfTheOvershootingAndExponentialShapes) {
         float value;
     };
     const Mid mids[] = {
-        {"InExpo", Ease::InExpo, 0.03125f},        // 2^-5
-        {"OutExpo", Ease::OutExpo, 0.96875f},      // 1 - 2^-5
-        {"InCirc", Ease::InCirc, 0.1339746f},      // 1 - sqrt(0.75)
-        {"InBack", Ease::InBack, -0.0876975f},     // 2.70158 / 8 - 1.70158 / 4: dips below the start
-        {"OutBack", Ease::OutBack, 1.0876975f},    // overshoots the end by the same amount
+        {"InExpo", Ease::InExpo, 0.03125f},          // 2^-5
+        {"OutExpo", Ease::OutExpo, 0.96875f},        // 1 - 2^-5
+        {"InCirc", Ease::InCirc, 0.1339746f},        // 1 - sqrt(0.75)
+        {"InBack", Ease::InBack, -0.0876975f},       // 2.70158 / 8 - 1.70158 / 4: dips below the start
+        {"OutBack", Ease::OutBack, 1.0876975f},      // overshoots the end by the same amount
         {"InElastic", Ease::InElastic, -0.015625f},  // -2^-5 sin(30 degrees)
-        {"OutElastic", Ease::OutElastic, 1.015625f},
-        {"InOutBack", Ease::InOutBack, 0.5f},
-        {"InOutElastic", Ease::InOutElastic, 0.5f},
+        {"OutElastic", Ease::OutElastic, 1.015625f}, {"InOutBack", Ease::InOutBack, 0.5f}, {"InOutElastic", Ease::InOutElastic, 0.5f},
     };
     for (const Mid& m : mids) EXPECT_NEAR(EaseValue(m.ease, 0.5f), m.value, 1e-5f) << m.name;
 }

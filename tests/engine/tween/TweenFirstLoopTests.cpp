@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/Context.h"
-#include "engine/math/Curve.h"
 #include "engine/Scene.h"
+#include "engine/math/Curve.h"
 #include "engine/tween/Tween.h"
 
 namespace {
@@ -30,11 +30,18 @@ TEST_F(FirstLoopFixture, TheFirstLoopShowsExactlyTheValuesOfTheSecond) {
         std::function<float(const Transform&, float)> read;
     };
     const Case cases[] = {
-        {"float", [](Transform&, float& x) { return Tween::To<float>(nullptr, [&x] { return x; }, [&x](float v) { x = v; }, 7.3f, 1); },
+        {"float",
+         [](Transform&, float& x) {
+             return Tween::To<float>(
+                 nullptr, [&x] { return x; }, [&x](float v) { x = v; }, 7.3f, 1);
+         },
          [](const Transform&, float x) { return x; }},
         {"world y", [](Transform& t, float&) { return Tween::MoveY(t, -2.9f, 1); },
          [](const Transform& t, float) { return t.Position().y; }},
-        {"punch", [](Transform& t, float&) { return Tween::PunchScale(t, {0.4f, 0.3f, 0.2f}, 1, 7, 0.6f); },
+        {"punch",
+         [](Transform& t, float&) {
+             return Tween::PunchScale(t, {0.4f, 0.3f, 0.2f}, 1, 7, 0.6f);
+         },
          [](const Transform& t, float) { return t.LocalScale().x + 10 * t.LocalScale().y + 100 * t.LocalScale().z; }},
     };
     for (Ease ease : {Ease::OutQuad, Ease::InOutQuad, Ease::Linear, Ease::OutBack, Ease::InOutElastic}) {
@@ -92,8 +99,7 @@ std::vector<Edit> EveryEdit() {
         {"incremental, endless", [](TweenHandle h) { h.SetLoops(-1, LoopType::Incremental); }, none},
         {"delayed", [](TweenHandle h) { h.SetDelay(0.33f); }, none},
         {"completed midway", none, [](TweenHandle h) { Tween::Complete(h); }},
-        {"endless yoyo completed midway", [](TweenHandle h) { h.SetLoops(-1, LoopType::Yoyo); },
-         [](TweenHandle h) { Tween::Complete(h); }},
+        {"endless yoyo completed midway", [](TweenHandle h) { h.SetLoops(-1, LoopType::Yoyo); }, [](TweenHandle h) { Tween::Complete(h); }},
     };
 }
 
@@ -104,9 +110,11 @@ TEST_F(FirstLoopFixture, AFloatTweenPlaysExactlyLikeTheXOfAVectorTweenThroughEve
         float x = 1.25f;
         Vec2 v{1.25f, 0};
         int doneFloat = 0, doneVector = 0;
-        TweenHandle f = Tween::To<float>(nullptr, [&] { return x; }, [&](float n) { x = n; }, -3.7f, 0.9f)
+        TweenHandle f = Tween::To<float>(
+                            nullptr, [&] { return x; }, [&](float n) { x = n; }, -3.7f, 0.9f)
                             .OnComplete([&] { ++doneFloat; });
-        TweenHandle g = Tween::To<Vec2>(nullptr, [&] { return v; }, [&](Vec2 n) { v = n; }, Vec2(-3.7f, 2), 0.9f)
+        TweenHandle g = Tween::To<Vec2>(
+                            nullptr, [&] { return v; }, [&](Vec2 n) { v = n; }, Vec2(-3.7f, 2), 0.9f)
                             .OnComplete([&] { ++doneVector; });
         c.setup(f);
         c.setup(g);
@@ -143,8 +151,8 @@ TEST_F(FirstLoopFixture, ATransformTweenPlaysExactlyLikeAVectorTweenOfTheSamePro
     const Property properties[] = {
         {"world position", [](Transform& t, Vec3 e, float d) { return Tween::Move(t, e, d); }, &Transform::Position,
          &Transform::SetPosition},
-        {"local position", [](Transform& t, Vec3 e, float d) { return Tween::MoveLocal(t, e, d); },
-         &Transform::LocalPosition, &Transform::SetLocalPosition},
+        {"local position", [](Transform& t, Vec3 e, float d) { return Tween::MoveLocal(t, e, d); }, &Transform::LocalPosition,
+         &Transform::SetLocalPosition},
         {"local scale", [](Transform& t, Vec3 e, float d) { return Tween::Scale(t, e, d); }, &Transform::LocalScale,
          &Transform::SetLocalScale},
     };
@@ -195,8 +203,7 @@ TEST_F(FirstLoopFixture, APunchPlaysEveryLoopFromItsLaneAsTheRecordWould) {
     for (Transform* t : {&laned, &twin}) t->SetLocalScale({1.1f, 0.9f, 1});
     for (Ease ease : {Ease::OutQuad, Ease::InOutQuad, Ease::OutBack}) {
         const TweenHandle f = Tween::PunchScale(laned, {0.4f, 0.3f, 0.2f}, 0.8f, 7, 0.6f).SetEase(ease).SetLoops(-1);
-        const TweenHandle g =
-            Tween::PunchScale(twin, {0.4f, 0.3f, 0.2f}, 0.8f, 7, 0.6f).SetEase(ease).SetLoops(-1, LoopType::Incremental);
+        const TweenHandle g = Tween::PunchScale(twin, {0.4f, 0.3f, 0.2f}, 0.8f, 7, 0.6f).SetEase(ease).SetLoops(-1, LoopType::Incremental);
         for (int frame = 0; frame < 60; ++frame) {
             ctx.Tick(0.07);
             const Vec3 a = laned.LocalScale(), b = twin.LocalScale();
@@ -211,8 +218,10 @@ TEST_F(FirstLoopFixture, APunchPlaysEveryLoopFromItsLaneAsTheRecordWould) {
 TEST_F(FirstLoopFixture, AFromValueGivenMidwayIsPlayedAlikeByFloatAndVectorTweens) {
     float x = 0;
     Vec2 v{0, 0};
-    TweenHandle f = Tween::To<float>(nullptr, [&] { return x; }, [&](float n) { x = n; }, 5.f, 1);
-    TweenHandle g = Tween::To<Vec2>(nullptr, [&] { return v; }, [&](Vec2 n) { v = n; }, Vec2(5, 0), 1);
+    TweenHandle f = Tween::To<float>(
+        nullptr, [&] { return x; }, [&](float n) { x = n; }, 5.f, 1);
+    TweenHandle g = Tween::To<Vec2>(
+        nullptr, [&] { return v; }, [&](Vec2 n) { v = n; }, Vec2(5, 0), 1);
     for (int frame = 0; frame < 16; ++frame) {
         if (frame == 4) {
             f.From(9.5f);
@@ -230,9 +239,9 @@ TEST_F(FirstLoopFixture, AFromValueGivenMidwayIsPlayedAlikeByFloatAndVectorTween
 TEST_F(FirstLoopFixture, APlayingTweenEndsQuietlyWhenWhatItStillWatchesIsDestroyed) {
     struct Case {
         const char* name;
-        bool retarget;       // give the tween the other object as its target
-        bool clearTarget;    // or no target at all
-        bool destroyMoved;   // destroy the moved object (else the other one)
+        bool retarget;      // give the tween the other object as its target
+        bool clearTarget;   // or no target at all
+        bool destroyMoved;  // destroy the moved object (else the other one)
         bool ends;
     };
     const Case cases[] = {
@@ -286,7 +295,8 @@ TEST_F(FirstLoopFixture, AGetterThatStartsManyTweensDoesNotLoseItsTweensTime) {
                             nullptr,
                             [&] {
                                 for (int k = 0; k < c.started; ++k)
-                                    Tween::To<float>(nullptr, [&] { return x; }, [&](float n) { x = n; }, 1.f, 5);
+                                    Tween::To<float>(
+                                        nullptr, [&] { return x; }, [&](float n) { x = n; }, 1.f, 5);
                                 return v;
                             },
                             [&](Vec3 n) { v = n; }, Vec3(8, 0, 0), 1)

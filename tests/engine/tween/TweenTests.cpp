@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/Context.h"
-#include "engine/math/Curve.h"
 #include "engine/Scene.h"
+#include "engine/math/Curve.h"
 #include "engine/tween/Tween.h"
 #include "tests/engine/math/MathTestHelpers.h"
 
@@ -76,7 +76,8 @@ TEST_F(TweenFixture, FramesOfASixtiethCompleteOnTheSixtiethFrameNotTheOneAfter) 
 }
 
 TEST_F(TweenFixture, TheDefaultEaseIsOutQuad) {
-    Tween::To<float>(nullptr, [this] { return x; }, [this](float v) { x = v; }, 10.f, 1.f);
+    Tween::To<float>(
+        nullptr, [this] { return x; }, [this](float v) { x = v; }, 10.f, 1.f);
     ctx.Tick(0.5);
     EXPECT_FLOAT_EQ(x, 7.5f);
 }
@@ -221,7 +222,8 @@ TEST_F(TweenFixture, TimeLeftOverFromTheDelayGoesToTheTween) {
 
 TEST_F(TweenFixture, TweensStandStillAtTimeScaleZeroAndResumeAfterUnlessUnscaled) {
     float y = 0;
-    Tween::To<float>(nullptr, [&] { return y; }, [&](float v) { y = v; }, 10.f, 1.f)
+    Tween::To<float>(
+        nullptr, [&] { return y; }, [&](float v) { y = v; }, 10.f, 1.f)
         .SetEase(Ease::Linear)
         .SetUpdateUnscaled();
     TweenHandle h = FloatTo(10, 1);
@@ -319,7 +321,8 @@ TEST_F(TweenFixture, ASetterMayKillATweenLaterInTheSameFrameAndItself) {
             Tween::Complete(self);
         },
         1.f, 1.f);
-    victim = Tween::To<float>(nullptr, [&] { return y; }, [&](float v) { y = v; }, 100.f, 10.f);
+    victim = Tween::To<float>(
+        nullptr, [&] { return y; }, [&](float v) { y = v; }, 100.f, 10.f);
     Run(4, 0.25);
     EXPECT_EQ(selfSets, 1);
     EXPECT_EQ(y, 0) << "killed before its turn in the frame";
@@ -337,8 +340,10 @@ TEST_F(TweenFixture, ACompletionMayKillCompleteAndStartTweens) {
         Tween::KillTarget(nullptr);
         for (int i = 0; i < 100; ++i) FloatTo(2, 0.25f);  // more than a page of new slots
     });
-    killed = Tween::To<float>(nullptr, [&] { return y; }, [&](float v) { y = v; }, 100.f, 10.f);
-    completed = Tween::To<float>(nullptr, [&] { return z; }, [&](float v) { z = v; }, 7.f, 10.f)
+    killed = Tween::To<float>(
+        nullptr, [&] { return y; }, [&](float v) { y = v; }, 100.f, 10.f);
+    completed = Tween::To<float>(
+                    nullptr, [&] { return z; }, [&](float v) { z = v; }, 7.f, 10.f)
                     .OnComplete([&] { ++others; });
     ctx.Tick(0.25);
     EXPECT_EQ(y, 0);
@@ -411,13 +416,30 @@ TEST_F(TweenFixture, TransformTweensReachTheirEndValues) {
         std::function<bool()> reached;
     };
     const Case cases[] = {
-        {"world move", [&] { return Tween::Move(t, {0, 5, 0}, 1); }, [&] { return Near(t.Position(), {0, 5, 0}, 1e-4f); }},
-        {"local move", [&] { return Tween::MoveLocal(t, {1, 1, 1}, 1); },
-         [&] { return Near(t.LocalPosition(), {1, 1, 1}) && Near(t.Position(), {101, 1, 1}, 1e-4f); }},
-        {"world y alone", [&] { return Tween::MoveY(t, -4, 1); }, [&] { return Near(t.Position(), {101, -4, 1}, 1e-4f); }},
+        {"world move",
+         [&] {
+             return Tween::Move(t, {0, 5, 0}, 1);
+         },
+         [&] {
+             return Near(t.Position(), {0, 5, 0}, 1e-4f);
+         }},
+        {"local move",
+         [&] {
+             return Tween::MoveLocal(t, {1, 1, 1}, 1);
+         },
+         [&] {
+             return Near(t.LocalPosition(), {1, 1, 1}) && Near(t.Position(), {101, 1, 1}, 1e-4f);
+         }},
+        {"world y alone", [&] { return Tween::MoveY(t, -4, 1); },
+         [&] {
+             return Near(t.Position(), {101, -4, 1}, 1e-4f);
+         }},
         {"scale", [&] { return Tween::Scale(t, Vec3(2, 3, 4), 1); }, [&] { return t.LocalScale() == Vec3(2, 3, 4); }},
         {"uniform scale", [&] { return Tween::Scale(t, 0.5f, 1); }, [&] { return t.LocalScale() == Vec3(0.5f, 0.5f, 0.5f); }},
-        {"world rotation", [&] { return Tween::Rotate(t, {0, 0, 45}, 1); },
+        {"world rotation",
+         [&] {
+             return Tween::Rotate(t, {0, 0, 45}, 1);
+         },
          [&] { return bool(SameRotation(t.Rotation(), Quat::Euler(0, 0, 45))); }},
     };
     for (const Case& c : cases) {
@@ -473,10 +495,15 @@ TEST_F(TweenFixture, VectorAndColourValuesInterpolatePerComponent) {
     Vec2 v{0, 10};
     Color c = Color::black();
     Quat q = Quat::identity();
-    Tween::To<Vec2>(nullptr, [&] { return v; }, [&](Vec2 n) { v = n; }, Vec2(10, 0), 1).SetEase(Ease::Linear);
-    Tween::To<Color>(nullptr, [&] { return c; }, [&](Color n) { c = n; }, Color::white().WithAlpha(0), 1)
+    Tween::To<Vec2>(
+        nullptr, [&] { return v; }, [&](Vec2 n) { v = n; }, Vec2(10, 0), 1)
         .SetEase(Ease::Linear);
-    Tween::To<Quat>(nullptr, [&] { return q; }, [&](Quat n) { q = n; }, Quat::Euler(90, 0, 0), 1).SetEase(Ease::Linear);
+    Tween::To<Color>(
+        nullptr, [&] { return c; }, [&](Color n) { c = n; }, Color::white().WithAlpha(0), 1)
+        .SetEase(Ease::Linear);
+    Tween::To<Quat>(
+        nullptr, [&] { return q; }, [&](Quat n) { q = n; }, Quat::Euler(90, 0, 0), 1)
+        .SetEase(Ease::Linear);
     ctx.Tick(0.5);
     EXPECT_TRUE(Near(v, {5, 5}));
     EXPECT_EQ(c, Color(0.5f, 0.5f, 0.5f, 0.5f));
@@ -493,7 +520,8 @@ TEST_F(TweenFixture, IncrementalRotationsKeepTurningByTheSameStep) {
 }
 
 TEST_F(TweenFixture, BadInputIsLoggedAndGivesASafeResult) {
-    TweenHandle none = Tween::To<float>(nullptr, nullptr, [](float) {}, 1.f, 1.f);
+    TweenHandle none = Tween::To<float>(
+        nullptr, nullptr, [](float) {}, 1.f, 1.f);
     EXPECT_FALSE(none.IsActive());
     none.SetEase(Ease::InBack).From(2.f);  // acts on nothing
     FloatTo(10, -1);

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/math/Quat.h"
 #include "engine/Scene.h"
+#include "engine/math/Quat.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "tests/engine/ui/UiTestScene.h"
@@ -147,8 +147,11 @@ TEST_F(RectLayout, CanvasFitsTheDesignedRectangleOnTheScreen) {
         float unitsWide;
         float unitsHigh = 1920;
     };
-    const Case cases[] = {{1080, 1920, 1, 1080}, {540, 960, 0.5f, 1080}, {1440, 1920, 1, 1440},
-                          {1080, 2400, 1, 1080, 2400}, {1170, 2532, 1170.f / 1080.f, 1080, 2532 * 1080.f / 1170.f}};
+    const Case cases[] = {{1080, 1920, 1, 1080},
+                          {540, 960, 0.5f, 1080},
+                          {1440, 1920, 1, 1440},
+                          {1080, 2400, 1, 1080, 2400},
+                          {1170, 2532, 1170.f / 1080.f, 1080, 2532 * 1080.f / 1170.f}};
     for (const Case& c : cases) {
         Canvas* canvas = MakeCanvas("canvas", 0, c.width, c.height);
         RectTransform* full = MakeRect("full", canvas, kFullScreen);
@@ -184,12 +187,18 @@ struct ReparentCase {
 constexpr Vec2 kMid{0.5f, 0.5f};
 
 const ReparentCase kReparentCases[] = {
-    {"corner panel to centred panel", {{0, 0}, {0, 0}, {0, 0}, {50, 60}, {400, 300}}, {kMid, kMid, kMid, {0, 0}, {500, 500}},
+    {"corner panel to centred panel",
+     {{0, 0}, {0, 0}, {0, 0}, {50, 60}, {400, 300}},
+     {kMid, kMid, kMid, {0, 0}, {500, 500}},
      {{1, 1}, {1, 1}, {1, 1}, {-5, -5}, {80, 40}}},
     // Both parents have their pivots at the screen centre, so the local position does not change.
-    {"small centred popup to the full screen", {kMid, kMid, kMid, {0, 0}, {300, 300}}, kFullScreen,
+    {"small centred popup to the full screen",
+     {kMid, kMid, kMid, {0, 0}, {300, 300}},
+     kFullScreen,
      {{0, 1}, {0, 1}, {0, 1}, {10, -10}, {50, 50}}},
-    {"stretched child keeps its size", {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {400, 200}}, {{1, 1}, {1, 1}, {1, 1}, {0, 0}, {900, 700}},
+    {"stretched child keeps its size",
+     {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {400, 200}},
+     {{1, 1}, {1, 1}, {1, 1}, {0, 0}, {900, 700}},
      {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}}},
 };
 

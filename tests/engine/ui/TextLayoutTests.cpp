@@ -41,10 +41,10 @@ TEST(TextLayout, BestFitShrinksToTheLargestWholeSizeThatFitsThenCutsAtTheMinimum
         bool cut;
     };
     const Case cases[] = {
-        {"123.4", 560, 110, 76, 38, false, false},           // fits as it is
-        {"123456800.0", 560, 110, 76, 38, false, false},     // shrinks on one line
-        {"1800000$", 220, 90, 40, 20, false, false},         // shrinks inside the button
-        {"x2 Income (ad)", 300, 110, 52, 26, true, false},   // wraps and shrinks until the block fits
+        {"123.4", 560, 110, 76, 38, false, false},                          // fits as it is
+        {"123456800.0", 560, 110, 76, 38, false, false},                    // shrinks on one line
+        {"1800000$", 220, 90, 40, 20, false, false},                        // shrinks inside the button
+        {"x2 Income (ad)", 300, 110, 52, 26, true, false},                  // wraps and shrinks until the block fits
         {"1e30 and a great deal more text", 120, 40, 30, 15, false, true},  // cut at the minimum
         {"one two three four five six seven eight nine ten", 200, 40, 30, 15, true, true},
     };
@@ -91,10 +91,10 @@ TEST(TextLayout, BoxesTooSmallForAnythingReportThatItDoesNotFit) {
         bool fits, cut;
     };
     const Case cases[] = {
-        {"", 0, 0, true, false},            // nothing to draw
-        {"      ", 1, 1, false, true},      // only spaces, no room even for the ellipsis
-        {"Claim", 400, 5, false, false},    // wide enough, too low: nothing to cut
-        {"Claim", 0, 100, false, true},     // a rect squashed to nothing
+        {"", 0, 0, true, false},              // nothing to draw
+        {"      ", 1, 1, false, true},        // only spaces, no room even for the ellipsis
+        {"Claim", 400, 5, false, false},      // wide enough, too low: nothing to cut
+        {"Claim", 0, 100, false, true},       // a rect squashed to nothing
         {"\xE2\x80", 400, 100, true, false},  // a broken character still measures
     };
     for (const Case& c : cases) {

@@ -79,7 +79,9 @@ struct World {
                 break;
             }
             case 6: rects.push_back(MakeRect("r" + std::to_string(rects.size()), AnyParent())); break;
-            case 7: plains[static_cast<std::size_t>(Pick(static_cast<int>(plains.size())))]->GetTransform().SetPositionY(Any(-100, 100)); break;
+            case 7:
+                plains[static_cast<std::size_t>(Pick(static_cast<int>(plains.size())))]->GetTransform().SetPositionY(Any(-100, 100));
+                break;
             default: plain.SetPositionY(Any(0, 1920)); break;
         }
     }
@@ -112,8 +114,8 @@ TEST(UiStep, PassingByUnchangedSubtreesLaysOutExactlyWhatAFullPassWould) {
         for (std::size_t i = 0; i < full.rects.size(); ++i) {
             const Vec3 a = static_cast<const Transform&>(*skipping.rects[i]).LocalPosition();
             const Vec3 b = static_cast<const Transform&>(*full.rects[i]).LocalPosition();
-            ASSERT_TRUE(a.x == b.x && a.y == b.y) << full.rects[i]->Owner().name << " in round " << round << ": (" << a.x
-                                                  << ", " << a.y << ") against (" << b.x << ", " << b.y << ")";
+            ASSERT_TRUE(a.x == b.x && a.y == b.y) << full.rects[i]->Owner().name << " in round " << round << ": (" << a.x << ", " << a.y
+                                                  << ") against (" << b.x << ", " << b.y << ")";
         }
     }
 }

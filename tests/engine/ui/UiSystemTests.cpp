@@ -76,7 +76,7 @@ TEST_F(UiPointer, PressesHitTheGraphicDrawnLastUnderThePoint) {
     Image* panel = AddImage("panel", main, {kMid, kMid, kMid, {0, 0}, {400, 400}});  // x 340..740, y 760..1160
     Text* label = MakeRect("label", panel->GetTransform(), kFullScreen)->Owner().AddComponent<Text>();
     AddImage("icon", panel->GetTransform(), {{0, 0}, {0.5f, 1}, kMid, {0, 0}, {0, 0}});  // x 340..540
-    AddImage("later", main, {kMid, kMid, kMid, {200, 0}, {200, 200}});                  // x 640..840, y 860..1060
+    AddImage("later", main, {kMid, kMid, kMid, {200, 0}, {200, 200}});                   // x 640..840, y 860..1060
     AddImage("hidden", main, {{0, 1}, {0, 1}, {0, 1}, {0, 0}, {200, 200}})->Owner().SetActive(false);
     AddImage("disabled", main, {{1, 1}, {1, 1}, {1, 1}, {0, 0}, {200, 200}})->SetEnabled(false);
     RectTransform* ghosts = MakeRect("ghosts", main, kFullScreen);

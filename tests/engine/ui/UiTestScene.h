@@ -23,8 +23,8 @@ struct ScreenBox {
 
 inline std::string Str(const Vec3 c[4]) {
     std::ostringstream os;
-    os << "bl(" << c[0].x << ", " << c[0].y << ") tl(" << c[1].x << ", " << c[1].y << ") tr(" << c[2].x << ", "
-       << c[2].y << ") br(" << c[3].x << ", " << c[3].y << ")";
+    os << "bl(" << c[0].x << ", " << c[0].y << ") tl(" << c[1].x << ", " << c[1].y << ") tr(" << c[2].x << ", " << c[2].y << ") br("
+       << c[3].x << ", " << c[3].y << ")";
     return os.str();
 }
 
@@ -35,16 +35,16 @@ inline ::testing::AssertionResult CornersAre(const RectTransform& rect, ScreenBo
     const Vec2 expected[4] = {{box.left, box.bottom}, {box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}};
     for (int i = 0; i < 4; ++i)
         if (std::fabs(c[i].x - expected[i].x) > tolerance || std::fabs(c[i].y - expected[i].y) > tolerance)
-            return ::testing::AssertionFailure() << "corners " << Str(c) << ", expected left " << box.left << " bottom "
-                                                 << box.bottom << " right " << box.right << " top " << box.top;
+            return ::testing::AssertionFailure() << "corners " << Str(c) << ", expected left " << box.left << " bottom " << box.bottom
+                                                 << " right " << box.right << " top " << box.top;
     return ::testing::AssertionSuccess();
 }
 
 inline ::testing::AssertionResult Near(Vec2 actual, Vec2 expected, float tolerance = 1e-3f) {
     if (std::fabs(actual.x - expected.x) <= tolerance && std::fabs(actual.y - expected.y) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ") is not near (" << expected.x << ", "
-                                         << expected.y << ")";
+    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ") is not near (" << expected.x << ", " << expected.y
+                                         << ")";
 }
 
 // How one rect is laid out in its parent.

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/Scene.h"
-#include "engine/Time.h"
 #include "engine/Screen.h"
+#include "engine/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -198,9 +198,7 @@ TEST_F(UiWidgets, TextIsNotARaycastTargetUnlessAskedAndItsOpacityIsItsAlpha) {
 TEST_F(UiWidgets, DrawOrderIsCanvasSortOrderThenHierarchyOrder) {
     Canvas* top = MakeCanvas("top", 2);
     Canvas* base = MakeCanvas("base", 0);
-    auto add = [&](const char* name, Transform& parent) {
-        return MakeRect(name, parent, {})->Owner().AddComponent<Image>();
-    };
+    auto add = [&](const char* name, Transform& parent) { return MakeRect(name, parent, {})->Owner().AddComponent<Image>(); };
     add("overlay", top->GetTransform());
     Image* panel = add("panel", base->GetTransform());
     add("panelChild", panel->GetTransform());

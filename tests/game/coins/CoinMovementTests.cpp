@@ -135,9 +135,7 @@ TEST_F(CoinMovement, APositiveHitPaysTheMultiplierTimesARunningIncomeBoostAndSho
     MoneyLog money;
     Coin* coin = LiveCoin(CoinTemplate(0, 2.5f, pasta), 1.0f);
     int paidBeforeCollected = -1;
-    coin->OnPastaCollected.Add(EventKey::Tagged(this, 1), [&](BaseCoin*) {
-        paidBeforeCollected = static_cast<int>(money.gains.size());
-    });
+    coin->OnPastaCollected.Add(EventKey::Tagged(this, 1), [&](BaseCoin*) { paidBeforeCollected = static_cast<int>(money.gains.size()); });
     for (float x : {-0.001f, 0.1f, 0.5f, 0.9f, 0.05f}) SendBlade(x, slow);
     ASSERT_EQ(money.gains.size(), 1u);
     EXPECT_FLOAT_EQ(money.gains[0], 5.0f);

@@ -187,10 +187,9 @@ TEST_P(UnreadableRecords, KeepTheReadableIdsLogOneErrorWithTheTextAndStillSave) 
     EXPECT_EQ(saved["coinIds"].size(), ids.size() + 1) << "the Save subscription survived";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UnreadableRecords,
-    ::testing::Values(BadRecord{"{\"coinIds\":[0,1", {0}}, BadRecord{"{\"coins\":[1,1]}", {0}},
-                      BadRecord{"{\"coinIds\":[1,7,0,-1,\"x\",2]}", {1, 0, 2}}, BadRecord{"[0,1]", {0}}));
+INSTANTIATE_TEST_SUITE_P(Cases, UnreadableRecords,
+                         ::testing::Values(BadRecord{"{\"coinIds\":[0,1", {0}}, BadRecord{"{\"coins\":[1,1]}", {0}},
+                                           BadRecord{"{\"coinIds\":[1,7,0,-1,\"x\",2]}", {1, 0, 2}}, BadRecord{"[0,1]", {0}}));
 
 TEST(CoinRosterFile, AnUnreadableRecordIsKeptInASideFileNextToTheStore) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "coins-side-file-test";

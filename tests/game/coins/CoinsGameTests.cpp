@@ -265,8 +265,7 @@ TEST_P(ReloadMidGame, PlayGoesOnAndACoinBoughtAfterwardsShowsAndPays) {
 INSTANTIATE_TEST_SUITE_P(
     SpaceAndDebugPanel, ReloadMidGame,
     ::testing::Values(ReloadWay{"SpaceKey", [](TestGame& game) { PressSpace(game); }},
-                      ReloadWay{"DebugLoadLevel",
-                                [](TestGame&) { PlatformServices::Current().debugOptions.Find("LoadLevel")->action(); }}),
+                      ReloadWay{"DebugLoadLevel", [](TestGame&) { PlatformServices::Current().debugOptions.Find("LoadLevel")->action(); }}),
     [](const ::testing::TestParamInfo<ReloadWay>& info) { return std::string(info.param.name); });
 
 // The merge takes three coins out of the roster for a second; a reload in that second must leave the

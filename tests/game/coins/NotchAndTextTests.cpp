@@ -137,10 +137,9 @@ TEST_P(AmountTexts, ShowPositiveAmountsWithAPlusAndTwoDecimalsAtMost) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AmountTexts,
-                         ::testing::Values(AmountText{2.5f, "+2.5"}, AmountText{3, "+3"}, AmountText{1.0f / 3, "+0.33"},
-                                           AmountText{0, "0"}, AmountText{-3, "-3"}, AmountText{20, "+20"},
-                                           AmountText{999999.f, "+999999"}, AmountText{1234567.f, "+1.23M"},
-                                           AmountText{2.5e15f, "+2.50aa"}));
+                         ::testing::Values(AmountText{2.5f, "+2.5"}, AmountText{3, "+3"}, AmountText{1.0f / 3, "+0.33"}, AmountText{0, "0"},
+                                           AmountText{-3, "-3"}, AmountText{20, "+20"}, AmountText{999999.f, "+999999"},
+                                           AmountText{1234567.f, "+1.23M"}, AmountText{2.5e15f, "+2.50aa"}));
 
 struct FloatingTexts : CoinsScene {
     Hovering3DText* original = TextTemplate();

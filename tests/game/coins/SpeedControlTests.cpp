@@ -71,7 +71,7 @@ TEST_F(SpeedControl, TheFirstMoveAfterTapToStartCarriesTheStartPosition) {
 }
 
 struct BladeRate {
-    float boost;           // 0: no speed boost
+    float boost;  // 0: no speed boost
     float cyclesPerSecond;
 };
 
@@ -99,8 +99,7 @@ TEST_P(SpeedRates, TheBladeAdvancesByTheBlendedSpeedTimesTheBoostAndWraps) {
     EXPECT_NEAR(travelled, GetParam().cyclesPerSecond * 2.0f, 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(LowHalfHigh, SpeedRates,
-                         ::testing::Values(BladeRate{0, 1.0f}, BladeRate{2, 2.0f}));
+INSTANTIATE_TEST_SUITE_P(LowHalfHigh, SpeedRates, ::testing::Values(BladeRate{0, 1.0f}, BladeRate{2, 2.0f}));
 
 TEST_F(SpeedControl, ABlendFactorOutsideZeroToOneIsClampedInTheSpeed) {
     Build();

@@ -66,8 +66,7 @@ TEST_F(TextFacing, ATextUnderANewlyTurnedParentGetsTheTurnForThatParent) {
         Frames(60);  // the text goes back to the pool, still under the turned parent
         Hovering3DText* again = Hovering3DText::Create(Record(), 1, {0, 1, 0});
         ASSERT_EQ(again, first);
-        EXPECT_TRUE(SameBits(again->GetTransform().LocalRotation(), Expected(&turned->GetTransform(), {0, 1, 0})))
-            << degrees << " degrees";
+        EXPECT_TRUE(SameBits(again->GetTransform().LocalRotation(), Expected(&turned->GetTransform(), {0, 1, 0}))) << degrees << " degrees";
     }
 }
 

@@ -69,17 +69,15 @@ struct EconomyScene : ::testing::Test {
 
     GameData& Data() { return *GameData::Instance(); }
 
-    RectTransform* MakeRect(const std::string& name, Transform* parent, Vec2 anchorMin, Vec2 anchorMax,
-                            Vec2 anchoredPosition, Vec2 sizeDelta) {
+    RectTransform* MakeRect(const std::string& name, Transform* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 anchoredPosition,
+                            Vec2 sizeDelta) {
         RectTransform& r = RectOf(scene.CreateObject<RectTransform>(name, parent));
         r.SetAnchors(anchorMin, anchorMax);
         r.SetSizeDelta(sizeDelta);
         r.SetAnchoredPosition(anchoredPosition);
         return &r;
     }
-    RectTransform* Stretch(const std::string& name, Transform* parent) {
-        return MakeRect(name, parent, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    }
+    RectTransform* Stretch(const std::string& name, Transform* parent) { return MakeRect(name, parent, {0, 0}, {1, 1}, {0, 0}, {0, 0}); }
 
     // The canvas, a main camera and the wallet with its whole display, all live; the first frame has not run.
     void BuildWallet(int icons = 4) {
@@ -149,9 +147,13 @@ struct EconomyScene : ::testing::Test {
 
     static bool Shown(const Ref<RectTransform>& element) { return element && element->Owner().ActiveSelf(); }
     template <class U>
-    static std::string LevelLabel(U* u) { return u->LevelText.at(0)->text; }
+    static std::string LevelLabel(U* u) {
+        return u->LevelText.at(0)->text;
+    }
     template <class U>
-    static std::string PriceLabel(U* u) { return u->PriceText.at(0)->text; }
+    static std::string PriceLabel(U* u) {
+        return u->PriceText.at(0)->text;
+    }
 
     void Step(float seconds) {
         const int frames = static_cast<int>(std::lround(seconds / kDt));
@@ -171,8 +173,8 @@ struct EconomyScene : ::testing::Test {
 inline ::testing::AssertionResult Near(Vec2 actual, Vec2 expected, float tolerance = 0.01f) {
     if (std::fabs(actual.x - expected.x) <= tolerance && std::fabs(actual.y - expected.y) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ") is not near (" << expected.x << ", "
-                                         << expected.y << ")";
+    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ") is not near (" << expected.x << ", " << expected.y
+                                         << ")";
 }
 
 }  // namespace econtest

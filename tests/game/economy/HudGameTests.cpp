@@ -21,8 +21,8 @@
 #include "economy/MoneyDisplayer.h"
 #include "economy/NextStage.h"
 #include "economy/SpeedUpgrade.h"
-#include "engine/persistence/PreferenceStore.h"
 #include "engine/Scene.h"
+#include "engine/persistence/PreferenceStore.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
@@ -57,14 +57,14 @@ TEST(HudGame, EveryControlOfTheHudIsRegisteredAndFound) {
     ASSERT_TRUE(game.started) << game.startError;
     game.Frames(1);
     const std::vector<std::string> names = ControlRegistry::Names();
-    for (const char* name : {"IncomeUpgrade", "SpeedUpgrade", "AddCoinUpgrade", "MergeUpgrade", "IncomeUpgrade.ad",
-                             "SpeedUpgrade.ad", "AddCoinUpgrade.ad", "MergeUpgrade.ad", "Sound"}) {
+    for (const char* name : {"IncomeUpgrade", "SpeedUpgrade", "AddCoinUpgrade", "MergeUpgrade", "IncomeUpgrade.ad", "SpeedUpgrade.ad",
+                             "AddCoinUpgrade.ad", "MergeUpgrade.ad", "Sound"}) {
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
         EXPECT_NE(ControlRegistry::Find(name), nullptr) << name;
     }
-    for (auto* u : {static_cast<void*>(IncomeUpgrade::ins()), static_cast<void*>(SpeedUpgrade::ins()),
-                    static_cast<void*>(AddCoinUpgrade::ins()), static_cast<void*>(MergeUpgrade::ins()),
-                    static_cast<void*>(MoneyDisplayer::ins()), static_cast<void*>(InGameUI::ins())})
+    for (auto* u :
+         {static_cast<void*>(IncomeUpgrade::ins()), static_cast<void*>(SpeedUpgrade::ins()), static_cast<void*>(AddCoinUpgrade::ins()),
+          static_cast<void*>(MergeUpgrade::ins()), static_cast<void*>(MoneyDisplayer::ins()), static_cast<void*>(InGameUI::ins())})
         EXPECT_NE(u, nullptr);
     EXPECT_FALSE(game.log.Contains("CostStringArray")) << "the shipped cost texts are valid";
 }

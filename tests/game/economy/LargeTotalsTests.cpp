@@ -62,13 +62,13 @@ TEST(LargeTotals, EveryPaymentOnFortyMillionWithAllNotchesOnCountsAndTheCounterS
 TEST(LargeTotals, AddCoinPricesPastTwoToTheTwentyFourAreShownAndChargedToTheUnit) {
     struct Case {
         int level;
-        double price;   // from the shipped tuning
+        double price;  // from the shipped tuning
         const char* label;
     };
     const Case cases[] = {
-        {38, 49143699, "49.1M$"},                           // inside the cost list; a float holds 49143700
-        {59, 245123124780, "245B$"},                        // its last entry
-        {61, 245123124780 + 2 * 122561562390.0, "490B$"},   // past the list: the last entry plus two steps
+        {38, 49143699, "49.1M$"},                          // inside the cost list; a float holds 49143700
+        {59, 245123124780, "245B$"},                       // its last entry
+        {61, 245123124780 + 2 * 122561562390.0, "490B$"},  // past the list: the last entry plus two steps
     };
     TestGame game;
     ASSERT_TRUE(game.started) << game.startError;

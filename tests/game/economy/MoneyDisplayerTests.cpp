@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "economy/MoneyDisplayer.h"
-#include "engine/persistence/PreferenceStore.h"
 #include "engine/Routine.h"
+#include "engine/persistence/PreferenceStore.h"
 #include "engine/tween/Tween.h"
 #include "tests/game/economy/EconomyTestScene.h"
 
@@ -95,9 +95,11 @@ TEST_F(Wallet, TheFirstFrameShowsTheStoredTotalInTheCounterFormatOrFromAMillionI
         const char* locale;
         const char* shown;
     };
-    const Case cases[] = {{0, "C", "0.0"},           {7.46f, "C", "7.5"},         {7.46f, "de_DE", "7,5"},
-                          {999999.9f, "C", "999999.9"}, {1234567.f, "C", "1.23M"},   {123456800.f, "de_DE", "123M"},
-                          {1e30f, "C", "1.00af"},     {-0.04f, "C", "0.0"},        {-2.25f, "fr_FR", "-2,3"}};
+    const Case cases[] = {{0, "C", "0.0"},           {7.46f, "C", "7.5"},
+                          {7.46f, "de_DE", "7,5"},   {999999.9f, "C", "999999.9"},
+                          {1234567.f, "C", "1.23M"}, {123456800.f, "de_DE", "123M"},
+                          {1e30f, "C", "1.00af"},    {-0.04f, "C", "0.0"},
+                          {-2.25f, "fr_FR", "-2,3"}};
     for (const Case& c : cases) {
         ctx.locale = Locale::FromName(c.locale);
         ctx.prefs().SetFloat("MoneyCount", c.stored);
@@ -213,7 +215,8 @@ TEST_F(Wallet, ADebitTowardTheScreenCentreSendsTheIconsToHalfTheDisplay) {
     EXPECT_FLOAT_EQ(wallet->GetMoney(), 30);
     std::vector<RectTransform*> icons = FlyingIcons();
     ASSERT_EQ(icons.size(), 4u);
-    for (RectTransform* i : icons) EXPECT_LE(Vec2::Distance(i->AnchoredPosition(), icon->AnchoredPosition()), 0.01f) << "from the money icon";
+    for (RectTransform* i : icons)
+        EXPECT_LE(Vec2::Distance(i->AnchoredPosition(), icon->AnchoredPosition()), 0.01f) << "from the money icon";
     Step(0.95f);
     const Vec2 half = wallet->rectTransform->Size() * 0.5f;
     for (RectTransform* i : FlyingIcons()) EXPECT_TRUE(Near(i->AnchoredPosition(), half, 0.05f));

@@ -26,8 +26,8 @@ TEST_F(UpgradeOverlay, OnlyAnOfferedUpgradeGreysOutAndAnyUpgradeUngreysOnceAffor
         bool shownAfter;
     };
     const Case cases[] = {
-        {false, true, 4, true},   {false, true, 12, false},  {false, false, 4, false}, {false, false, 12, false},
-        {true, true, 4, true},    {true, true, 12, false},   {true, false, 4, true},   {true, false, 12, false},
+        {false, true, 4, true}, {false, true, 12, false}, {false, false, 4, false}, {false, false, 12, false},
+        {true, true, 4, true},  {true, true, 12, false},  {true, false, 4, true},   {true, false, 12, false},
     };
     for (const Case& c : cases) {
         SetMoney(6);
@@ -38,8 +38,7 @@ TEST_F(UpgradeOverlay, OnlyAnOfferedUpgradeGreysOutAndAnyUpgradeUngreysOnceAffor
         MoneyDisplayer* wallet = MoneyDisplayer::ins();
         if (c.moneyAfter > 6) wallet->AddMoney(c.moneyAfter - 6);
         else wallet->RemoveMoney(6 - c.moneyAfter);
-        EXPECT_EQ(Shown(u->disableImage), c.shownAfter)
-            << "shown " << c.shown << ", offered " << c.offered << ", money " << c.moneyAfter;
+        EXPECT_EQ(Shown(u->disableImage), c.shownAfter) << "shown " << c.shown << ", offered " << c.offered << ", money " << c.moneyAfter;
         ctx.scene().DestroyImmediate(&u->Owner());
     }
 }

@@ -132,9 +132,8 @@ TEST_F(Upgrades, PricesUseTheGeneralFormatBelowAMillionAndShortNotationFromThere
         const char* shown;
     };
     // From a million on, short notation keeps the price inside its button.
-    const Case cases[] = {{"12345678,1", "C", "12.3M$"},   {"0.125,1", "C", "0.125$"},
-                          {"0.125,1", "fr_FR", "0,125$"}, {"999999,1", "C", "999999$"},
-                          {"1000000,1", "C", "1.00M$"},   {"839666173,1", "fr_FR", "840M$"},
+    const Case cases[] = {{"12345678,1", "C", "12.3M$"},       {"0.125,1", "C", "0.125$"},   {"0.125,1", "fr_FR", "0,125$"},
+                          {"999999,1", "C", "999999$"},        {"1000000,1", "C", "1.00M$"}, {"839666173,1", "fr_FR", "840M$"},
                           {"45600000000,1", "de_DE", "45,6B$"}};
     for (const Case& c : cases) {
         ctx.locale = Locale::FromName(c.locale);
@@ -191,12 +190,10 @@ TEST_F(Upgrades, APurchaseTakesTheMoneyFirstThenStoresTheLevelThenAnnouncesIt) {
     IncomeUpgrade* u = BuildUpgrade<IncomeUpgrade>("IncomeUpgrade");
     std::vector<std::string> seen;
     MoneyDisplayer::OnMoneyChanged.Add(EventKey::Tagged(this, 2), [&](double, double current) {
-        seen.push_back("money " + std::to_string(static_cast<int>(current)) + " at level " +
-                       std::to_string(StoredLevel("IncomeUpgrade")));
+        seen.push_back("money " + std::to_string(static_cast<int>(current)) + " at level " + std::to_string(StoredLevel("IncomeUpgrade")));
     });
-    u->OnUpgraded.Add(EventKey::Tagged(this, 3), [&] {
-        seen.push_back("upgraded to " + std::to_string(StoredLevel("IncomeUpgrade")) + " with " + LevelLabel(u));
-    });
+    u->OnUpgraded.Add(EventKey::Tagged(this, 3),
+                      [&] { seen.push_back("upgraded to " + std::to_string(StoredLevel("IncomeUpgrade")) + " with " + LevelLabel(u)); });
     u->OnClick();
     MoneyDisplayer::OnMoneyChanged.Remove(EventKey::Tagged(this, 2));
     EXPECT_EQ(seen, (std::vector<std::string>{"money 40 at level 0", "upgraded to 1 with lv. 1"}))

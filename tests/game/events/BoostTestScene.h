@@ -77,7 +77,8 @@ struct BoostScene {
         boost->activeImage = static_cast<RectTransform*>(&scene.CreateTemplate<RectTransform>(name + ".offer", parent)->GetTransform());
         GameObject* countdown = scene.CreateTemplate<RectTransform>(name + ".countdown", parent);
         boost->countdownUI = static_cast<RectTransform*>(&countdown->GetTransform());
-        boost->countdownText = scene.CreateTemplate<RectTransform>(name + ".countdownText", &countdown->GetTransform())->AddComponent<Text>();
+        boost->countdownText =
+            scene.CreateTemplate<RectTransform>(name + ".countdownText", &countdown->GetTransform())->AddComponent<Text>();
         GameObject* popup = scene.CreateTemplate<RectTransform>(name + ".popup", parent);
         popup->SetActive(false);
         boost->extendedRewardUI = static_cast<RectTransform*>(&popup->GetTransform());
@@ -97,10 +98,16 @@ struct BoostScene {
 };
 
 template <class B>
-bool OfferShown(const B& b) { return b.activeImage->Owner().ActiveSelf(); }
+bool OfferShown(const B& b) {
+    return b.activeImage->Owner().ActiveSelf();
+}
 template <class B>
-bool PopupShown(const B& b) { return b.extendedRewardUI->Owner().ActiveSelf(); }
+bool PopupShown(const B& b) {
+    return b.extendedRewardUI->Owner().ActiveSelf();
+}
 template <class B>
-bool CountdownShown(const B& b) { return b.countdownUI->Owner().ActiveSelf(); }
+bool CountdownShown(const B& b) {
+    return b.countdownUI->Owner().ActiveSelf();
+}
 
 }  // namespace boosttest

@@ -1,8 +1,8 @@
 // Boosts, the special coin, the ad schedule, revenue and the review prompt in the whole game built
 // from the assets, with its controls pressed by name and the ads driven by hand.
+#include <unistd.h>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -321,8 +321,8 @@ TEST_F(BoostsGame, ASpecialCoinBoostWithNoCoinToReplaceStillGrantsTheCoinAndLeav
 
 TEST(BoostsGameRestart, TheReviewWaitsForAMergeLevelOfTwoInALaterRunAndIsTriedOnce) {
     static int counter = 0;
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("spiralmill-review-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("spiralmill-review-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::filesystem::remove_all(dir);
     GameOptions options = TestGame::Defaults();
     options.storePath = (dir / "prefs.db").string();

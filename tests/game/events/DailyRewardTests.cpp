@@ -12,8 +12,8 @@ struct Look {
     bool operator==(const Look&) const = default;
 };
 std::ostream& operator<<(std::ostream& os, const Look& l) {
-    return os << "{reachable " << l.reachable << ", disabled " << l.disabled << ", claimed " << l.claimed << ", selected "
-              << l.selected << "}";
+    return os << "{reachable " << l.reachable << ", disabled " << l.disabled << ", claimed " << l.claimed << ", selected " << l.selected
+              << "}";
 }
 
 struct DailyCalendar : LiveScene {
@@ -48,10 +48,10 @@ TEST_F(DailyCalendar, UnlockingStoresYesterdayInLocalTimeAndOpensThePanelAtOnce)
         const char* stored;
     };
     const Case cases[] = {
-        {2026, 2, 28, 23, 30, 60, "2026-02-28T00:00:00.0000000"},   // local 1 March: the month before ends on the 28th
-        {2024, 2, 29, 23, 0, 120, "2024-02-29T00:00:00.0000000"},   // local 1 March of a leap year
-        {2027, 1, 1, 0, 10, 0, "2026-12-31T00:00:00.0000000"},      // across the year end
-        {2026, 3, 1, 1, 0, -120, "2026-02-27T00:00:00.0000000"},    // local 28 February, behind UTC
+        {2026, 2, 28, 23, 30, 60, "2026-02-28T00:00:00.0000000"},  // local 1 March: the month before ends on the 28th
+        {2024, 2, 29, 23, 0, 120, "2024-02-29T00:00:00.0000000"},  // local 1 March of a leap year
+        {2027, 1, 1, 0, 10, 0, "2026-12-31T00:00:00.0000000"},     // across the year end
+        {2026, 3, 1, 1, 0, -120, "2026-02-27T00:00:00.0000000"},   // local 28 February, behind UTC
     };
     for (const Case& c : cases) {
         Prefs().DeleteKey("DailyRewardDate");

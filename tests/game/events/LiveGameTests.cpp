@@ -7,11 +7,11 @@
 #include "economy/AddCoinUpgrade.h"
 #include "economy/IncomeUpgrade.h"
 #include "engine/data/DateTime.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "events/DailyReward.h"
 #include "events/Race.h"
 #include "events/RacePanel.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/UiSystem.h"
 #include "foundation/GameData.h"
 #include "tests/support/TestGame.h"
 
@@ -55,8 +55,8 @@ TEST(LiveInGame, AFirstRunBuildsBothPanelsHiddenWithTheirControls) {
     EXPECT_EQ(RacePanel::ins()->race->places.size(), 4u);
     EXPECT_EQ(RacePanel::ins()->FinishPlaceIcons.size(), 4u);
     const std::vector<std::string> names = ControlRegistry::Names();
-    for (const char* name : {"DailyReward.claim", "DailyReward.hideSpecialPrize", "DailyReward.takeSpecialPrize",
-                             "RacePanel.start", "RacePanel.later", "RacePanel.offer", "RacePanel.claim", "RacePanel.continue"}) {
+    for (const char* name : {"DailyReward.claim", "DailyReward.hideSpecialPrize", "DailyReward.takeSpecialPrize", "RacePanel.start",
+                             "RacePanel.later", "RacePanel.offer", "RacePanel.claim", "RacePanel.continue"}) {
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
         EXPECT_NE(ControlRegistry::Find(name), nullptr) << name;
     }

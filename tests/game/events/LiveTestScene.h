@@ -14,9 +14,9 @@
 #include "economy/AddCoinUpgrade.h"
 #include "economy/MoneyDisplayer.h"
 #include "engine/Context.h"
-#include "engine/data/DateTime.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/data/DateTime.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -34,7 +34,9 @@ constexpr double kStep = 0.25;
 
 inline bool Shown(const Ref<Transform>& t) { return t && t->Owner().ActiveInHierarchy(); }
 template <class T>
-bool Shown(const Ref<T>& c) { return c && c->Owner().ActiveInHierarchy(); }
+bool Shown(const Ref<T>& c) {
+    return c && c->Owner().ActiveInHierarchy();
+}
 
 struct LiveScene : ::testing::Test {
     Context ctx{ContextOptions::Quiet()};

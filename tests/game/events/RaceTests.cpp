@@ -6,10 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/math/Curve.h"
 #include "engine/data/Resources.h"
-#include "tests/support/TempAssets.h"
+#include "engine/math/Curve.h"
 #include "tests/game/events/LiveTestScene.h"
+#include "tests/support/TempAssets.h"
 
 using namespace livetest;
 
@@ -276,8 +276,8 @@ TEST_F(RaceEvent, TheFinishFollowsThePrizeOfThePlayersPlace) {
         const bool wins = c.prize > 0;
         EXPECT_EQ(Shown(Racing().ClaimButton), wins) << "place " << c.place;
         EXPECT_EQ(Shown(Racing().ContinueButton), !wins) << "place " << c.place;
-        EXPECT_EQ(Racing().FinalPanelText->text, wins ? "You win the prize!"
-                                                      : "You haven\u2019t won any prizes!\r\nBetter luck in the next race.");
+        EXPECT_EQ(Racing().FinalPanelText->text,
+                  wins ? "You win the prize!" : "You haven\u2019t won any prizes!\r\nBetter luck in the next race.");
         EXPECT_EQ(Racing().RacePrizeText->text, c.prizeLine);
 
         const double before = Wallet().GetMoney();

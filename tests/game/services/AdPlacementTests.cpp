@@ -339,7 +339,8 @@ TEST(SocialStartUp, AFailedInitialisationIsLoggedAndNotRetried) {
     EXPECT_EQ(PlatformServices::Current().social.activations, 0);
     EXPECT_EQ(PlatformServices::Current().social.initializeRequests, 1);
     const auto& lines = log.Lines();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const LogLine& l) { return l.text == "Social service failed to initialise"; }), 1);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const LogLine& l) { return l.text == "Social service failed to initialise"; }),
+              1);
 }
 
 }  // namespace
