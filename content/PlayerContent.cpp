@@ -29,9 +29,6 @@ using UiBuild::MakeStretched;
 // in the HUD's ad colour.
 constexpr Color kDim{0, 0, 0, 0.6f};
 constexpr Color kFrame{0.16f, 0.18f, 0.26f, 1};
-constexpr Color kButton{0.22f, 0.66f, 0.32f, 1};
-constexpr Color kQuietButton{0.45f, 0.47f, 0.55f, 1};
-constexpr Color kAdButton{0.95f, 0.6f, 0.15f, 1};
 constexpr Color kHudButton{0.12f, 0.13f, 0.2f, 0.92f};
 constexpr Color kGold{1, 0.8f, 0.2f, 1};
 constexpr Color kQuietText{0.78f, 0.8f, 0.88f, 1};
@@ -87,10 +84,10 @@ void BuildWelcomeBack(BuildContext& b, Transform* parent) {
                                   Box{.position = {0, 50}, .size = {760, 160}, .text = "+0$", .fontSize = 104}, true, kGold);
     panel->collectButton =
         MakeButton(scene, "OfflineEarnings.collect", at, Box{.position = {0, -140}, .size = {540, 136}, .text = "Collect", .fontSize = 60},
-                   kButton, panel, [](OfflineEarnings& p) { p.OnCollectClick(); });
+                   b.palette.buy, panel, [](OfflineEarnings& p) { p.OnCollectClick(); });
     panel->doubleButton =
         MakeButton(scene, "OfflineEarnings.double", at, Box{.position = {0, -310}, .size = {540, 136}, .text = "x2 (ad)", .fontSize = 56},
-                   kAdButton, panel, [](OfflineEarnings& p) { p.OnDoubleClick(); });
+                   b.palette.ad, panel, [](OfflineEarnings& p) { p.OnDoubleClick(); });
 }
 
 void BuildStatistics(BuildContext& b, Transform* parent) {
@@ -125,7 +122,7 @@ void BuildStatistics(BuildContext& b, Transform* parent) {
         panel->valueTexts[static_cast<std::size_t>(i)] = value;
     }
     MakeButton(scene, "StatisticsPanel.close", at, Box{.position = {0, -556}, .size = {440, 120}, .text = "Close", .fontSize = 56},
-               kQuietButton, panel, [](StatisticsPanel& p) { p.OnCloseClick(); });
+               b.palette.quiet, panel, [](StatisticsPanel& p) { p.OnCloseClick(); });
 }
 
 }  // namespace

@@ -26,7 +26,6 @@ using UiBuild::RectOf;
 // The look of the panels: the live panels' navy frame, green for the way on, grey for the way back.
 constexpr Color kDim{0, 0, 0, 0.6f};
 constexpr Color kFrame{0.16f, 0.18f, 0.26f, 1};
-constexpr Color kGo{0.13f, 0.47f, 0.22f, 1};
 constexpr Color kQuiet{0.38f, 0.4f, 0.48f, 1};
 constexpr Color kChosen{0.1f, 0.42f, 0.52f, 1};
 constexpr Color kDanger{0.62f, 0.2f, 0.2f, 1};
@@ -83,7 +82,7 @@ void ToggleRow(BuildContext& b, Transform* frame, SettingsPanel* panel, const st
                Ref<Text>& value) {
     Label(b.scene, name + ".title", frame, At({kLabelX, y}, {kLabelWidth, 90}, title, 44), true, TextAlignment::Left);
     Text* label = nullptr;
-    Pill<Method>(b.scene, name, frame, At({kToggleX, y}, kToggleSize, "On", 44), kGo, panel, &label);
+    Pill<Method>(b.scene, name, frame, At({kToggleX, y}, kToggleSize, "On", 44), b.palette.buy, panel, &label);
     value = label;
 }
 
@@ -112,10 +111,12 @@ void BuildPanel(BuildContext& b, SettingsPanel* panel, Transform* root) {
                                     .GetComponent<Image>();
     panel->chosenColor = kChosen;
     panel->otherColor = kQuiet;
-    panel->onColor = kGo;
+    panel->onColor = b.palette.buy;
 
-    Pill<&SettingsPanel::ExportToClipboard>(scene, "Settings.export", frame, At({-205, -215}, {390, 100}, "Export code", 40), kGo, panel);
-    Pill<&SettingsPanel::ImportFromClipboard>(scene, "Settings.import", frame, At({205, -215}, {390, 100}, "Import code", 40), kGo, panel);
+    Pill<&SettingsPanel::ExportToClipboard>(scene, "Settings.export", frame, At({-205, -215}, {390, 100}, "Export code", 40), b.palette.buy,
+                                            panel);
+    Pill<&SettingsPanel::ImportFromClipboard>(scene, "Settings.import", frame, At({205, -215}, {390, 100}, "Import code", 40),
+                                              b.palette.buy, panel);
     panel->messageText = Label(scene, "Settings.message", frame, At({0, -320}, {840, 80}, "", 30), false);
     Pill<&SettingsPanel::AskReset>(scene, "Settings.reset", frame, At({0, -430}, {520, 96}, "Reset progress", 40), kDanger, panel);
     Pill<&SettingsPanel::Close>(scene, "Settings.close", frame, At({0, -565}, {400, 100}, "Close", 44), kQuiet, panel);
@@ -134,7 +135,7 @@ void BuildPanel(BuildContext& b, SettingsPanel* panel, Transform* root) {
     Label(scene, "SaveCode.confirm.title", import, At({0, 400}, {820, 100}, "Import this save?", 56));
     panel->importSummary = Label(scene, "SaveCode.summary", import, At({0, 90}, {800, 440}, "", 38), false, TextAlignment::Left);
     Label(scene, "SaveCode.confirm.message", import, At({0, -230}, {800, 80}, "Your current save is kept aside.", 36), false);
-    Pill<&SettingsPanel::ConfirmImport>(scene, "SaveCode.import", import, At({-200, -380}, {340, 110}, "Import", 44), kGo, panel);
+    Pill<&SettingsPanel::ConfirmImport>(scene, "SaveCode.import", import, At({-200, -380}, {340, 110}, "Import", 44), b.palette.buy, panel);
     Pill<&SettingsPanel::CancelImport>(scene, "SaveCode.cancel", import, At({200, -380}, {340, 110}, "Cancel", 44), kQuiet, panel);
 }
 
