@@ -1,4 +1,4 @@
 // Fixture: an engine header that reaches up into the game.
 #pragma once
-#include "coins/Coin.h"
 #include "engine/Clock.h"
+#include "coins/Coin.h"
