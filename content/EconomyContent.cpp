@@ -343,7 +343,10 @@ void BuildInGameUI(BuildContext& b, const HudLayout& hud) {
     ui->moneyText = rate;
 
     GameObject* reminder = MakeRect(scene, "InGameUI.tapReminder", at, hud.tapReminder);
-    AddLabel(reminder, hud.tapReminder.text, hud.tapReminder.fontSize, true, b.palette.ink);
+    // On a plate of its own: it shows over the track and the backdrop alike.
+    AddImage(reminder, b.palette.plate);
+    AddLabel(MakeStretched(scene, "InGameUI.tapReminder.label", &reminder->GetTransform()), hud.tapReminder.text, hud.tapReminder.fontSize,
+             true, b.palette.label);
     reminder->SetActive(false);  // shown only after an idle stretch
     ui->infoArea = reminder;
 
