@@ -15,7 +15,10 @@ std::optional<std::string> BrowserStore::Path() const {
 }
 
 bool BrowserStore::Persistent() const {
-    return EM_ASM_INT({ return Module.spiralmillStorage == = "ok" ? 1 : 0; }) == 1;
+    // The braces hold JavaScript, which clang-format would write as C++ ("== =").
+    // clang-format off
+    return EM_ASM_INT({ return Module.spiralmillStorage === "ok" ? 1 : 0; }) == 1;
+    // clang-format on
 }
 
 void BrowserStore::OnCommitted(const PreferenceStore&, bool saved) {
