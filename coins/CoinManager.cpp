@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "coins/SpecialCoin.h"
+#include "coins/BonusCoin.h"
 #include "economy/AddCoinUpgrade.h"
 #include "economy/MergeUpgrade.h"
 #include "engine/Context.h"

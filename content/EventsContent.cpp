@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "coins/BonusCoin.h"
+#include "coins/BonusCoinPanel.h"
 #include "coins/Coin.h"
 #include "coins/CoinVisualHandler.h"
-#include "coins/SpecialCoin.h"
-#include "coins/SpecialCoinPanel.h"
 #include "content/BuildContext.h"
 #include "content/ControlRegistry.h"
 #include "content/UiBuild.h"

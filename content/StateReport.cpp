@@ -3,9 +3,9 @@
 
 #include <cmath>
 
+#include "coins/BonusCoinPanel.h"
 #include "coins/Coin.h"
 #include "coins/CoinManager.h"
-#include "coins/SpecialCoinPanel.h"
 #include "content/KeyActions.h"
 #include "economy/AddCoinUpgrade.h"
 #include "economy/InGameUI.h"

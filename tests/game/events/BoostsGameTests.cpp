@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "coins/BonusCoin.h"
+#include "coins/BonusCoinPanel.h"
 #include "coins/CoinManager.h"
 #include "coins/CoinVisualHandler.h"
-#include "coins/SpecialCoin.h"
-#include "coins/SpecialCoinPanel.h"
 #include "content/ControlRegistry.h"
 #include "economy/AddCoinUpgrade.h"
 #include "economy/IncomeUpgrade.h"

@@ -1,4 +1,4 @@
-// coins/SpecialCoin.h
+// coins/BonusCoin.h
 // The special coin: as the offer it circles on its own idle path and pays nothing; once won it rides
 // the cycle and pays like an ordinary coin with its template's values.
 #pragma once

@@ -1,10 +1,10 @@
-// coins/SpecialCoinPanel.cpp
-#include "coins/SpecialCoinPanel.h"
+// coins/BonusCoinPanel.cpp
+#include "coins/BonusCoinPanel.h"
 
 #include <algorithm>
 
+#include "coins/BonusCoin.h"
 #include "coins/CoinManager.h"
-#include "coins/SpecialCoin.h"
 #include "economy/AddCoinUpgrade.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"

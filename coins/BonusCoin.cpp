@@ -1,8 +1,8 @@
-// coins/SpecialCoin.cpp
-#include "coins/SpecialCoin.h"
+// coins/BonusCoin.cpp
+#include "coins/BonusCoin.h"
 
+#include "coins/BonusCoinPanel.h"
 #include "coins/CoinManager.h"
-#include "coins/SpecialCoinPanel.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 

@@ -1,4 +1,4 @@
-// coins/SpecialCoinPanel.h
+// coins/BonusCoinPanel.h
 // The special-coin boost: offers an idle special coin at set add-coin levels and, once won through a
 // rewarded ad, replaces it by an active special coin for the boost's duration.
 #pragma once
