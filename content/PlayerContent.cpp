@@ -27,10 +27,8 @@ using UiBuild::MakeStretched;
 
 // The look the other popups have: a dim layer, a frame, a main button and a quiet one; ad buttons
 // in the HUD's ad colour.
-constexpr Color kDim{0, 0, 0, 0.6f};
 constexpr Color kFrame{0.16f, 0.18f, 0.26f, 1};
 constexpr Color kHudButton{0.12f, 0.13f, 0.2f, 0.92f};
-constexpr Color kGold{1, 0.8f, 0.2f, 1};
 constexpr Color kQuietText{0.78f, 0.8f, 0.88f, 1};
 // Above the tap-to-start layer (the asset's order 5) and below the flying money (100).
 constexpr int kWelcomeBackOrder = 10;
@@ -57,7 +55,7 @@ Text* MakeLabel(Scene& scene, const std::string& name, Transform* parent, const 
 GameObject* MakePopup(BuildContext& b, const std::string& name, Transform* parent, const Box& frameBox, GameObject** frame) {
     GameObject* target = MakeStretched(b.scene, name + ".panel", parent);
     UiBuild::KeepAbove(UiBuild::RectOf(target), b.upgradeRowTop);
-    AddImage(target, kDim, true);
+    AddImage(target, b.palette.dim, true);
     UiBuild::GuardPresses(target);
     *frame = MakeRect(b.scene, name + ".frame", &target->GetTransform(), frameBox);
     AddImage(*frame, kFrame);
@@ -81,7 +79,7 @@ void BuildWelcomeBack(BuildContext& b, Transform* parent) {
     panel->awayText = MakeLabel(scene, "OfflineEarnings.away", at,
                                 Box{.position = {0, 190}, .size = {760, 80}, .text = "Away for 0m", .fontSize = 44}, false, kQuietText);
     panel->amountText = MakeLabel(scene, "OfflineEarnings.amount", at,
-                                  Box{.position = {0, 50}, .size = {760, 160}, .text = "+0$", .fontSize = 104}, true, kGold);
+                                  Box{.position = {0, 50}, .size = {760, 160}, .text = "+0$", .fontSize = 104}, true, b.palette.gold);
     panel->collectButton =
         MakeButton(scene, "OfflineEarnings.collect", at, Box{.position = {0, -140}, .size = {540, 136}, .text = "Collect", .fontSize = 60},
                    b.palette.buy, panel, [](OfflineEarnings& p) { p.OnCollectClick(); });

@@ -24,7 +24,6 @@ using UiBuild::MakeStretched;
 using UiBuild::RectOf;
 
 // The look of the panels: the live panels' navy frame, green for the way on, grey for the way back.
-constexpr Color kDim{0, 0, 0, 0.6f};
 constexpr Color kFrame{0.16f, 0.18f, 0.26f, 1};
 constexpr Color kQuiet{0.38f, 0.4f, 0.48f, 1};
 constexpr Color kChosen{0.1f, 0.42f, 0.52f, 1};
@@ -70,7 +69,7 @@ Button* Pill(Scene& scene, const std::string& name, Transform* parent, const Box
 // A full-screen dim layer that keeps taps from the game, with a frame in it.
 Transform* Modal(BuildContext& b, const std::string& name, Transform* parent, Vec2 frameSize, Vec2 framePosition = {}) {
     GameObject* dim = MakeStretched(b.scene, name, parent);
-    AddImage(dim, kDim, true);
+    AddImage(dim, b.palette.dim, true);
     UiBuild::GuardPresses(dim);
     GameObject* frame = MakeRect(b.scene, name + ".frame", &dim->GetTransform(), At(framePosition, frameSize));
     AddImage(frame, kFrame);

@@ -162,40 +162,36 @@ struct Mat4 {
     }
 };
 
-inline float Mat4::Determinant() const {
-    const Mat4& a = *this;
-    const float s0 = a(0, 0) * a(1, 1) - a(1, 0) * a(0, 1);
-    const float s1 = a(0, 0) * a(1, 2) - a(1, 0) * a(0, 2);
-    const float s2 = a(0, 0) * a(1, 3) - a(1, 0) * a(0, 3);
-    const float s3 = a(0, 1) * a(1, 2) - a(1, 1) * a(0, 2);
-    const float s4 = a(0, 1) * a(1, 3) - a(1, 1) * a(0, 3);
-    const float s5 = a(0, 2) * a(1, 3) - a(1, 2) * a(0, 3);
-    const float c5 = a(2, 2) * a(3, 3) - a(3, 2) * a(2, 3);
-    const float c4 = a(2, 1) * a(3, 3) - a(3, 1) * a(2, 3);
-    const float c3 = a(2, 1) * a(3, 2) - a(3, 1) * a(2, 2);
-    const float c2 = a(2, 0) * a(3, 3) - a(3, 0) * a(2, 3);
-    const float c1 = a(2, 0) * a(3, 2) - a(3, 0) * a(2, 2);
-    const float c0 = a(2, 0) * a(3, 1) - a(3, 0) * a(2, 1);
-    return s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
-}
+namespace detail {
+// 2x2 minors of the top two rows (s) and the bottom two rows (c): the determinant and every cofactor
+// of the inverse are sums of products of one of each, so both cost far fewer multiplies than
+// 3x3 determinants would.
+struct Mat4Minors {
+    float s0, s1, s2, s3, s4, s5, c5, c4, c3, c2, c1, c0;
+    explicit Mat4Minors(const Mat4& a)
+        : s0(a(0, 0) * a(1, 1) - a(1, 0) * a(0, 1)),
+          s1(a(0, 0) * a(1, 2) - a(1, 0) * a(0, 2)),
+          s2(a(0, 0) * a(1, 3) - a(1, 0) * a(0, 3)),
+          s3(a(0, 1) * a(1, 2) - a(1, 1) * a(0, 2)),
+          s4(a(0, 1) * a(1, 3) - a(1, 1) * a(0, 3)),
+          s5(a(0, 2) * a(1, 3) - a(1, 2) * a(0, 3)),
+          c5(a(2, 2) * a(3, 3) - a(3, 2) * a(2, 3)),
+          c4(a(2, 1) * a(3, 3) - a(3, 1) * a(2, 3)),
+          c3(a(2, 1) * a(3, 2) - a(3, 1) * a(2, 2)),
+          c2(a(2, 0) * a(3, 3) - a(3, 0) * a(2, 3)),
+          c1(a(2, 0) * a(3, 2) - a(3, 0) * a(2, 2)),
+          c0(a(2, 0) * a(3, 1) - a(3, 0) * a(2, 1)) {}
+    float Determinant() const { return s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0; }
+};
+}  // namespace detail
+
+inline float Mat4::Determinant() const { return detail::Mat4Minors(*this).Determinant(); }
 
 inline bool Mat4::TryInverse(Mat4& out) const {
     const Mat4& a = *this;
-    // 2x2 minors of the top two rows (s) and bottom two rows (c); every cofactor is a sum of products
-    // of one of each, so the inverse costs far fewer multiplies than 16 separate 3x3 determinants.
-    const float s0 = a(0, 0) * a(1, 1) - a(1, 0) * a(0, 1);
-    const float s1 = a(0, 0) * a(1, 2) - a(1, 0) * a(0, 2);
-    const float s2 = a(0, 0) * a(1, 3) - a(1, 0) * a(0, 3);
-    const float s3 = a(0, 1) * a(1, 2) - a(1, 1) * a(0, 2);
-    const float s4 = a(0, 1) * a(1, 3) - a(1, 1) * a(0, 3);
-    const float s5 = a(0, 2) * a(1, 3) - a(1, 2) * a(0, 3);
-    const float c5 = a(2, 2) * a(3, 3) - a(3, 2) * a(2, 3);
-    const float c4 = a(2, 1) * a(3, 3) - a(3, 1) * a(2, 3);
-    const float c3 = a(2, 1) * a(3, 2) - a(3, 1) * a(2, 2);
-    const float c2 = a(2, 0) * a(3, 3) - a(3, 0) * a(2, 3);
-    const float c1 = a(2, 0) * a(3, 2) - a(3, 0) * a(2, 2);
-    const float c0 = a(2, 0) * a(3, 1) - a(3, 0) * a(2, 1);
-    const float det = s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
+    const detail::Mat4Minors minors(a);
+    const auto& [s0, s1, s2, s3, s4, s5, c5, c4, c3, c2, c1, c0] = minors;
+    const float det = minors.Determinant();
     if (det == 0.f || !std::isfinite(det)) return false;
     const float inv = 1.f / det;
     if (!std::isfinite(inv)) return false;
