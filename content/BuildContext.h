@@ -26,6 +26,9 @@ struct BuildContext {
     // canvas units: popups and offers built after the HUD keep their controls and dim layers above it,
     // so that nothing that appears in play takes a press meant for the shop.
     float upgradeRowTop = 0;
+    // The HUD's own controls (InGameUI): a control added here later is drawn, and hit, under every
+    // panel and its dim layer, like the rest of the HUD.
+    Transform* hud = nullptr;
     // The screen UI's colours, read before any part is built.
     UiPalette palette;
 

@@ -337,6 +337,7 @@ void BuildInGameUI(BuildContext& b, const HudLayout& hud) {
     InGameUI* ui = root->AddComponent<InGameUI>();
     ui->target = &root->GetTransform();
     Transform* at = &root->GetTransform();
+    b.hud = at;
 
     Text* rate = MakeLabel(scene, "InGameUI.incomeRate", at, hud.incomeRate, true, b.palette.ink);
     rate->text = "0$/sec";

@@ -25,6 +25,8 @@ bool ReadUi(BuildContext& b, UiPalette& out) {
         {"buy", &out.buy},
         {"ad", &out.ad},
         {"quiet", &out.quiet},
+        {"danger", &out.danger},
+        {"hudButton", &out.hudButton},
         {"unaffordable", &out.unaffordable},
         {"gold", &out.gold},
         {"plate", &out.plate},

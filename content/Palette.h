@@ -14,6 +14,8 @@ struct UiPalette {
     Color buy;           // buttons that spend or claim
     Color ad;            // buttons that play an ad
     Color quiet;         // buttons that put off or close
+    Color danger;        // buttons that throw something away
+    Color hudButton;     // the faces of the HUD's round controls
     Color unaffordable;  // the cover over a buy button the wallet cannot pay
     Color gold;          // money
     Color plate;         // behind the money counter

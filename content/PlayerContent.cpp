@@ -25,11 +25,8 @@ using UiBuild::Box;
 using UiBuild::MakeRect;
 using UiBuild::MakeStretched;
 
-// The look the other popups have: a dim layer, a frame, a main button and a quiet one; ad buttons
-// in the HUD's ad colour.
-constexpr Color kFrame{0.16f, 0.18f, 0.26f, 1};
-constexpr Color kHudButton{0.12f, 0.13f, 0.2f, 0.92f};
-constexpr Color kQuietText{0.78f, 0.8f, 0.88f, 1};
+// A title's ribbon stands this far below its frame's top edge, as on the other panels.
+constexpr float kRibbonDrop = 85;
 // Above the tap-to-start layer (the asset's order 5) and below the flying money (100).
 constexpr int kWelcomeBackOrder = 10;
 
@@ -51,14 +48,20 @@ Text* MakeLabel(Scene& scene, const std::string& name, Transform* parent, const 
     return AddText(MakeRect(scene, name, parent, box), box.text, box.fontSize, bold, color);
 }
 
-// A popup's visible root: a dim layer above the shop row that keeps taps from the game, and its frame.
-GameObject* MakePopup(BuildContext& b, const std::string& name, Transform* parent, const Box& frameBox, GameObject** frame) {
+// A popup's visible root: a dim layer above the shop row that keeps taps from the game, and its cream
+// frame with the title on a ribbon, as every other panel has it.
+GameObject* MakePopup(BuildContext& b, const std::string& name, Transform* parent, const Box& frameBox, const std::string& title,
+                      GameObject** frame) {
     GameObject* target = MakeStretched(b.scene, name + ".panel", parent);
     UiBuild::KeepAbove(UiBuild::RectOf(target), b.upgradeRowTop);
     AddImage(target, b.palette.dim, true);
     UiBuild::GuardPresses(target);
     *frame = MakeRect(b.scene, name + ".frame", &target->GetTransform(), frameBox);
-    AddImage(*frame, kFrame);
+    AddImage(*frame, b.palette.panel);
+    UiBuild::AddTitle(
+        b.scene, name + ".title", &(*frame)->GetTransform(),
+        Box{.position = {0, frameBox.size.y * 0.5f - kRibbonDrop}, .size = {frameBox.size.x - 200, 110}, .text = title, .fontSize = 68},
+        b.palette.ribbon, b.palette.label);
     return target;
 }
 
@@ -71,15 +74,14 @@ void BuildWelcomeBack(BuildContext& b, Transform* parent) {
     OfflineEarnings* panel = root->AddComponent<OfflineEarnings>();
     GameObject* frame = nullptr;
     panel->target = &MakePopup(b, "OfflineEarnings", &root->GetTransform(),
-                               Box{.position = {0, 120}, .size = {860, 860}, .text = "", .fontSize = 36}, &frame)
+                               Box{.position = {0, 120}, .size = {860, 860}, .text = "", .fontSize = 36}, "Welcome back", &frame)
                          ->GetTransform();
     Transform* at = &frame->GetTransform();
-    MakeLabel(scene, "OfflineEarnings.title", at, Box{.position = {0, 320}, .size = {760, 120}, .text = "Welcome back", .fontSize = 76},
-              true);
     panel->awayText = MakeLabel(scene, "OfflineEarnings.away", at,
-                                Box{.position = {0, 190}, .size = {760, 80}, .text = "Away for 0m", .fontSize = 44}, false, kQuietText);
+                                Box{.position = {0, 215}, .size = {760, 70}, .text = "Away for 0m", .fontSize = 44}, false, b.palette.ink);
+    // Dark on the cream like the race's prize: gold letters would not read on it.
     panel->amountText = MakeLabel(scene, "OfflineEarnings.amount", at,
-                                  Box{.position = {0, 50}, .size = {760, 160}, .text = "+0$", .fontSize = 104}, true, b.palette.gold);
+                                  Box{.position = {0, 75}, .size = {760, 150}, .text = "+0$", .fontSize = 104}, true, b.palette.ink);
     panel->collectButton =
         MakeButton(scene, "OfflineEarnings.collect", at, Box{.position = {0, -140}, .size = {540, 136}, .text = "Collect", .fontSize = 60},
                    b.palette.buy, panel, [](OfflineEarnings& p) { p.OnCollectClick(); });
@@ -92,30 +94,36 @@ void BuildStatistics(BuildContext& b, Transform* parent) {
     Scene& scene = b.scene;
     GameObject* root = MakeStretched(scene, "StatisticsPanel", parent);
     StatisticsPanel* panel = root->AddComponent<StatisticsPanel>();
-    // The HUD's way in: a round button below the sound switch.
-    MakeButton(scene, "StatisticsPanel.open", &root->GetTransform(),
-               Box{.anchor = {1, 1}, .position = {-90, -230}, .size = {120, 120}, .text = "Stats", .fontSize = 30}, kHudButton, panel,
-               [](StatisticsPanel& p) { p.OnOpenClick(); });
+    // The HUD's way in: a round control below the sound switch, built like it. It lives among the HUD's
+    // controls, so an open panel's dim layer lies over it and takes the taps meant for it.
+    Button* open = MakeButton(scene, "StatisticsPanel.open", b.hud ? b.hud : &root->GetTransform(),
+                              Box{.anchor = {1, 1}, .position = {-90, -230}, .size = {120, 120}, .text = "", .fontSize = 30},
+                              b.palette.shelf, panel, [](StatisticsPanel& p) { p.OnOpenClick(); });
+    GameObject* face = MakeStretched(scene, "StatisticsPanel.open.face", &open->Owner().GetTransform());
+    AddImage(face, b.palette.hudButton);
+    AddText(MakeStretched(scene, "StatisticsPanel.open.face.label", &face->GetTransform()), "Stats", 30, true, b.palette.label);
 
     // Fifteen rows between the title and the close button, inside the room above the shop row.
     constexpr float kRowHeight = 62, kTop = 434, kFrameHeight = 1320;
     GameObject* frame = nullptr;
     panel->target = &MakePopup(b, "StatisticsPanel", &root->GetTransform(),
-                               Box{.position = {0, 0}, .size = {960, kFrameHeight}, .text = "", .fontSize = 36}, &frame)
+                               Box{.position = {0, 0}, .size = {960, kFrameHeight}, .text = "", .fontSize = 36}, "Statistics", &frame)
                          ->GetTransform();
     Transform* at = &frame->GetTransform();
-    MakeLabel(scene, "StatisticsPanel.title", at, Box{.position = {0, 556}, .size = {820, 110}, .text = "Statistics", .fontSize = 72},
-              true);
     for (int i = 0; i < StatisticsPanel::kRowCount; ++i) {
         const float y = kTop - static_cast<float>(i) * kRowHeight;
         const std::string row = "StatisticsPanel.row" + std::to_string(i + 1);
+        // Every other row on a faint band, so the eye keeps to its line across the gap to the figure.
+        if (i % 2 == 0)
+            AddImage(MakeRect(scene, row + ".band", at, Box{.position = {0, y}, .size = {880, kRowHeight}, .text = "", .fontSize = 36}),
+                     b.palette.shelf.WithAlpha(0.4f));
         Text* label =
             MakeLabel(scene, row + ".label", at,
                       Box{.position = {-170, y}, .size = {520, kRowHeight - 6}, .text = StatisticsPanel::RowLabels()[i], .fontSize = 34},
-                      false, kQuietText);
+                      false, b.palette.ink);
         label->alignment = TextAlignment::Left;
         Text* value = MakeLabel(scene, row + ".value", at,
-                                Box{.position = {270, y}, .size = {320, kRowHeight - 6}, .text = "0", .fontSize = 36}, true);
+                                Box{.position = {270, y}, .size = {320, kRowHeight - 6}, .text = "0", .fontSize = 36}, true, b.palette.ink);
         value->alignment = TextAlignment::Right;
         panel->valueTexts[static_cast<std::size_t>(i)] = value;
     }

@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "foundation/ModalQueue.h"
 #include "game/GameManager.h"
 #include "game/Level.h"
 #include "game/Logger.h"
@@ -62,6 +63,8 @@ bool Build(std::string* error) {
         GameManager* gm = manager->AddComponent<GameManager>();
         for (GameObject* level : b.levels) gm->levelPrefabs.emplace_back(level->GetComponent<Level>());
         manager->AddComponent<Logger>();
+        // Before every panel, so that a panel asking for its turn in its own creation step finds it.
+        scene.CreateTemplate("ModalQueue", &b.sceneRoot->GetTransform())->AddComponent<ModalQueue>();
 
         GameObject* camera = scene.CreateTemplate("Main Camera", &b.sceneRoot->GetTransform());
         Camera* cam = camera->AddComponent<Camera>();

@@ -23,18 +23,12 @@ using UiBuild::MakeRect;
 using UiBuild::MakeStretched;
 using UiBuild::RectOf;
 
-// The look of the panels: the live panels' navy frame, green for the way on, grey for the way back.
-constexpr Color kFrame{0.16f, 0.18f, 0.26f, 1};
-constexpr Color kQuiet{0.38f, 0.4f, 0.48f, 1};
-constexpr Color kChosen{0.1f, 0.42f, 0.52f, 1};
-constexpr Color kDanger{0.62f, 0.2f, 0.2f, 1};
-constexpr Color kGearFace{0.1f, 0.42f, 0.52f, 1};
-constexpr Color kHudPanel{0.12f, 0.13f, 0.2f, 0.92f};
-
 // Rows of the panel, from its centre, in canvas units.
 constexpr float kPanelWidth = 900, kPanelHeight = 1320;
-constexpr float kLabelX = -190, kLabelWidth = 440, kToggleX = 260;
+constexpr float kLabelX = -160, kLabelWidth = 500, kToggleX = 260;
 constexpr Vec2 kToggleSize{280, 96};
+// A title's ribbon stands this far below its frame's top edge.
+constexpr float kRibbonDrop = 85;
 constexpr int kSortOrder = 50;
 
 Box At(Vec2 position, Vec2 size, std::string text = {}, int fontSize = 40) {
@@ -46,11 +40,19 @@ Box At(Vec2 position, Vec2 size, std::string text = {}, int fontSize = 40) {
     return box;
 }
 
-Text* Label(Scene& scene, const std::string& name, Transform* parent, const Box& box, bool bold = true,
+// Dark letters on the cream frame.
+Text* Label(BuildContext& b, const std::string& name, Transform* parent, const Box& box, bool bold = true,
             TextAlignment alignment = TextAlignment::Center) {
-    Text* text = AddText(MakeRect(scene, name, parent, box), box.text, box.fontSize, bold);
+    Text* text = AddText(MakeRect(b.scene, name, parent, box), box.text, box.fontSize, bold, b.palette.ink);
     text->alignment = alignment;
     return text;
+}
+
+// The frame's title on a ribbon at its top, as every other panel has it.
+void Title(BuildContext& b, const std::string& name, Transform* frame, float frameHeight, float width, const std::string& text,
+           int fontSize) {
+    UiBuild::AddTitle(b.scene, name, frame, At({0, frameHeight * 0.5f - kRibbonDrop}, {width, 110}, text, fontSize), b.palette.ribbon,
+                      b.palette.label);
 }
 
 template <auto Method>
@@ -66,20 +68,20 @@ Button* Pill(Scene& scene, const std::string& name, Transform* parent, const Box
     return button;
 }
 
-// A full-screen dim layer that keeps taps from the game, with a frame in it.
+// A full-screen dim layer that keeps taps from the game, with a cream frame in it.
 Transform* Modal(BuildContext& b, const std::string& name, Transform* parent, Vec2 frameSize, Vec2 framePosition = {}) {
     GameObject* dim = MakeStretched(b.scene, name, parent);
     AddImage(dim, b.palette.dim, true);
     UiBuild::GuardPresses(dim);
     GameObject* frame = MakeRect(b.scene, name + ".frame", &dim->GetTransform(), At(framePosition, frameSize));
-    AddImage(frame, kFrame);
+    AddImage(frame, b.palette.panel);
     return &frame->GetTransform();
 }
 
 template <auto Method>
 void ToggleRow(BuildContext& b, Transform* frame, SettingsPanel* panel, const std::string& name, const std::string& title, float y,
                Ref<Text>& value) {
-    Label(b.scene, name + ".title", frame, At({kLabelX, y}, {kLabelWidth, 90}, title, 44), true, TextAlignment::Left);
+    Label(b, name + ".title", frame, At({kLabelX, y}, {kLabelWidth, 90}, title, 44), true, TextAlignment::Left);
     Text* label = nullptr;
     Pill<Method>(b.scene, name, frame, At({kToggleX, y}, kToggleSize, "On", 44), b.palette.buy, panel, &label);
     value = label;
@@ -87,55 +89,59 @@ void ToggleRow(BuildContext& b, Transform* frame, SettingsPanel* panel, const st
 
 void BuildPanel(BuildContext& b, SettingsPanel* panel, Transform* root) {
     Scene& scene = b.scene;
+    const UiPalette& ui = b.palette;
     Transform* frame = Modal(b, "Settings.panel", root, {kPanelWidth, kPanelHeight}, {0, 40});
     panel->target = frame->Parent();
-    Label(scene, "Settings.title", frame, At({0, 560}, {800, 100}, "Settings", 64));
-    ToggleRow<&SettingsPanel::ToggleSound>(b, frame, panel, "Settings.sound", "Sound", 420, panel->soundText);
-    ToggleRow<&SettingsPanel::ToggleOfflineEarnings>(b, frame, panel, "Settings.offline", "Earnings while away", 290, panel->offlineText);
-    ToggleRow<&SettingsPanel::ToggleReduceMotion>(b, frame, panel, "Settings.motion", "Reduce motion", 160, panel->motionText);
+    Title(b, "Settings.title", frame, kPanelHeight, 700, "Settings", 64);
+    ToggleRow<&SettingsPanel::ToggleSound>(b, frame, panel, "Settings.sound", "Sound", 430, panel->soundText);
+    ToggleRow<&SettingsPanel::ToggleOfflineEarnings>(b, frame, panel, "Settings.offline", "Earnings while away", 305, panel->offlineText);
+    ToggleRow<&SettingsPanel::ToggleReduceMotion>(b, frame, panel, "Settings.motion", "Reduce motion", 180, panel->motionText);
 
-    Label(scene, "Settings.notation.title", frame, At({kLabelX, 40}, {kLabelWidth, 80}, "Numbers", 44), true, TextAlignment::Left);
+    Label(b, "Settings.notation.title", frame, At({kLabelX, 65}, {kLabelWidth, 80}, "Numbers", 44), true, TextAlignment::Left);
     const Vec2 choice{250, 96};
     panel->notationChoices[0] = Pill<&SettingsPanel::ChooseShortNotation>(scene, "Settings.notation.short", frame,
-                                                                          At({-270, -70}, choice, "1.23M", 40), kQuiet, panel)
+                                                                          At({-270, -45}, choice, "1.23M", 40), ui.quiet, panel)
                                     ->Owner()
                                     .GetComponent<Image>();
-    panel->notationChoices[1] =
-        Pill<&SettingsPanel::ChooseFullNotation>(scene, "Settings.notation.full", frame, At({0, -70}, choice, "1234567", 40), kQuiet, panel)
-            ->Owner()
-            .GetComponent<Image>();
+    panel->notationChoices[1] = Pill<&SettingsPanel::ChooseFullNotation>(scene, "Settings.notation.full", frame,
+                                                                         At({0, -45}, choice, "1234567", 40), ui.quiet, panel)
+                                    ->Owner()
+                                    .GetComponent<Image>();
     panel->notationChoices[2] = Pill<&SettingsPanel::ChooseScientificNotation>(scene, "Settings.notation.scientific", frame,
-                                                                               At({270, -70}, choice, "1.23e6", 40), kQuiet, panel)
+                                                                               At({270, -45}, choice, "1.23e6", 40), ui.quiet, panel)
                                     ->Owner()
                                     .GetComponent<Image>();
-    panel->chosenColor = kChosen;
-    panel->otherColor = kQuiet;
-    panel->onColor = b.palette.buy;
+    // The chosen notation lights like a switch that is on.
+    panel->chosenColor = ui.buy;
+    panel->otherColor = ui.quiet;
+    panel->onColor = ui.buy;
 
-    Pill<&SettingsPanel::ExportToClipboard>(scene, "Settings.export", frame, At({-205, -215}, {390, 100}, "Export code", 40), b.palette.buy,
+    Pill<&SettingsPanel::ExportToClipboard>(scene, "Settings.export", frame, At({-205, -185}, {390, 100}, "Export code", 40), ui.buy,
                                             panel);
-    Pill<&SettingsPanel::ImportFromClipboard>(scene, "Settings.import", frame, At({205, -215}, {390, 100}, "Import code", 40),
-                                              b.palette.buy, panel);
-    panel->messageText = Label(scene, "Settings.message", frame, At({0, -320}, {840, 80}, "", 30), false);
-    Pill<&SettingsPanel::AskReset>(scene, "Settings.reset", frame, At({0, -430}, {520, 96}, "Reset progress", 40), kDanger, panel);
-    Pill<&SettingsPanel::Close>(scene, "Settings.close", frame, At({0, -565}, {400, 100}, "Close", 44), kQuiet, panel);
+    Pill<&SettingsPanel::ImportFromClipboard>(scene, "Settings.import", frame, At({205, -185}, {390, 100}, "Import code", 40), ui.buy,
+                                              panel);
+    panel->messageText = Label(b, "Settings.message", frame, At({0, -290}, {840, 80}, "", 30), false);
+    Pill<&SettingsPanel::AskReset>(scene, "Settings.reset", frame, At({0, -400}, {520, 96}, "Reset progress", 40), ui.danger, panel);
+    Pill<&SettingsPanel::Close>(scene, "Settings.close", frame, At({0, -545}, {400, 100}, "Close", 44), ui.quiet, panel);
 
     // The confirmations sit over the panel, inside its root, so closing the panel closes them too.
-    Transform* reset = Modal(b, "Settings.resetConfirm", root, {860, 600});
+    constexpr Vec2 kResetSize{860, 640};
+    Transform* reset = Modal(b, "Settings.resetConfirm", root, kResetSize);
     panel->resetConfirm = reset->Parent();
-    Label(scene, "Settings.resetConfirm.title", reset, At({0, 200}, {780, 100}, "Reset all progress?", 56));
-    Label(scene, "Settings.resetConfirm.message", reset,
-          At({0, 40}, {780, 160}, "Your current save is kept aside; your settings stay.", 38), false);
-    Pill<&SettingsPanel::ConfirmReset>(scene, "Settings.reset.confirm", reset, At({-190, -180}, {330, 110}, "Reset", 44), kDanger, panel);
-    Pill<&SettingsPanel::CancelReset>(scene, "Settings.reset.cancel", reset, At({190, -180}, {330, 110}, "Cancel", 44), kQuiet, panel);
+    Title(b, "Settings.resetConfirm.title", reset, kResetSize.y, 700, "Reset all progress?", 52);
+    Label(b, "Settings.resetConfirm.message", reset, At({0, 20}, {760, 170}, "Your current save is kept aside; your settings stay.", 38),
+          false);
+    Pill<&SettingsPanel::ConfirmReset>(scene, "Settings.reset.confirm", reset, At({-190, -200}, {330, 110}, "Reset", 44), ui.danger, panel);
+    Pill<&SettingsPanel::CancelReset>(scene, "Settings.reset.cancel", reset, At({190, -200}, {330, 110}, "Cancel", 44), ui.quiet, panel);
 
-    Transform* import = Modal(b, "SaveCode.confirm", root, {900, 1000});
+    constexpr Vec2 kImportSize{900, 1040};
+    Transform* import = Modal(b, "SaveCode.confirm", root, kImportSize);
     panel->importConfirm = import->Parent();
-    Label(scene, "SaveCode.confirm.title", import, At({0, 400}, {820, 100}, "Import this save?", 56));
-    panel->importSummary = Label(scene, "SaveCode.summary", import, At({0, 90}, {800, 440}, "", 38), false, TextAlignment::Left);
-    Label(scene, "SaveCode.confirm.message", import, At({0, -230}, {800, 80}, "Your current save is kept aside.", 36), false);
-    Pill<&SettingsPanel::ConfirmImport>(scene, "SaveCode.import", import, At({-200, -380}, {340, 110}, "Import", 44), b.palette.buy, panel);
-    Pill<&SettingsPanel::CancelImport>(scene, "SaveCode.cancel", import, At({200, -380}, {340, 110}, "Cancel", 44), kQuiet, panel);
+    Title(b, "SaveCode.confirm.title", import, kImportSize.y, 720, "Import this save?", 56);
+    panel->importSummary = Label(b, "SaveCode.summary", import, At({0, 90}, {780, 440}, "", 38), false, TextAlignment::Left);
+    Label(b, "SaveCode.confirm.message", import, At({0, -240}, {800, 80}, "Your current save is kept aside.", 36), false);
+    Pill<&SettingsPanel::ConfirmImport>(scene, "SaveCode.import", import, At({-200, -390}, {340, 110}, "Import", 44), ui.buy, panel);
+    Pill<&SettingsPanel::CancelImport>(scene, "SaveCode.cancel", import, At({200, -390}, {340, 110}, "Cancel", 44), ui.quiet, panel);
 }
 
 }  // namespace
@@ -161,12 +167,13 @@ void ContentParts::BuildSettings(BuildContext& b) {
     root->AddComponent<Canvas>()->sortOrder = kSortOrder;
     SettingsPanel* panel = root->AddComponent<SettingsPanel>();
 
-    // The gear: a round HUD control like the sound switch, opposite it.
-    GameObject* button = MakeRect(scene, "Settings", &root->GetTransform(), gear);
-    AddImage(button, kHudPanel, true);
+    // The gear: a round HUD control like the sound switch, opposite it. It lives among the HUD's
+    // controls, so an open panel's dim layer lies over it and takes the taps meant for it.
+    GameObject* button = MakeRect(scene, "Settings", b.hud ? b.hud : b.canvas, gear);
+    AddImage(button, b.palette.shelf, true);
     button->AddComponent<Button>()->AddPersistentListener<&SettingsPanel::Open>(panel);
     GameObject* face = MakeStretched(scene, "Settings.gear", &button->GetTransform());
-    AddImage(face, kGearFace);
+    AddImage(face, b.palette.hudButton);
     AddText(MakeStretched(scene, "Settings.gear.label", &face->GetTransform()), gear.text, gear.fontSize, true);
     ControlRegistry::Register("Settings", button->GetComponent<Button>());
 

@@ -13,6 +13,7 @@
 #include "events/SpeedBoost.h"
 #include "foundation/Extensions.h"
 #include "foundation/GameData.h"
+#include "foundation/ModalQueue.h"
 
 namespace {
 
@@ -110,7 +111,9 @@ void DailyReward::CheckDayToReward() {
     }
     if (due) {
         if (claimButton) claimButton->interactable = true;
-        Show();
+        // In its turn: a start may bring other panels too (the earnings while away, a race's standings).
+        Hide();
+        ModalQueue::Request(*this, [this] { Show(); });
     } else {
         Hide();
     }

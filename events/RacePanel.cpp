@@ -18,6 +18,7 @@
 #include "foundation/Extensions.h"
 #include "foundation/Formats.h"
 #include "foundation/GameData.h"
+#include "foundation/ModalQueue.h"
 #include "foundation/Statistics.h"
 
 namespace {
@@ -92,8 +93,12 @@ void RacePanel::OnFirstFrame() {
         return;
     }
     AttachMoney();
-    // The player sees the standings at every start while a race runs.
-    Show();
+    // The player sees the standings at every start while a race runs, in their turn among the panels
+    // the start brings; the track waits out of sight with them.
+    Hide();
+    SetShown(race, false);
+    SetShown(PlayerProgressUI, false);
+    ModalQueue::Request(*this, [this] { Show(); });
 }
 
 void RacePanel::OnDestroyed() {

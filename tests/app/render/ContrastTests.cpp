@@ -227,6 +227,21 @@ const PanelState kStates[] = {
          Ads("close");
          game.Frames(60);
      }},
+    {"statistics", kNothing,
+     [](TestGame& game) {
+         StartPastTheDailyReward(game);
+         Press("StatisticsPanel.open");
+         game.Frames(30);
+     }},
+    {"welcome back", kNothing,
+     [](TestGame& game) {
+         Start(game);
+         game.Advance(5);
+         ASSERT_TRUE(game.Restart(Game::ClosedGap{.awaySeconds = 3600, .writes = {}})) << game.startError;
+         game.Frames(30);
+         const Button* collect = ControlRegistry::Find("OfflineEarnings.collect");
+         ASSERT_TRUE(collect && collect->Owner().ActiveInHierarchy()) << "the welcome back is up";
+     }},
     {"settings", kNothing, OpenSettings},
     {"settings, a message", kNothing,
      [](TestGame& game) {
