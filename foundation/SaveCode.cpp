@@ -118,6 +118,13 @@ T ValueOr(const Values& values, const char* key, T fallback) {
     return v ? *v : fallback;
 }
 
+// Whether JSON can carry the text: well-formed UTF-8. The store holds whatever bytes a damaged file left,
+// and the writer would throw on any other. Dropping bad bytes and replacing them agree only on none.
+bool CarriedAsJson(const std::string& text) {
+    const json value = text;
+    return value.dump(-1, ' ', false, json::error_handler_t::ignore) == value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 }  // namespace
 
 Values Collect(const PreferenceStore& store) {
@@ -128,6 +135,7 @@ Values Collect(const PreferenceStore& store) {
         const PrefKeys::Entry* known = Known(key);
         if (known && known->type != TypeOf(*v)) continue;
         if (const double* d = std::get_if<double>(&*v); d && !std::isfinite(*d)) continue;
+        if (const std::string* text = std::get_if<std::string>(&*v); text && !CarriedAsJson(*text)) continue;
         out.emplace(key, std::move(*v));
     }
     return out;

@@ -35,13 +35,18 @@ TEST(SaveCode, EveryStoredKeyComesBackWithItsTypeAndTheCodeIsCanonical) {
     EXPECT_EQ(SaveCode::Write(*read.values), code) << "the same save always gives the same code";
 }
 
-TEST(SaveCode, AKeyTheGameKeepsAsAnotherTypeOrANonFiniteNumberStaysOutOfTheCode) {
+TEST(SaveCode, AKeyOfAnotherTypeANonFiniteNumberOrATextOfBadBytesStaysOutOfTheCode) {
     MemoryPreferenceStore store;
     store.SetString(PrefKeys::MoneyCount, "lots");
     store.SetFloat(PrefKeys::PlayerRaceProgress, std::numeric_limits<double>::infinity());
     store.SetInt(PrefKeys::LevelIndex, 4);
+    // Bytes a damaged file left in a text: no code can carry them, and the export goes on without them.
+    store.SetString(PrefKeys::RaceStartDate, "\xff\xfe{{ not \x01 a date");
     const SaveCode::Values values = SaveCode::Collect(store);
     EXPECT_EQ(values, (SaveCode::Values{{PrefKeys::LevelIndex, 4}}));
+    const SaveCode::ReadResult read = SaveCode::Read(SaveCode::Export(store));
+    ASSERT_TRUE(read.values) << read.error;
+    EXPECT_EQ(*read.values, values);
 }
 
 TEST(SaveCode, BlanksAndLineBreaksInAPastedCodeAreIgnored) {
