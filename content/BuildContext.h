@@ -12,6 +12,8 @@
 #include "engine/Object.h"
 #include "engine/Scene.h"
 
+class ModalQueue;
+
 // The fixed scene is built as one template tree and cloned once at the end, the way an editor scene
 // comes to life: every reference set between its objects points at the live copies, and the
 // creation steps run in hierarchy order. Level templates and other templates stay outside it.
@@ -29,6 +31,8 @@ struct BuildContext {
     // The HUD's own controls (InGameUI): a control added here later is drawn, and hit, under every
     // panel and its dim layer, like the rest of the HUD.
     Transform* hud = nullptr;
+    // The fixed scene's queue of panels that open by themselves (its template).
+    ModalQueue* modalQueue = nullptr;
     // The screen UI's colours, read before any part is built.
     UiPalette palette;
 

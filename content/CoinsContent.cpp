@@ -33,6 +33,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "foundation/GameData.h"
+#include "foundation/ModalQueue.h"
 #include "game/BladeTurner.h"
 #include "game/CameraLocker.h"
 #include "game/InputManager.h"
@@ -459,6 +460,8 @@ void BuildFixedScene(BuildContext& b, const CoinsTuning& t) {
     labelText->fontSize = t.tapFontSize;
     UiBuild::FitToBox(*labelText);
     ControlRegistry::Register("TapToStart", startButton);
+    // The panels a start brings by themselves wait for the first tap, not under the start screen.
+    if (b.modalQueue) b.modalQueue->alsoWaitFor.emplace_back(&start->GetTransform());
 }
 
 }  // namespace

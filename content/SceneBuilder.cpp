@@ -64,7 +64,7 @@ bool Build(std::string* error) {
         for (GameObject* level : b.levels) gm->levelPrefabs.emplace_back(level->GetComponent<Level>());
         manager->AddComponent<Logger>();
         // Before every panel, so that a panel asking for its turn in its own creation step finds it.
-        scene.CreateTemplate("ModalQueue", &b.sceneRoot->GetTransform())->AddComponent<ModalQueue>();
+        b.modalQueue = scene.CreateTemplate("ModalQueue", &b.sceneRoot->GetTransform())->AddComponent<ModalQueue>();
 
         GameObject* camera = scene.CreateTemplate("Main Camera", &b.sceneRoot->GetTransform());
         Camera* cam = camera->AddComponent<Camera>();

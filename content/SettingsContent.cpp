@@ -134,14 +134,14 @@ void BuildPanel(BuildContext& b, SettingsPanel* panel, Transform* root) {
     Pill<&SettingsPanel::ConfirmReset>(scene, "Settings.reset.confirm", reset, At({-190, -200}, {330, 110}, "Reset", 44), ui.danger, panel);
     Pill<&SettingsPanel::CancelReset>(scene, "Settings.reset.cancel", reset, At({190, -200}, {330, 110}, "Cancel", 44), ui.quiet, panel);
 
-    constexpr Vec2 kImportSize{900, 1040};
+    constexpr Vec2 kImportSize{900, 920};
     Transform* import = Modal(b, "SaveCode.confirm", root, kImportSize);
     panel->importConfirm = import->Parent();
     Title(b, "SaveCode.confirm.title", import, kImportSize.y, 720, "Import this save?", 56);
-    panel->importSummary = Label(b, "SaveCode.summary", import, At({0, 90}, {780, 440}, "", 38), false, TextAlignment::Left);
-    Label(b, "SaveCode.confirm.message", import, At({0, -240}, {800, 80}, "Your current save is kept aside.", 36), false);
-    Pill<&SettingsPanel::ConfirmImport>(scene, "SaveCode.import", import, At({-200, -390}, {340, 110}, "Import", 44), ui.buy, panel);
-    Pill<&SettingsPanel::CancelImport>(scene, "SaveCode.cancel", import, At({200, -390}, {340, 110}, "Cancel", 44), ui.quiet, panel);
+    panel->importSummary = Label(b, "SaveCode.summary", import, At({0, 75}, {780, 400}, "", 38), false, TextAlignment::Left);
+    Label(b, "SaveCode.confirm.message", import, At({0, -195}, {800, 80}, "Your current save is kept aside.", 36), false);
+    Pill<&SettingsPanel::ConfirmImport>(scene, "SaveCode.import", import, At({-200, -330}, {340, 110}, "Import", 44), ui.buy, panel);
+    Pill<&SettingsPanel::CancelImport>(scene, "SaveCode.cancel", import, At({200, -330}, {340, 110}, "Cancel", 44), ui.quiet, panel);
 }
 
 }  // namespace

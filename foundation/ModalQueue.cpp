@@ -28,6 +28,8 @@ bool ModalQueue::AnyPanelUp() {
     if (!*_found) FindPanels();
     for (const Ref<PressGuard>& panel : *_panels)
         if (panel && panel->Owner().ActiveInHierarchy()) return true;
+    for (const Ref<Transform>& layer : alsoWaitFor)
+        if (layer && layer->Owner().ActiveInHierarchy()) return true;
     return false;
 }
 

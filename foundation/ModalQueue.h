@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Object.h"
+#include "engine/Transform.h"
 #include "engine/ui/PressGuard.h"
 #include "foundation/MonoSingleton.h"
 
@@ -18,10 +19,14 @@
 // at once; with no queue in the scene every request does.
 class ModalQueue : public MonoSingleton<ModalQueue> {
 public:
+    // Set in the scene: layers that are no panel yet hold the queue while up (the start screen, whose
+    // label would stand over a panel's middle).
+    std::vector<Ref<Transform>> alsoWaitFor;
+
     // Runs `open` for `owner` when its turn comes; dropped when `owner` is gone by then.
     static void Request(Component& owner, std::function<void()> open);
 
-    // A modal panel is on screen now.
+    // A modal panel, or a layer of `alsoWaitFor`, is on screen now.
     bool AnyPanelUp();
     std::size_t Waiting() const { return _waiting->size(); }
 

@@ -141,7 +141,8 @@ TEST(PanelStack, TheHudsRoundControlsLieUnderEveryPanelsDimLayer) {
 }
 
 // Back after an hour, with the daily reward due and a race running: the welcome back first, then the
-// calendar, then the race's standings, each as the one before it closes, and never two on screen.
+// calendar once the start screen is gone, then the race's standings, each as the one before it closes,
+// and never two on screen.
 TEST(PanelStack, TheStartsPanelsComeOneAtATimeEachAsTheOneBeforeCloses) {
     TestGame game{OnTheFirstOfMarch()};
     ASSERT_TRUE(game.started) << game.startError;
@@ -164,6 +165,8 @@ TEST(PanelStack, TheStartsPanelsComeOneAtATimeEachAsTheOneBeforeCloses) {
     };
     waitFor("OfflineEarnings.panel");
     Press("OfflineEarnings.collect");
+    waitFor("none");  // the calendar does not open under the start screen's label
+    ASSERT_TRUE(ControlRegistry::Find("TapToStart")->Owner().ActiveInHierarchy());
     Press("TapToStart");
     waitFor("DailyReward.panel");
     Press("DailyReward.claim");

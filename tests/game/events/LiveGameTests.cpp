@@ -68,6 +68,8 @@ TEST(LiveInGame, PlayThatReachesTheMarksOpensTheCalendarAndThenTheRace) {
     TestGame game(OnTheFirstOfMarch());
     ASSERT_TRUE(game.started) << game.startError;
     game.Frames(2);
+    // Play: the start screen is gone (the calendar waits for it).
+    ASSERT_TRUE(ControlRegistry::Press("TapToStart"));
     AddCoinUpgrade* upgrade = AddCoinUpgrade::ins();
     ASSERT_NE(upgrade, nullptr);
     const GameData& data = *GameData::Instance();
