@@ -70,7 +70,8 @@ test("settings and keys stay across reloads; time away pays, capped, and a clock
     await h.shot(page, "statistics");
     await page.keyboard.press("Escape");
     await h.until(page, "Esc to close the statistics", (x) => x.panels.StatisticsPanel === false);
-    const levels = s.levels;
+    const levels = s.levels, taps = s.statistics.taps;
+    assert.equal(s.statistics.sessions, 1);
     await h.leave(page);
 
     // An hour later: the settings as left, and the hour paid in full figures; Enter collects it.
@@ -78,6 +79,8 @@ test("settings and keys stay across reloads; time away pays, capped, and a clock
     s = await h.until(page, "the welcome-back panel", (x) => x.panels.OfflineEarnings);
     assert.deepEqual([s.prefs.NumberNotation, s.prefs.ReduceMotion, s.prefs.IsSoundOn], [1, 1, 0], "the settings as the player left them");
     assert.deepEqual(s.levels, levels, "the levels bought");
+    assert.equal(s.statistics.sessions, 2, "the statistics count this session too");
+    assert.ok(s.statistics.taps >= taps && taps > 0, `the ${taps} taps still counted (${s.statistics.taps})`);
     assert.ok(s.offline.awaySeconds > HOUR - 120 && s.offline.awaySeconds < HOUR + 120, `away ${s.offline.awaySeconds} s`);
     assert.equal(s.offline.countedSeconds, s.offline.awaySeconds, "an hour is under the cap");
     assert.ok(s.offline.pending > 0, "an hour away earns something");
