@@ -135,6 +135,7 @@ bool SettingsPanel::OfferImport(const std::string& code, std::string* why) {
         return false;
     }
     Say("");
+    Log::Info("Save code offered for import; nothing changes until the player confirms");
     if (importSummary) importSummary->text = DescribeSummary(SaveCode::Summarise(*read.values));
     *_offered = std::move(read.values);
     SetShown(importConfirm, true);
