@@ -154,14 +154,23 @@ logged() {  # text seconds -> true once the running game's log holds text (the g
   done
   return 1
 }
+# Past what a start may show first: the driver's reads of the store keep a clock of their own, so the
+# game may find itself long away and open "Welcome back" over the start screen, and its dim layer lies
+# over the gear. Enter presses the top panel's main button (Collect, or the start screen's), then the
+# tap starts the game if Enter did not.
+start_playing() {
+  xdotool key Return
+  sleep 1
+  # shellcheck disable=SC2086
+  click $tap
+  sleep 1
+}
 pref() {  # key -> its value in the driver's state of the store
   read_state | sed -n 1p | grep -o "\"$1\":[^,}]*" | head -n1 | cut -d: -f2-
 }
 
 start_game
-# shellcheck disable=SC2086
-click $tap
-sleep 1
+start_playing
 xdotool key s  # the sound switch
 sleep 0.5
 # On a busy machine a panel may still refuse presses when the click comes: the gear and Export again
@@ -193,9 +202,7 @@ confirm="$(centre SaveCode.import)"
 [ -n "$confirm" ] || fail "no import confirmation in the layout"
 printf '%s' "$other" | xclip -selection clipboard -i
 start_game
-# shellcheck disable=SC2086
-click $tap
-sleep 1
+start_playing
 for _ in 1 2 3 4 5; do
   # shellcheck disable=SC2086
   click $gear
