@@ -112,6 +112,8 @@ test("settings and keys stay across reloads; time away pays, capped, and a clock
     await settle(page);
     await h.tap(page, "OfflineEarnings.collect");
     await h.until(page, "the collection", (x) => x.panels.OfflineEarnings === false);
+    // The welcome back stood over the start screen, which lies over the HUD's gear like every dim layer.
+    await start(page);
     // Earnings while away switched off: the next hour pays nothing.
     await h.tap(page, "Settings");
     await h.until(page, "the settings", (x) => x.panels.Settings);
@@ -218,6 +220,12 @@ test("a save code from the desktop game gives the same game in the browser, and 
 
     // And out again: the browser's code lands on the page's clipboard and imports in the driver.
     if (s.panels.TapToStart) await start(page);
+    // A day's reward the imported game has due opens after the start; its dim layer lies over the gear.
+    await settle(page);
+    if ((await h.state(page)).panels.DailyReward) {
+      await h.tap(page, "DailyReward.claim");
+      await h.until(page, "the daily reward to close", (x) => x.panels.DailyReward === false);
+    }
     await h.tap(page, "Settings");
     await h.until(page, "the settings", (x) => x.panels.Settings);
     await settle(page);
