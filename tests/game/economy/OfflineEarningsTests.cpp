@@ -228,26 +228,24 @@ TEST(OfflineEarnings, AGameClosedWhileTheDoublingAdPlaysOffersTheAmountAgain) {
     AwayGame away;
     ASSERT_TRUE(away.ComeBack(3600));
     const double before = away.Money();
-    AdNetwork* ads = PlatformServices::Current().ads();
-    ads->ManualAction("init");
-    away.game.Frames(2);
-    ads->ManualAction("fill");
-    away.game.Advance(0.5);
-    ASSERT_TRUE(ControlRegistry::Press("OfflineEarnings.double"));
-    away.game.Frames(2);
-    ASSERT_TRUE(ads->OnScreen().has_value()) << "the ad plays";
-
+    // The ad network starts afresh with every run: each run loads its own ad before "x2 (ad)" shows it.
+    const auto startTheAd = [&away] {
+        AdNetwork& ads = *PlatformServices::Current().ads();
+        ads.ManualAction("init");
+        away.game.Frames(2);
+        ads.ManualAction("fill");
+        away.game.Advance(0.5);
+        EXPECT_TRUE(ControlRegistry::Press("OfflineEarnings.double"));
+        away.game.Frames(2);
+        EXPECT_TRUE(ads.OnScreen().has_value()) << "the ad plays";
+    };
+    startTheAd();
     ASSERT_TRUE(away.ComeBack(10));
     ASSERT_TRUE(away.PanelShown());
     EXPECT_EQ(OfflineEarnings::ins()->PendingAmount(), 900);
-    ads = PlatformServices::Current().ads();
-    ads->ManualAction("init");
-    away.game.Frames(2);
-    ads->ManualAction("fill");
-    away.game.Advance(0.5);
-    ASSERT_TRUE(ControlRegistry::Press("OfflineEarnings.double"));
-    away.game.Frames(2);
-    ads->ManualAction("reward");
+
+    startTheAd();
+    PlatformServices::Current().ads()->ManualAction("reward");
     away.game.Frames(2);
     EXPECT_EQ(away.Money(), before + 1800);
     EXPECT_FALSE(away.OfferStored());
