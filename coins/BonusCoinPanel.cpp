@@ -115,7 +115,7 @@ void SpecialCoinPanel::Hide() {
 }
 
 void SpecialCoinPanel::SetPosition(Vec3 worldPosition) {
-    if (activeImage) activeImage->SetAnchoredPosition(KeptInside(GetScreenPosition(worldPosition)));
+    if (activeImage) activeImage->SetAnchoredPosition(KeptInside(GetScreenPosition(worldPosition) + Vec2{0, liftAbovePiece}));
 }
 
 Vec2 SpecialCoinPanel::KeptInside(Vec2 position) const {

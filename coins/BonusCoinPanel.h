@@ -24,6 +24,9 @@ public:
     // The band along the panel's bottom edge the offer keeps clear of (the upgrade row and the
     // banner), in the panel's units.
     float bottomInset = 0;
+    // How far above the piece the button's middle stands, in the panel's units: the player sees the
+    // piece the button offers, not a button over it.
+    float liftAbovePiece = 0;
 
     virtual void Show();
     virtual void Hide();

@@ -317,8 +317,10 @@ void BuildSpecialCoinPanel(BuildContext& b, const BoostSettings& s, SpecialCoin*
     panel->boostAmount = s.boostAmount;
     panel->specialCoinPrefab = Ref<Coin>(coin);
     panel->bottomInset = b.upgradeRowTop;
+    // Clear of the piece: half the button, and about the piece's own half on screen.
+    panel->liftAbovePiece = s.offer.size.y * 0.5f + 50;
 
-    // Placed from the panel's bottom-left corner, centred on the point it follows.
+    // Placed from the panel's bottom-left corner, centred above the point it follows.
     Box offerBox = s.offer;
     offerBox.anchor = {0, 0};
     GameObject* offer = MakeRect(scene, "SpecialCoinPanel", &area->GetTransform(), offerBox);

@@ -18,9 +18,13 @@ struct PanelKeys {
     const char* main;
     const char* close;
 };
-constexpr std::array<PanelKeys, 11> kPanels{{
+constexpr std::array<PanelKeys, 14> kPanels{{
+    // The settings' confirmations stand over the settings; each keeps the current save aside first.
+    {"SaveCode.confirm", "SaveCode.import", "SaveCode.import", "SaveCode.cancel"},
+    {"Settings.resetConfirm", "Settings.reset.confirm", "Settings.reset.confirm", "Settings.reset.cancel"},
     {"OfflineEarnings", "OfflineEarnings.collect", "OfflineEarnings.collect", ""},
     {"StatisticsPanel", "StatisticsPanel.close", "StatisticsPanel.close", "StatisticsPanel.close"},
+    {"Settings", "Settings.close", "Settings.close", "Settings.close"},
     {"RacePanel.finish", "RacePanel.claim", "RacePanel.claim", ""},
     {"RacePanel.finish", "RacePanel.continue", "RacePanel.continue", "RacePanel.continue"},
     {"RacePanel", "RacePanel.start", "RacePanel.start", "RacePanel.later"},

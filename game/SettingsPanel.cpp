@@ -119,8 +119,11 @@ void SettingsPanel::ExportToClipboard() {
 }
 
 void SettingsPanel::ImportFromClipboard() {
-    const std::optional<std::string> text = PlatformServices::Current().clipboard().GetText();
-    OfferImport(text.value_or(""));
+    Say("");
+    // Looked up again when the text arrives: in the browser that is frames later.
+    PlatformServices::Current().clipboard().RequestText([](std::optional<std::string> text) {
+        if (SettingsPanel* panel = SettingsPanel::ins()) panel->OfferImport(text.value_or(""));
+    });
 }
 
 bool SettingsPanel::OfferImport(const std::string& code, std::string* why) {
@@ -132,6 +135,7 @@ bool SettingsPanel::OfferImport(const std::string& code, std::string* why) {
         return false;
     }
     Say("");
+    Log::Info("Save code offered for import; nothing changes until the player confirms");
     if (importSummary) importSummary->text = DescribeSummary(SaveCode::Summarise(*read.values));
     *_offered = std::move(read.values);
     SetShown(importConfirm, true);

@@ -8,7 +8,7 @@ packages=(
   nlohmann-json3-dev libsqlite3-dev libcli11-dev
   libsdl2-dev libsdl2-image-dev libimgui-dev fonts-dejavu-core libcairo2-dev libstb-dev
   libegl-dev libgles-dev libgl1-mesa-dri libegl1-mesa
-  xvfb xdotool
+  xvfb xdotool xclip
   clang libclang-rt-14-dev clang-format
 )
 

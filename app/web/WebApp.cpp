@@ -17,6 +17,7 @@
 #include "app/render/GameRenderer.h"
 #include "content/ControlRegistry.h"
 #include "content/Game.h"
+#include "content/KeyActions.h"
 #include "content/StateReport.h"
 #include "engine/Context.h"
 #include "engine/Time.h"
@@ -56,6 +57,7 @@ bool WebApp::Start() {
     GameOptions options;
     options.storePath = _store.Path();
     options.commitObserver = &_store;
+    options.clipboard = &_clipboard;
     _game = std::make_unique<Game>(options);
     _scope = std::make_unique<ContextScope>(_game->context());
     int width = 0, height = 0;
@@ -139,6 +141,7 @@ void WebApp::Frame() {
     _lastFrameMs = now;
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event);
+    _clipboard.DeliverPasted();
     FollowCanvasSize();
     _game->Tick(dt);
     _feedback->AfterTick(static_cast<float>(dt * Time::timeScale()), static_cast<float>(dt));
@@ -182,6 +185,8 @@ void WebApp::HandleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_KEYDOWN:
             if (const auto key = GameKeyFor(event.key.keysym.sym, false); key && !event.key.repeat) ctx.input.PressKey(*key);
+            // The player's keys, as on the desktop: a key with nothing to do is ignored.
+            if (const auto action = KeyActionFor(event.key.keysym.sym); action && !event.key.repeat) KeyActions::Press(*action, false);
             break;
         case SDL_KEYUP:
             if (const auto key = GameKeyFor(event.key.keysym.sym, false)) ctx.input.ReleaseKey(*key);

@@ -5,9 +5,11 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <SDL.h>
 
+#include "app/web/BrowserClipboard.h"
 #include "app/web/BrowserStore.h"
 
 class AudioOutput;
@@ -32,6 +34,8 @@ public:
     void SetHidden(bool hidden);
     // The page is going away: what is pending is committed and saved.
     void Leave();
+    // The page's answer to the game's wish to read the clipboard.
+    void Pasted(std::string text) { _clipboard.Pasted(std::move(text)); }
 
     // For the page and its tests: the game's state, and where each control is in CSS pixels.
     std::string StateJson();
@@ -46,6 +50,7 @@ private:
     void StartSoundOnce();
 
     BrowserStore _store;
+    BrowserClipboard _clipboard;  // outlives every game it is lent to
     std::unique_ptr<Game> _game;
     std::unique_ptr<ContextScope> _scope;
     SDL_Window* _window = nullptr;

@@ -40,6 +40,9 @@ EMSCRIPTEN_KEEPALIVE const char* spiralmill_controls() {
 EMSCRIPTEN_KEEPALIVE void spiralmill_leave() {
     if (g_app) g_app->Leave();
 }
+EMSCRIPTEN_KEEPALIVE void spiralmill_pasted(const char* text) {
+    if (g_app && text) g_app->Pasted(text);
+}
 }
 
 int main() {

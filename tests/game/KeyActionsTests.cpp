@@ -7,6 +7,8 @@
 #include "economy/InGameUI.h"
 #include "economy/StatisticsPanel.h"
 #include "foundation/Prefs.h"
+#include "foundation/SaveCode.h"
+#include "game/SettingsPanel.h"
 #include "tests/support/TestGame.h"
 
 namespace {
@@ -63,6 +65,35 @@ TEST(KeyActions, EscClosesTheTopPanelWhereItMayAndEnterPressesItsMainButton) {
     EXPECT_FALSE(KeyActions::Press("escape", false, &why));
     EXPECT_TRUE(KeyActions::Press("enter", false, &why)) << why;
     EXPECT_EQ(KeyActions::TopPanel(), "TapToStart");
+}
+
+TEST(KeyActions, EscStepsBackOutOfTheSettingsAndEnterTakesTheirConfirmations) {
+    TestGame game;
+    game.Frames(2);
+    ASSERT_TRUE(ControlRegistry::Press("TapToStart"));
+    game.Frames(2);
+    std::string why;
+    ASSERT_TRUE(ControlRegistry::Press("Settings"));
+    game.Advance(0.5);
+    EXPECT_EQ(KeyActions::TopPanel(), "Settings");
+    ASSERT_TRUE(ControlRegistry::Press("Settings.reset", &why)) << why;
+    game.Advance(0.5);
+    EXPECT_EQ(KeyActions::TopPanel(), "Settings.resetConfirm");
+    EXPECT_TRUE(KeyActions::Press("escape", false, &why)) << why;
+    EXPECT_EQ(KeyActions::TopPanel(), "Settings") << "Esc on the confirmation cancels the reset, and only that";
+    EXPECT_TRUE(KeyActions::Press("escape", false, &why)) << why;
+    EXPECT_EQ(KeyActions::TopPanel(), "");
+
+    // A sound code waits behind its confirmation; Enter imports it.
+    game.ctx().prefs().SetFloat(PrefKeys::MoneyCount, 4321);
+    const std::string code = SaveCode::Export(game.ctx().prefs());
+    game.ctx().prefs().SetFloat(PrefKeys::MoneyCount, 5);
+    ASSERT_TRUE(SettingsPanel::ins()->OfferImport(code, &why)) << why;
+    game.Advance(0.5);
+    EXPECT_EQ(KeyActions::TopPanel(), "SaveCode.confirm");
+    EXPECT_TRUE(KeyActions::Press("enter", false, &why)) << why;
+    game.Frames(3);
+    EXPECT_EQ(game.ctx().prefs().GetFloat(PrefKeys::MoneyCount), 4321);
 }
 
 TEST(KeyActions, SSwitchesSoundAndSpaceIsADevelopersKey) {

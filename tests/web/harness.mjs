@@ -76,12 +76,20 @@ export async function until(page, what, test, timeout = 60000) {
 
 export function centre(box) { return { x: box.x + box.w / 2, y: box.y + box.h / 2 }; }
 
-// A finger on the named control (from the game's own layout), as a player taps it.
-export async function tap(page, name) {
-  const all = await controls(page);
-  const box = all[name];
-  if (!box) throw new Error(`no control ${name} on screen (have ${Object.keys(all).join(", ")})`);
-  if (box.shown === false || box.interactable === false) throw new Error(`control ${name} is not there to tap: ${JSON.stringify(box)}`);
+// A finger on the named control (from the game's own layout), as a player taps it once it takes taps
+// (a panel refuses them in its first moments, which on a slow browser last several frames).
+export async function tap(page, name, timeout = 10000) {
+  let all, box;
+  for (const end = Date.now() + timeout; ;) {
+    all = await controls(page);
+    box = all[name];
+    if (box && box.shown !== false && box.interactable !== false) break;
+    if (Date.now() > end) {
+      if (!box) throw new Error(`no control ${name} on screen (have ${Object.keys(all).join(", ")})`);
+      throw new Error(`control ${name} is not there to tap: ${JSON.stringify(box)}`);
+    }
+    await page.waitForTimeout(100);
+  }
   const { x, y } = centre(box);
   await page.touchscreen.tap(x, y);
 }
@@ -130,3 +138,60 @@ export async function clickControl(page, name) {
 }
 
 export const storeFiles = (page) => page.evaluate(() => Module.FS.readdir("/data").filter((f) => f !== "." && f !== ".."));
+
+// A page whose wall clock runs `shiftSeconds` ahead of the machine's (behind when negative), as a
+// phone's does after time away or after its owner set its clock. Only Date moves: the page's timers
+// and frames keep real time.
+export async function pageWithClock(context, shiftSeconds) {
+  const page = await context.newPage();
+  await page.addInitScript((shiftMs) => {
+    const realNow = Date.now.bind(Date);
+    Date.now = () => realNow() + shiftMs;
+  }, shiftSeconds * 1000);
+  return page;
+}
+
+// Everything the page printed since it opened.
+export function consoleOf(page) {
+  const lines = [];
+  page.on("console", (m) => lines.push(m.text()));
+  return lines;
+}
+
+// The page goes as a player leaves it: what is pending is committed and in IndexedDB, then the tab
+// closes (which frees the store for the next page).
+export async function leave(page) {
+  await page.evaluate(() => Module._spiralmill_leave());
+  await saved(page);
+  await page.close();
+}
+
+// The desktop game's driver (spiralmill-sim drive, from the release build) on a store in memory:
+// send(command) resolves to its one-line reply.
+export const simPath = process.env.SPIRALMILL_SIM || join(root, "build/release/app/sim/spiralmill-sim");
+export function startDriver(args = ["--memory", "--ads", "manual"]) {
+  if (!existsSync(simPath)) throw new Error(`no simulator at ${simPath}: run scripts/build.sh release first`);
+  const child = spawn(simPath, ["drive", ...args], { stdio: ["pipe", "pipe", "inherit"] });
+  child.stdout.setEncoding("utf8");
+  const waiting = [];
+  let buffered = "";
+  child.stdout.on("data", (chunk) => {
+    buffered += chunk;
+    for (let end; (end = buffered.indexOf("\n")) >= 0;) {
+      const line = buffered.slice(0, end);
+      buffered = buffered.slice(end + 1);
+      waiting.shift()?.(JSON.parse(line));
+    }
+  });
+  const send = (command) => new Promise((resolvePromise) => {
+    waiting.push(resolvePromise);
+    child.stdin.write(JSON.stringify(command) + "\n");
+  });
+  return { send, stop: () => child.kill("SIGTERM") };
+}
+
+// What a save code carries: {"float":{…},"int":{…},"text":{…}}.
+export function codeValues(code) {
+  const parts = code.replace(/\s+/g, "").split("-");
+  return JSON.parse(Buffer.from(parts[2], "base64").toString("utf8"));
+}

@@ -18,6 +18,7 @@
     saveErrors: 0,
     saving: false,
     notes: [],             // every note shown to the player
+    copied: null,          // the last save code the clipboard took
     startMs: performance.now(),
     firstFrameMs: null,
     state: () => JSON.parse(Module.UTF8ToString(Module._spiralmill_state())),
@@ -67,6 +68,30 @@
     });
   }
 
+  // ----- the clipboard, for save codes -----
+  // Where the page may not write the clipboard (an insecure origin, a refusal), the code is shown in a
+  // prompt to copy by hand; where it may not read it, the player pastes the code into a prompt.
+  async function copyText(text) {
+    try {
+      await navigator.clipboard.writeText(text);
+      api.copied = text;
+      return;
+    } catch (e) {
+      console.warn("spiralmill: the clipboard refused the save code:", e && e.message);
+    }
+    window.prompt("Copy your save code:", text);
+  }
+  async function pasteText() {
+    let text = null;
+    try {
+      text = await navigator.clipboard.readText();
+    } catch (e) {
+      console.warn("spiralmill: the clipboard cannot be read here:", e && e.message);
+    }
+    if (text === null) text = window.prompt("Paste your save code:", "");
+    if (text !== null) Module.ccall("spiralmill_pasted", null, ["string"], [text]);
+  }
+
   // ----- the module -----
   async function fetchWithProgress(urls) {
     // Both files are fetched here, so one bar shows their bytes together.
@@ -113,6 +138,8 @@
       spiralmillStorage: null,
       spiralmillNote: note,
       spiralmillSave: save,
+      spiralmillCopy: copyText,
+      spiralmillPaste: pasteText,
       spiralmillStarted: () => { api.phase = "running"; },
       spiralmillFirstFrame: () => {
         api.firstFrameMs = performance.now() - api.startMs;

@@ -16,6 +16,7 @@
 #include "economy/IncomeUpgrade.h"
 #include "economy/MergeUpgrade.h"
 #include "engine/Scene.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -284,6 +285,25 @@ TEST_F(BoostsGame, TheOfferButtonPopsUpOnceTheIdlePieceIsOutAndFollowsIt) {
     game.Frames(2, kDt);  // 0.5 s
     EXPECT_FLOAT_EQ(button.LocalScale().x, 1.0f);
     EXPECT_NE(button.AnchoredPosition(), first) << "it follows the piece";
+
+    // It stands above the piece, leaving it in sight, wherever the button is not held in at an edge.
+    const ScreenBox screen = BoxOf(*SpecialCoinPanel::ins()->rectTransform);
+    int above = 0, frames = 0;
+    for (int frame = 0; frame < 60 * 6; ++frame, ++frames) {
+        game.Frames(1, 1.0 / 60);
+        const std::vector<SpecialCoin*> coins = SpecialCoins();
+        if (coins.empty() || !coins[0]->isIdle || !coins[0]->RisedObject || !Shown("SpecialCoinPanel")) break;
+        const Vec3 viewport = Camera::Main()->WorldToViewportPoint(coins[0]->RisedObject->Position());
+        const Vec2 piece{screen.min.x + viewport.x * (screen.max.x - screen.min.x),
+                         screen.min.y + viewport.y * (screen.max.y - screen.min.y)};
+        const ScreenBox b = BoxOf(button);
+        const bool heldIn = b.max.y >= screen.max.y - 1 || b.min.x <= screen.min.x + 1 || b.max.x >= screen.max.x - 1;
+        if (heldIn || piece.y < b.min.y || piece.x < b.min.x || piece.x > b.max.x) ++above;
+        else ADD_FAILURE() << "the button covers its piece at (" << piece.x << ", " << piece.y << ") in frame " << frame;
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(frames, 60);
+    EXPECT_EQ(above, frames);
 }
 
 TEST_F(BoostsGame, ABoostedSpecialCoinReplacesTheIdleOneAndIsGoneWhenTheBoostEnds) {
