@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "economy/InGameUI.h"
 #include "economy/MoneyDisplayer.h"
@@ -18,6 +19,17 @@
 
 namespace {
 std::string Seconds(double s) { return FormatGeneral(s, 15, Locale::Invariant()); }
+
+// The panel's line about the time away; an offer carried over from an earlier start says so.
+std::string AwayLine(const OfflineEarnings::Credit& c, bool earnedNow) {
+    std::string line;
+    if (earnedNow) {
+        line = "Away for " + OfflineEarnings::AwayText(c.awaySeconds);
+        if (c.countedSeconds < c.awaySeconds) line += " (" + OfflineEarnings::AwayText(c.countedSeconds) + " paid)";
+    }
+    if (c.carried > 0) line += earnedNow ? " + last time's" : "Not collected last time";
+    return line;
+}
 }  // namespace
 
 OfflineEarnings::Credit OfflineEarnings::Weigh(bool settingOn, const SessionRecord::LastSeen& lastSeen, const DateTime& nowUtc,
@@ -103,19 +115,32 @@ void OfflineEarnings::Evaluate() {
     // The HUD's rate at the blade's slow speed, boosts left out: what the coins make untended.
     const double rate = InGameUI::ComputeIncomeRate(0.f, false);
     *_credit = Weigh(on, record->lastSeenAtStart(), Context::Current()->clock.UtcNow(), cap, rate);
-    const Credit& c = *_credit;
-    if (c.amount <= 0) {
-        if (!c.why.empty()) Log::Info(c.why);
-        return;
-    }
-    Log::Info("Earnings while away: " + Seconds(std::floor(c.awaySeconds)) + " s away, " + Seconds(c.countedSeconds) + " s counted at " +
-              Seconds(rate) + "/s: " + Seconds(c.amount) + " offered");
-    if (awayText) {
-        awayText->text = "Away for " + AwayText(c.awaySeconds);
-        if (c.countedSeconds < c.awaySeconds) awayText->text += " (" + AwayText(c.countedSeconds) + " paid)";
-    }
+    Credit& c = *_credit;
+    const bool earnedNow = c.amount > 0;
+    if (earnedNow)
+        Log::Info("Earnings while away: " + Seconds(std::floor(c.awaySeconds)) + " s away, " + Seconds(c.countedSeconds) +
+                  " s counted at " + Seconds(rate) + "/s: " + Seconds(c.amount) + " offered");
+    else if (!c.why.empty())
+        Log::Info(c.why);
+    c.carried = CarriedOffer();
+    if (c.carried > 0) Log::Info("Earnings while away: " + Seconds(c.carried) + " offered before and never collected, offered again");
+    c.amount += c.carried;
+    if (c.amount <= 0) return;
+    // Stored before this run's first commit moves the last-seen time on: from then on the store
+    // always holds either the offer or its payment.
+    Context::Current()->prefs().SetFloat(PrefKeys::OfflineEarningsPending, c.amount);
+    if (awayText) awayText->text = AwayLine(c, earnedNow);
     if (amountText) amountText->text = "+" + FormatAmount("0", c.amount) + "$";
     Show();
+}
+
+double OfflineEarnings::CarriedOffer() {
+    const std::optional<double> stored = Context::Current()->prefs().GetFloat(PrefKeys::OfflineEarningsPending);
+    if (!stored) return 0;  // nothing waits (a value of another type is reported at start)
+    if (std::isfinite(*stored) && *stored >= 0) return *stored;
+    Log::Error(std::string("Earnings while away: \"") + PrefKeys::OfflineEarningsPending + "\" holds " + Seconds(*stored) +
+               ", not an amount that can be paid; nothing is carried over");
+    return 0;
 }
 
 void OfflineEarnings::OnCollectClick() { Pay(_credit->amount); }
@@ -150,6 +175,8 @@ void OfflineEarnings::Pay(double amount) {
     } else {
         RectTransform* from = amountText ? dynamic_cast<RectTransform*>(&amountText->GetTransform()) : nullptr;
         wallet->AddMoney(amount, from, 1.0f, MoneySource::OfflineEarnings);
+        // In the batch that holds the payment: a game closed at any moment has either one or the other.
+        Context::Current()->prefs().DeleteKey(PrefKeys::OfflineEarningsPending);
     }
     Hide();
 }

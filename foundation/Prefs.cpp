@@ -30,6 +30,7 @@ const std::vector<Entry>& All() {
         {OfflineEarningsOn, Type::Int, 1},
         {ReduceMotion, Type::Int, 0},
         {LastSeenTime, Type::Float, 0.0},
+        {OfflineEarningsPending, Type::Float, 0.0},
         {StatsEarnedBladeHits, Type::Float, 0.0},
         {StatsEarnedNotches, Type::Float, 0.0},
         {StatsEarnedDailyRewards, Type::Float, 0.0},

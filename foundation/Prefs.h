@@ -121,6 +121,9 @@ inline constexpr const char* OfflineEarningsOn = "OfflineEarningsOn";
 inline constexpr const char* ReduceMotion = "ReduceMotion";
 // When the game was last seen running, written with every commit: seconds since 1970-01-01 UTC.
 inline constexpr const char* LastSeenTime = "LastSeenTime";
+// Earnings while away that the "Welcome back" panel offered and nothing has paid yet: written with the
+// offer, removed by the payment, so a game closed in between offers them again. Absent: nothing waits.
+inline constexpr const char* OfflineEarningsPending = "OfflineEarningsPending";
 // The player's statistics, kept over every session: money earned by source and spent (real numbers),
 // play time in seconds, and counts.
 inline constexpr const char* StatsEarnedBladeHits = "StatsEarnedBladeHits";

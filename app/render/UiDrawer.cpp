@@ -113,8 +113,8 @@ void UiDrawer::DrawImage(const Image& image, const Frame& frame, Color color) {
         return;
     }
     // A cover over (nearly) the whole canvas is a dimmer or a tap area: flat, and out to the screen's
-    // sides when the canvas is a column in the middle.
-    if (w >= _canvasWidth * 0.95f && h >= screenH * 0.6f) {
+    // sides when the canvas is a column in the middle (where it takes presses too).
+    if (Canvas::IsCover({w, h}, _canvasWidth, screenH)) {
         const bool column = _canvasWidth < screenW - 1.f;
         const float left = column ? 0.f : frame.At(0, 1).x, right = column ? screenW : frame.At(1, 1).x;
         const float top = frame.At(0, 1).y, bottom = frame.At(0, 0).y;

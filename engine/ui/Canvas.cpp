@@ -88,6 +88,8 @@ Vec2 Canvas::CanvasSize() const {
     return {width / s, static_cast<float>(_pixelHeight) / s};
 }
 
+float Canvas::WidthOnScreen() const { return std::min(static_cast<float>(_pixelWidth), CanvasSize().x * ScaleFactor()); }
+
 Vec2 Canvas::ScreenToCanvasPoint(Vec2 screenPixels) const {
     // A narrowed canvas stands in the middle of the screen.
     const float left = (static_cast<float>(_pixelWidth) - CanvasSize().x * ScaleFactor()) * 0.5f;

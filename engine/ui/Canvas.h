@@ -36,6 +36,15 @@ public:
     // both sides. 0 (the default) lets it span the whole screen.
     void SetWidestAspect(float widthOverHeight);
     float WidestAspect() const { return _widestAspect; }
+    // The canvas's width on the screen in pixels; a column leaves the screen's sides to the world.
+    float WidthOnScreen() const;
+    bool IsColumn() const { return WidthOnScreen() < static_cast<float>(_pixelWidth) - 1.f; }
+    // A rect of (nearly) the canvas's whole size is a cover, a dimmer or a tap area, and stands for the
+    // whole screen: beside a column it reaches out to the screen's sides, drawn and hit alike. Sizes in
+    // screen pixels: the rect's, the canvas's width on the screen, the screen's height.
+    static bool IsCover(Vec2 rectSize, float canvasWidth, float screenHeight) {
+        return rectSize.x >= canvasWidth * 0.95f && rectSize.y >= screenHeight * 0.6f;
+    }
     // The canvas rectangle's size in canvas units.
     Vec2 CanvasSize() const;
     // A screen point in canvas units from the canvas's bottom-left corner.

@@ -13,6 +13,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 
 namespace {
@@ -25,7 +26,34 @@ T* FirstEnabled(const GameObject& object) {
     return nullptr;
 }
 
-bool HitsRect(const RectTransform& rect, Vec2 p) { return rect.ContainsScreenPoint(p); }
+// Beside a canvas that stands as a column, a cover image is drawn out to the screen's sides (see
+// Canvas::IsCover): there it takes the presses level with it, as on a screen of the canvas's own shape.
+// `p` is the point on the screen, `local` the same point in the rect's space.
+bool LevelWithCover(const Image* image, const RectTransform& rect, Vec2 p, Vec2 local, const Canvas& screen) {
+    if (!image || !screen.IsColumn() || p.x < 0 || p.x > static_cast<float>(screen.PixelWidth())) return false;
+    if (image->fillMethod != ImageFill::None && image->FillAmount() < 1.f) return false;  // drawn in part, in the column
+    Vec3 c[4];  // bottom-left, top-left, top-right, bottom-right
+    rect.GetWorldCorners(c);
+    const Vec2 size{Vec2{c[3].x - c[0].x, c[3].y - c[0].y}.Magnitude(), Vec2{c[1].x - c[0].x, c[1].y - c[0].y}.Magnitude()};
+    if (!Canvas::IsCover(size, screen.WidthOnScreen(), static_cast<float>(screen.PixelHeight()))) return false;
+    const UiRect r = rect.Rect();
+    return r.Contains({r.Center().x, local.y});
+}
+
+// The canvas that lays out the screen for this object: the topmost one above it.
+const Canvas* ScreenCanvasOf(const GameObject& object) {
+    const Canvas* found = nullptr;
+    for (const Transform* t = &object.GetTransform(); t; t = t->Parent())
+        if (const Canvas* c = FirstEnabled<Canvas>(t->Owner())) found = c;
+    return found;
+}
+
+bool HitsRect(const RectTransform& rect, Vec2 p, const Canvas* screen) {
+    Vec2 local;
+    if (!rect.ScreenToLocalPoint(p, local)) return false;
+    if (rect.Rect().Contains(local)) return true;
+    return screen && LevelWithCover(FirstEnabled<Image>(rect.Owner()), rect, p, local, *screen);
+}
 
 // Depth first in child order, active objects only.
 GameObject* FindActiveNamed(GameObject& object, std::string_view name) {
@@ -76,6 +104,7 @@ void UiSystem::Walk(GameObject& object, VisitState state, F& visit) {
                 // below it does not. That stays stale, and the canvas sends the step down again when
                 // it is switched on.
                 if (!canvas->Enabled()) return;
+                if (!state.inCanvas) state.screen = canvas;
                 state.inCanvas = true;
                 state.sortOrder = canvas->sortOrder;
             } else if (const auto* group = FamilyCast<CanvasGroup>(static_cast<const Component*>(c.get()))) {
@@ -128,7 +157,9 @@ Graphic* UiSystem::Raycast(Scene& scene, Vec2 p) {
         // Later in the walk is drawn later; within a canvas order that means on top.
         if (best && state.sortOrder < bestSort) return;
         Vec2 local;
-        if (!rect.RawScreenToLocal(p, local) || !rect.RawRect().Contains(local)) return;
+        if (!rect.RawScreenToLocal(p, local)) return;
+        if (!rect.RawRect().Contains(local) && !(state.screen && LevelWithCover(dynamic_cast<const Image*>(&g), rect, p, local, *state.screen)))
+            return;
         best = &g;
         bestSort = state.sortOrder;
     };
@@ -157,12 +188,15 @@ GameObject* UiSystem::HandlerFor(GameObject* target) {
     return nullptr;
 }
 
-bool UiSystem::IsOver(GameObject& object, Vec2 p) {
+bool UiSystem::IsOver(GameObject& object, Vec2 p) { return IsOver(object, p, ScreenCanvasOf(object)); }
+
+bool UiSystem::IsOver(GameObject& object, Vec2 p, const Canvas* screen) {
     if (!object.ActiveInHierarchy()) return false;
-    if (const auto* rect = FamilyCast<RectTransform>(static_cast<const Component*>(&object.GetTransform())); rect && HitsRect(*rect, p))
+    if (const auto* rect = FamilyCast<RectTransform>(static_cast<const Component*>(&object.GetTransform()));
+        rect && HitsRect(*rect, p, screen))
         return true;
     for (Transform* child : object.GetTransform().Children())
-        if (child->Owner().ActiveSelf() && IsOver(child->Owner(), p)) return true;
+        if (child->Owner().ActiveSelf() && IsOver(child->Owner(), p, screen)) return true;
     return false;
 }
 

@@ -26,7 +26,9 @@ class Scene;
 // object from that graphic up its parents with an active EventTrigger or Button: PointerDown entries run
 // at once. On release, that object's PointerUp entries run; if the pointer is still over it (its rect or
 // any rect below it), its PointerClick entries run and its button clicks when interactable. A hit graphic
-// with no such object above swallows the press.
+// with no such object above swallows the press. Beside a canvas that stands as a column on a wider
+// screen, a cover image (Canvas::IsCover) is under every point level with it, out to the screen's sides,
+// where it is drawn: a dimmer or a tap area works on the whole screen in every shape.
 class UiSystem {
 public:
     static UiSystem& Current();
@@ -72,6 +74,7 @@ private:
         bool inCanvas = false;
         int sortOrder = 0;
         bool raycasts = true;
+        const Canvas* screen = nullptr;  // the topmost canvas above: the one that lays out the screen
         // The frame the parent gives this object's rect; below the first object of a walk it is
         // known from the level above, so no rect climbs the tree for its parent's rectangle.
         bool frameKnown = false;
@@ -101,6 +104,7 @@ private:
     Graphic* Raycast(Scene& scene, Vec2 screenPixels);
     static GameObject* HandlerFor(GameObject* target);
     static bool IsOver(GameObject& object, Vec2 screenPixels);
+    static bool IsOver(GameObject& object, Vec2 screenPixels, const Canvas* screen);
     void Dispatch(Context& ctx, const PointerEvent& event);
     void DeliverDown(GameObject& handler);
     void DeliverUp(GameObject& handler, bool over);

@@ -28,8 +28,9 @@ TEST_F(PrefsFixture, OnAFirstRunEveryKeyReadsAsItsDefault) {
         EXPECT_FALSE(store.HasKey(e.key)) << "reading writes nothing";
     }
     // The fourteen keys the game started with, then the day-seven prize and the race offer kept for
-    // later, the sound switch, the three player settings, the last-seen time and fifteen statistics.
-    EXPECT_EQ(PrefKeys::All().size(), 36u);
+    // later, the sound switch, the three player settings, the last-seen time, the earnings while away
+    // not yet collected and fifteen statistics.
+    EXPECT_EQ(PrefKeys::All().size(), 37u);
     EXPECT_EQ(std::get<std::string>(PrefKeys::All()[2].defaultValue), "{ \"coinIds\" : [0] }");
     EXPECT_EQ(IntPref(PrefKeys::CollectedDayIndex, -1).GetValue(), -1);
     EXPECT_FALSE(BoolPref(PrefKeys::IsRateShowed, false).GetValue());

@@ -191,6 +191,13 @@ const StoredCase kCases[] = {
     {"IsSoundOnText", "IsSoundOn", std::string("off"), kNotAWholeNumber},
     {"IsSoundOnTwo", "IsSoundOn", 2, kAccepted},
     {"IsSoundOnIntMin", "IsSoundOn", kIntMin, kAccepted},
+    // OfflineEarningsPending: an offer not yet paid; one that is no amount is said once and not paid.
+    {"OfflineEarningsPendingGarbage", "OfflineEarningsPending", kGarbage, kNotANumber},
+    {"OfflineEarningsPendingInt", "OfflineEarningsPending", 900, kNotANumber},
+    {"OfflineEarningsPendingNaN", "OfflineEarningsPending", kNaN, "\"OfflineEarningsPending\" holds NaN"},
+    {"OfflineEarningsPendingInfinite", "OfflineEarningsPending", kInf, "\"OfflineEarningsPending\" holds Infinity"},
+    {"OfflineEarningsPendingNegative", "OfflineEarningsPending", -900.0, "\"OfflineEarningsPending\" holds -900"},
+    {"OfflineEarningsPendingLargest", "OfflineEarningsPending", kFloatMax, kAccepted},
 };
 
 void PrintTo(const StoredCase& c, std::ostream* out) { *out << c.name; }

@@ -226,6 +226,51 @@ TEST_F(SettingsDriver, AResetWaitsForItsConfirmationKeepsTheSaveAsideAndKeepsThe
     EXPECT_EQ(s["keptAside"].size(), 1u);
 }
 
+TEST_F(SettingsDriver, AnUnpaidWelcomeBackTravelsInItsSaveCodeAndAResetOrAnOlderCodeDropsIt) {
+    Play(100);
+    const std::string older = Ok({{"cmd", "export"}})["code"];  // nothing waits: a code as an older game wrote them
+    Ok({{"cmd", "restart"}, {"away_seconds", 3600}});
+    Step(30);
+    json s = State();
+    ASSERT_TRUE(s["panels"]["OfflineEarnings"].get<bool>());
+    const double offered = s["offline"]["pending"];
+    ASSERT_GT(offered, 0);
+    EXPECT_EQ(s["prefs"]["OfflineEarningsPending"], offered);
+    const std::string code = Ok({{"cmd", "export"}})["code"];
+    Press("OfflineEarnings.collect");
+    EXPECT_TRUE(State()["prefs"]["OfflineEarningsPending"].is_null()) << "paid";
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> presses;  // after `import` of the code, when it is given
+        const std::string* code;
+        double offered;
+    };
+    const Case cases[] = {
+        {"the code made on the panel offers it again", {"SaveCode.import"}, &code, offered},
+        {"an older code imports with nothing waiting", {"SaveCode.import"}, &older, 0},
+        {"a reset drops it", {"Settings", "Settings.reset", "Settings.reset.confirm"}, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each starts from a game whose panel offers the amount and was never paid.
+        Ok({{"cmd", "import"}, {"code", code}});
+        Step(30);
+        Press("SaveCode.import");
+        ASSERT_EQ(State()["offline"]["pending"], offered);
+        if (c.code) {
+            Ok({{"cmd", "import"}, {"code", *c.code}});
+            Step(30);
+        }
+        for (const std::string& control : c.presses) Press(control);
+        s = State();
+        EXPECT_EQ(s["panels"]["OfflineEarnings"].get<bool>(), c.offered > 0);
+        EXPECT_EQ(s["offline"]["pending"], c.offered);
+        if (c.offered > 0) EXPECT_EQ(s["prefs"]["OfflineEarningsPending"], c.offered);
+        else EXPECT_TRUE(s["prefs"]["OfflineEarningsPending"].is_null());
+    }
+}
+
 TEST_F(SettingsDriver, OnDiskTheReplacedSaveIsAWholeStoreFileBesideTheStore) {
     const fs::path dir = fs::temp_directory_path() / ("spiralmill-import-" + std::to_string(::getpid()));
     fs::remove_all(dir);

@@ -104,6 +104,62 @@ TEST_F(UiPointer, PressesHitTheGraphicDrawnLastUnderThePoint) {
     EXPECT_EQ(NameAt({540, 100}), "bottomMain") << "a disabled canvas takes nothing";
 }
 
+TEST_F(UiPointer, BesideAColumnCanvasOnlyTheCoversTakeThePressesLevelWithThem) {
+    // A portrait layout in wider and taller windows: where the canvas stands as a column, the tap area
+    // and a popup's dim are drawn out to the screen's sides and are hit there; nothing else reaches out.
+    enum class Over { Nothing, Popup, Bar };
+    struct Case {
+        int width, height;
+        Vec2 point;
+        Over over;
+        const char* expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {1920, 1080, {5, 540}, Over::Nothing, "tap", "the far left of a landscape window"},
+        {1920, 1080, {1915, 540}, Over::Nothing, "tap", "the far right"},
+        {1920, 1080, {960, 540}, Over::Nothing, "button", "a button in the column is still on top"},
+        {1920, 1080, {960, 30}, Over::Nothing, "strip", "a strip across the column's foot"},
+        {1920, 1080, {5, 30}, Over::Nothing, "tap", "beside that strip: it is no cover"},
+        {1920, 1080, {5, 540}, Over::Popup, "dim", "a popup's dim over the tap area, out to the sides too"},
+        {1920, 1080, {960, 540}, Over::Bar, "bar", "a bar of the whole canvas's size, filled in part"},
+        {1920, 1080, {5, 540}, Over::Bar, "tap", "beside it: it is drawn in the column only"},
+        {1920, 1080, {-5, 540}, Over::Nothing, "(none)", "off the screen"},
+        {1080, 1920, {5, 960}, Over::Nothing, "tap", "a portrait screen is the canvas itself"},
+        {1080, 1920, {-5, 960}, Over::Nothing, "(none)", "off the screen"},
+        {1080, 2400, {5, 1200}, Over::Nothing, "tap", "a taller phone"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + ": " + c.why);
+        Canvas* canvas = MakeCanvas("Canvas", 0, c.width, c.height);
+        canvas->SetWidestAspect(1080.f / 1920.f);
+        AddButton(AddImage("tap", canvas, kFullScreen)->Owner(), "tap");
+        AddButton(AddImage("button", canvas, {kMid, kMid, kMid, {0, 0}, {200, 200}})->Owner(), "button");
+        AddImage("strip", canvas, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 120}});
+        Image* bar = AddImage("bar", canvas, kFullScreen);
+        bar->fillMethod = ImageFill::Horizontal;
+        bar->SetFillAmount(0.5f);
+        bar->Owner().SetActive(c.over == Over::Bar);
+        RectTransform* popup = MakeRect("popup", canvas->GetTransform(), kFullScreen);
+        popup->Owner().AddComponent<Canvas>()->sortOrder = 5;
+        AddImage("dim", *popup, kFullScreen);
+        popup->Owner().SetActive(c.over == Over::Popup);
+        EXPECT_EQ(NameAt(c.point), c.expected);
+        scene.Destroy(&canvas->Owner());
+        ctx.Tick(0.016);
+    }
+}
+
+TEST_F(UiPointer, ATapBesideAColumnCanvasClicksTheTapAreaAsATapInsideDoes) {
+    Canvas* canvas = MakeCanvas("Canvas", 0, 1920, 1080);
+    canvas->SetWidestAspect(1080.f / 1920.f);
+    AddButton(AddImage("tap", canvas, kFullScreen)->Owner(), "tap");
+    AddButton(AddImage("button", canvas, {kMid, kMid, kMid, {0, 0}, {200, 200}})->Owner(), "button");
+    Tap({5, 540}, {8, 560});
+    Tap({960, 540}, {5, 540});  // from the button out beside the column: not over the button any more
+    EXPECT_EQ(journal, (std::vector<std::string>{"tap.clicked"}));
+}
+
 TEST_F(UiPointer, GraphicsOutsideEveryCanvasAreNeverHit) {
     GameObject* loose = scene.CreateObject<RectTransform>("loose");
     loose->AddComponent<Image>();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "content/ControlRegistry.h"
 #include "economy/MoneyDisplayer.h"
@@ -12,6 +13,7 @@
 #include "foundation/Statistics.h"
 #include "game/SessionRecord.h"
 #include "platform/PlatformServices.h"
+#include "tests/support/TempAssets.h"
 #include "tests/support/TestGame.h"
 
 namespace {
@@ -41,7 +43,17 @@ struct AwayGame {
     }
     double Money() { return MoneyDisplayer::ins()->GetMoney(); }
     bool PanelShown() { return OfflineEarnings::ins() && OfflineEarnings::ins()->IsShown(); }
+    bool OfferStored() { return game.ctx().prefs().HasKey(PrefKeys::OfflineEarningsPending); }
 };
+
+// What a process killed now leaves on disk: the store file and its write-ahead log as committed.
+std::string CopyOfTheStore(const std::string& path, const std::string& name) {
+    namespace fs = std::filesystem;
+    const std::string copy = (fs::path(path).parent_path() / name).string();
+    fs::copy_file(path, copy);
+    if (fs::exists(path + "-wal")) fs::copy_file(path + "-wal", copy + "-wal");
+    return copy;
+}
 
 TEST(OfflineEarnings, AStartPaysTheSlowRateForTheTimeAwayUpToTheCap) {
     // The shipped tuning: one first-stage coin pays 1 a hit at the slow speed of 0.25 turns a second,
@@ -159,6 +171,127 @@ TEST(OfflineEarnings, TheAdDoublesThePaymentAndAClosedAdLeavesCollect) {
     EXPECT_EQ(away.Money(), before + 1800);
     EXPECT_EQ(Statistics::Read().Earned(MoneySource::OfflineEarnings), 1800);
     EXPECT_EQ(Statistics::Read().adsWatched, 1);
+}
+
+TEST(OfflineEarnings, AnOfferClosedUnpaidIsOfferedAgainWithTheNewTimeAndPaidOnce) {
+    // An hour away offers 900 and the game is closed on the panel. The next start adds what the new
+    // absence earns (capped as ever) to the 900 already earned, whatever the setting and the clock say now.
+    struct Case {
+        const char* what;
+        double awaySeconds;
+        bool settingOn;
+        double offered;
+        const char* awayLine;
+    };
+    const Case cases[] = {
+        {"back an hour later", 3600, true, 1800, "Away for 1h 0m + last time's"},
+        {"back at once", 10, true, 900, "Not collected last time"},
+        {"back after a night: the new time is capped, the earlier part is not", 9 * 3600, true, 2700,
+         "Away for 9h 0m (2h 0m paid) + last time's"},
+        {"the setting switched off meanwhile", 3600, false, 900, "Not collected last time"},
+        {"the clock set back meanwhile", -3 * kYear, true, 900, "Not collected last time"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AwayGame away;
+        ASSERT_TRUE(away.ComeBack(3600)) << away.game.startError;
+        ASSERT_TRUE(away.PanelShown());
+        ASSERT_EQ(OfflineEarnings::ins()->PendingAmount(), 900);
+        EXPECT_TRUE(away.OfferStored()) << "kept from the moment it is offered";
+        const double before = away.Money();
+        away.game.Advance(0.5);
+
+        Game::ClosedGap gap;
+        gap.writes.push_back({PrefKeys::OfflineEarningsOn, PrefValue(c.settingOn ? 1 : 0)});
+        ASSERT_TRUE(away.ComeBack(c.awaySeconds, gap)) << away.game.startError;
+        ASSERT_TRUE(away.PanelShown());
+        EXPECT_EQ(OfflineEarnings::ins()->PendingAmount(), c.offered);
+        EXPECT_EQ(OfflineEarnings::ins()->LastCredit().carried, 900);
+        EXPECT_EQ(OfflineEarnings::ins()->awayText->text, c.awayLine);
+        EXPECT_EQ(OfflineEarnings::ins()->amountText->text, "+" + std::to_string(static_cast<int>(c.offered)) + "$");
+        EXPECT_EQ(away.game.log.Count("900 offered before and never collected"), 1);
+
+        away.game.Advance(0.5);
+        ASSERT_TRUE(ControlRegistry::Press("OfflineEarnings.collect"));
+        EXPECT_EQ(away.Money(), before + c.offered);
+        EXPECT_FALSE(away.OfferStored());
+        EXPECT_EQ(Statistics::Read().Earned(MoneySource::OfflineEarnings), c.offered);
+        // Paid once: the next start finds nothing waiting.
+        ASSERT_TRUE(away.ComeBack(30));
+        away.game.Advance(0.5);
+        EXPECT_FALSE(away.PanelShown());
+        EXPECT_EQ(away.Money(), before + c.offered);
+    }
+}
+
+TEST(OfflineEarnings, AGameClosedWhileTheDoublingAdPlaysOffersTheAmountAgain) {
+    AwayGame away;
+    ASSERT_TRUE(away.ComeBack(3600));
+    const double before = away.Money();
+    // The ad network starts afresh with every run: each run loads its own ad before "x2 (ad)" shows it.
+    const auto startTheAd = [&away] {
+        AdNetwork& ads = *PlatformServices::Current().ads();
+        ads.ManualAction("init");
+        away.game.Frames(2);
+        ads.ManualAction("fill");
+        away.game.Advance(0.5);
+        EXPECT_TRUE(ControlRegistry::Press("OfflineEarnings.double"));
+        away.game.Frames(2);
+        EXPECT_TRUE(ads.OnScreen().has_value()) << "the ad plays";
+    };
+    startTheAd();
+    ASSERT_TRUE(away.ComeBack(10));
+    ASSERT_TRUE(away.PanelShown());
+    EXPECT_EQ(OfflineEarnings::ins()->PendingAmount(), 900);
+
+    startTheAd();
+    PlatformServices::Current().ads()->ManualAction("reward");
+    away.game.Frames(2);
+    EXPECT_EQ(away.Money(), before + 1800);
+    EXPECT_FALSE(away.OfferStored());
+    ASSERT_TRUE(away.ComeBack(30));
+    EXPECT_FALSE(away.PanelShown());
+    EXPECT_EQ(Statistics::Read().Earned(MoneySource::OfflineEarnings), 1800);
+}
+
+TEST(OfflineEarnings, AKilledGameLeavesEitherTheOfferOrItsPaymentOnDisk) {
+    TempAssets files;  // a private folder for the store and its copies
+    GameOptions options = OnTheFirstOfMarch();
+    options.storePath = files.Root() + "/prefs.db";
+    TestGame game(options);
+    ASSERT_TRUE(game.started) << game.startError;
+    game.Frames(2);
+    ControlRegistry::Press("TapToStart");
+    game.Advance(5);
+    ASSERT_TRUE(game.Restart(Game::ClosedGap{.awaySeconds = 3600, .writes = {}}));
+    game.Frames(1);  // the first frame makes the offer and commits
+    ASSERT_EQ(OfflineEarnings::ins()->PendingAmount(), 900);
+    const double before = MoneyDisplayer::ins()->GetMoney();
+    struct Moment {
+        const char* what;
+        std::string copy;
+        double offered, money;
+    };
+    std::vector<Moment> moments;
+    moments.push_back({"killed on the panel", CopyOfTheStore(*options.storePath, "on-the-panel.db"), 900, before});
+    game.Advance(0.5);
+    ASSERT_TRUE(ControlRegistry::Press("OfflineEarnings.collect"));
+    moments.push_back({"killed before the payment was committed", CopyOfTheStore(*options.storePath, "collected.db"), 900, before});
+    game.ctx().commitIntervalSeconds = 0;
+    game.Frames(1);
+    moments.push_back({"killed after the payment was committed", CopyOfTheStore(*options.storePath, "paid.db"), 0, before + 900});
+
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.what);
+        GameOptions reopened = TestGame::Defaults();
+        reopened.storePath = m.copy;
+        reopened.fixedClockUtc = game.ctx().clock.UtcNow().AddSeconds(10);
+        TestGame after(reopened);
+        ASSERT_TRUE(after.started) << after.startError;
+        after.Frames(2);
+        EXPECT_EQ(OfflineEarnings::ins()->PendingAmount(), m.offered);
+        EXPECT_EQ(MoneyDisplayer::ins()->GetMoney(), m.money);
+    }
 }
 
 TEST(OfflineEarnings, EveryCommitCarriesTheLastSeenTime) {
