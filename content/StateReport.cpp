@@ -200,9 +200,10 @@ json Build(Context& ctx) {
         texts["offline.away"] = TextOf(o->awayText);
         texts["offline.amount"] = TextOf(o->amountText);
         const OfflineEarnings::Credit& c = o->LastCredit();
-        state["offline"] = {
-            {"pending", Number(o->PendingAmount())}, {"awaySeconds", Number(c.awaySeconds)}, {"countedSeconds", Number(c.countedSeconds)},
-            {"carried", Number(c.carried)}};
+        state["offline"] = {{"pending", Number(o->PendingAmount())},
+                            {"awaySeconds", Number(c.awaySeconds)},
+                            {"countedSeconds", Number(c.countedSeconds)},
+                            {"carried", Number(c.carried)}};
     }
     if (StatisticsPanel* p = StatisticsPanel::ins()) {
         panels["StatisticsPanel"] = p->IsShown();

@@ -120,8 +120,7 @@ void OfflineEarnings::Evaluate() {
     if (earnedNow)
         Log::Info("Earnings while away: " + Seconds(std::floor(c.awaySeconds)) + " s away, " + Seconds(c.countedSeconds) +
                   " s counted at " + Seconds(rate) + "/s: " + Seconds(c.amount) + " offered");
-    else if (!c.why.empty())
-        Log::Info(c.why);
+    else if (!c.why.empty()) Log::Info(c.why);
     c.carried = CarriedOffer();
     if (c.carried > 0) Log::Info("Earnings while away: " + Seconds(c.carried) + " offered before and never collected, offered again");
     c.amount += c.carried;

@@ -32,7 +32,7 @@ T* FirstEnabled(const GameObject& object) {
 bool LevelWithCover(const Image* image, const RectTransform& rect, Vec2 p, Vec2 local, const Canvas& screen) {
     if (!image || !screen.IsColumn() || p.x < 0 || p.x > static_cast<float>(screen.PixelWidth())) return false;
     if (image->fillMethod != ImageFill::None && image->FillAmount() < 1.f) return false;  // drawn in part, in the column
-    Vec3 c[4];  // bottom-left, top-left, top-right, bottom-right
+    Vec3 c[4];                                                                            // bottom-left, top-left, top-right, bottom-right
     rect.GetWorldCorners(c);
     const Vec2 size{Vec2{c[3].x - c[0].x, c[3].y - c[0].y}.Magnitude(), Vec2{c[1].x - c[0].x, c[1].y - c[0].y}.Magnitude()};
     if (!Canvas::IsCover(size, screen.WidthOnScreen(), static_cast<float>(screen.PixelHeight()))) return false;
@@ -158,7 +158,8 @@ Graphic* UiSystem::Raycast(Scene& scene, Vec2 p) {
         if (best && state.sortOrder < bestSort) return;
         Vec2 local;
         if (!rect.RawScreenToLocal(p, local)) return;
-        if (!rect.RawRect().Contains(local) && !(state.screen && LevelWithCover(dynamic_cast<const Image*>(&g), rect, p, local, *state.screen)))
+        if (!rect.RawRect().Contains(local) &&
+            !(state.screen && LevelWithCover(dynamic_cast<const Image*>(&g), rect, p, local, *state.screen)))
             return;
         best = &g;
         bestSort = state.sortOrder;
