@@ -14,6 +14,7 @@
 #include "foundation/GameData.h"
 #include "foundation/Prefs.h"
 #include "game/SettingsPanel.h"
+#include "tests/support/Fingers.h"
 #include "tests/support/TestGame.h"
 
 namespace {
@@ -24,18 +25,6 @@ GameOptions OnTheFirstOfMarch() {
     GameOptions o = TestGame::Defaults();
     o.fixedClockUtc = kMarchFirst;
     return o;
-}
-
-Vec2 ScreenMiddle(const Transform& t) {
-    Vec3 c[4];
-    static_cast<const RectTransform&>(t).GetWorldCorners(c);
-    return {(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};
-}
-
-void Tap(TestGame& game, Vec2 at) {
-    UiSystem::Current().PointerDown(at);
-    UiSystem::Current().PointerUp(at);
-    game.Frames(1);
 }
 
 void Press(const char* control) {

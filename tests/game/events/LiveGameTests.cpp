@@ -13,6 +13,7 @@
 #include "events/Race.h"
 #include "events/RacePanel.h"
 #include "foundation/GameData.h"
+#include "tests/support/Fingers.h"
 #include "tests/support/TestGame.h"
 
 namespace {
@@ -22,19 +23,6 @@ GameOptions OnTheFirstOfMarch() {
     o.fixedClockUtc = DateTime::FromCivil(2026, 3, 1, 9, 0, 0, 0, DateTimeKind::Utc);
     o.clockOffsetMinutes = 60;
     return o;
-}
-
-// Where a player's finger lands to press a control: the middle of its rectangle, in screen pixels.
-Vec2 ScreenMiddle(const Transform& t) {
-    Vec3 c[4];
-    static_cast<const RectTransform&>(t).GetWorldCorners(c);
-    return {(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};
-}
-
-void Tap(TestGame& game, Vec2 at) {
-    UiSystem::Current().PointerDown(at);
-    UiSystem::Current().PointerUp(at);
-    game.Frames(1);
 }
 
 // The add-coin level rising to `level` as a purchase stores and announces it.
