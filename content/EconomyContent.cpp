@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "content/BuildContext.h"
-#include "content/ControlRegistry.h"
 #include "content/PanelClick.h"
 #include "content/UiBuild.h"
 #include "economy/AddCoinUpgrade.h"
@@ -214,12 +213,7 @@ template <class T>
 Button* MakeButton(Scene& scene, const std::string& name, Transform* parent, const Box& box, Color color, T* target, void (*action)(T&)) {
     GameObject* object = MakeRect(scene, name, parent, box);
     AddImage(object, color, true);
-    Button* button = object->AddComponent<Button>();
-    auto* click = object->AddComponent<PanelClick<T>>();
-    click->target = target;
-    click->action = action;
-    ControlRegistry::Register(name, button);
-    return button;
+    return AddPanelControl(object, name, target, action);
 }
 
 // ---- The parts of the HUD ----------------------------------------------------------------------

@@ -10,7 +10,7 @@
 #include "coins/Coin.h"
 #include "coins/CoinVisualHandler.h"
 #include "content/BuildContext.h"
-#include "content/ControlRegistry.h"
+#include "content/PanelClick.h"
 #include "content/UiBuild.h"
 #include "engine/Context.h"
 #include "engine/data/JsonFields.h"
@@ -150,15 +150,6 @@ bool ReadColors(JsonFields& parent, Colors& out) {
 
 // ---- Building blocks ---------------------------------------------------------------------------
 
-// A pressable control bound (as the editor binds it) to `Method` of `target`, registered by name.
-template <auto Method, class T>
-Button* AddControl(GameObject* object, const std::string& name, T* target) {
-    Button* button = object->AddComponent<Button>();
-    button->AddPersistentListener<Method>(target);
-    ControlRegistry::Register(name, button);
-    return button;
-}
-
 // The countdown: a panel with the boost's label above the remaining seconds.
 Text* BuildCountdown(Scene& scene, const std::string& name, Transform* parent, const Box& box, Color color) {
     GameObject* countdown = MakeRect(scene, name + ".countdown", parent, box);
@@ -187,7 +178,7 @@ void BuildBoost(BuildContext& b, const std::string& name, const BoostSettings& s
     GameObject* offer = MakeStretched(scene, name, &root->GetTransform());
     AddImage(offer, colors.offer, true);
     AddText(MakeStretched(scene, name + ".label", &offer->GetTransform()), s.offer.text, s.offer.fontSize, true);
-    AddControl<&Boost<B>::OnClick>(offer, name, boost);
+    AddMethodControl<&Boost<B>::OnClick>(offer, name, boost);
     boost->activeImage = RectOf(offer);
 
     GameObject* countdown = nullptr;
@@ -211,12 +202,12 @@ void BuildBoost(BuildContext& b, const std::string& name, const BoostSettings& s
     GameObject* accept = MakeRect(scene, name + ".extended", at, popup.accept);
     AddImage(accept, popup.acceptColor, true);
     AddText(MakeStretched(scene, name + ".extendedLabel", &accept->GetTransform()), s.popupAccept, popup.accept.fontSize, true);
-    AddControl<&Boost<B>::OnExtendedClick>(accept, name + ".extended", boost);
+    AddMethodControl<&Boost<B>::OnExtendedClick>(accept, name + ".extended", boost);
     // The decline control is its own text: hiding the text hides the control.
     GameObject* decline = MakeRect(scene, name + ".nothanks", at, popup.decline);
     Text* declineText = AddText(decline, popup.decline.text, popup.decline.fontSize, false, b.palette.ink);
     declineText->raycastTarget = true;
-    AddControl<&Boost<B>::OnExtendedNothanks>(decline, name + ".nothanks", boost);
+    AddMethodControl<&Boost<B>::OnExtendedNothanks>(decline, name + ".nothanks", boost);
     boost->extendedRewardUI = RectOf(dim);
     boost->NoThanksText = declineText;
 }
@@ -326,7 +317,7 @@ void BuildSpecialCoinPanel(BuildContext& b, const BoostSettings& s, SpecialCoin*
     GameObject* offer = MakeRect(scene, "SpecialCoinPanel", &area->GetTransform(), offerBox);
     AddImage(offer, colors.offer, true);
     AddText(MakeStretched(scene, "SpecialCoinPanel.label", &offer->GetTransform()), s.offer.text, s.offer.fontSize, true);
-    AddControl<&Boost<SpecialCoinPanel>::OnClick>(offer, "SpecialCoinPanel", panel);
+    AddMethodControl<&Boost<SpecialCoinPanel>::OnClick>(offer, "SpecialCoinPanel", panel);
     panel->activeImage = RectOf(offer);
 
     panel->countdownText = BuildCountdown(scene, "SpecialCoinPanel", &area->GetTransform(), s.countdown, colors.countdown);

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "content/BuildContext.h"
-#include "content/ControlRegistry.h"
 #include "content/PanelClick.h"
 #include "content/UiBuild.h"
 #include "engine/Context.h"
@@ -213,13 +212,8 @@ Button* MakeButton(Scene& scene, const std::string& name, Transform* parent, con
                    std::type_identity_t<void (*)(T&)> action) {
     GameObject* object = MakeRect(scene, name, parent, box.position, box.size);
     AddImage(object, color, true);
-    Button* button = object->AddComponent<Button>();
-    PanelClick<T>* click = object->AddComponent<PanelClick<T>>();
-    click->target = panel;
-    click->action = action;
     AddText(MakeStretched(scene, name + ".label", &object->GetTransform()), box.text, box.fontSize, true);
-    ControlRegistry::Register(name, button);
-    return button;
+    return AddPanelControl(object, name, panel, action);
 }
 
 // ---- Daily reward --------------------------------------------------------------------------------

@@ -1,7 +1,12 @@
 // content/PanelClick.h
-// Joins a built button to a public action of a scene component, surviving the scene's clone.
+// Joins a built button to a public action of a scene component, surviving the scene's clone, and the
+// two ways the builders make a pressable control of an object.
 #pragma once
 
+#include <string>
+#include <type_traits>
+
+#include "content/ControlRegistry.h"
 #include "engine/Object.h"
 #include "engine/ui/Button.h"
 
@@ -23,3 +28,25 @@ public:
         if (Button* button = GetComponent<Button>()) button->onClick.Remove(EventKey::Tagged(this, 0));
     }
 };
+
+// A pressable control on `object`, joined to `action` on `target` and registered by name (for the
+// keys, the driver and tests).
+template <class T>
+Button* AddPanelControl(GameObject* object, const std::string& name, T* target, std::type_identity_t<void (*)(T&)> action) {
+    Button* button = object->AddComponent<Button>();
+    PanelClick<T>* click = object->AddComponent<PanelClick<T>>();
+    click->target = target;
+    click->action = action;
+    ControlRegistry::Register(name, button);
+    return button;
+}
+
+// A pressable control on `object`, bound (as the editor binds it) to `Method` of `target` and
+// registered by name.
+template <auto Method, class T>
+Button* AddMethodControl(GameObject* object, const std::string& name, T* target) {
+    Button* button = object->AddComponent<Button>();
+    button->AddPersistentListener<Method>(target);
+    ControlRegistry::Register(name, button);
+    return button;
+}

@@ -5,7 +5,6 @@
 #include <type_traits>
 
 #include "content/BuildContext.h"
-#include "content/ControlRegistry.h"
 #include "content/PanelClick.h"
 #include "content/UiBuild.h"
 #include "economy/OfflineEarnings.h"
@@ -25,8 +24,6 @@ using UiBuild::Box;
 using UiBuild::MakeRect;
 using UiBuild::MakeStretched;
 
-// A title's ribbon stands this far below its frame's top edge, as on the other panels.
-constexpr float kRibbonDrop = 85;
 // Above the tap-to-start layer (the asset's order 5) and below the flying money (100).
 constexpr int kWelcomeBackOrder = 10;
 
@@ -35,13 +32,8 @@ Button* MakeButton(Scene& scene, const std::string& name, Transform* parent, con
                    std::type_identity_t<void (*)(T&)> action) {
     GameObject* object = MakeRect(scene, name, parent, box);
     AddImage(object, color, true);
-    Button* button = object->AddComponent<Button>();
-    PanelClick<T>* click = object->AddComponent<PanelClick<T>>();
-    click->target = target;
-    click->action = action;
     AddText(MakeStretched(scene, name + ".label", &object->GetTransform()), box.text, box.fontSize, true);
-    ControlRegistry::Register(name, button);
-    return button;
+    return AddPanelControl(object, name, target, action);
 }
 
 Text* MakeLabel(Scene& scene, const std::string& name, Transform* parent, const Box& box, bool bold, Color color = Color::white()) {
@@ -58,10 +50,8 @@ GameObject* MakePopup(BuildContext& b, const std::string& name, Transform* paren
     UiBuild::GuardPresses(target);
     *frame = MakeRect(b.scene, name + ".frame", &target->GetTransform(), frameBox);
     AddImage(*frame, b.palette.panel);
-    UiBuild::AddTitle(
-        b.scene, name + ".title", &(*frame)->GetTransform(),
-        Box{.position = {0, frameBox.size.y * 0.5f - kRibbonDrop}, .size = {frameBox.size.x - 200, 110}, .text = title, .fontSize = 68},
-        b.palette.ribbon, b.palette.label);
+    UiBuild::AddFrameTitle(b.scene, name + ".title", &(*frame)->GetTransform(), frameBox.size.y, frameBox.size.x - 200, title, 68,
+                           b.palette.ribbon, b.palette.label);
     return target;
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "content/BuildContext.h"
-#include "content/ControlRegistry.h"
+#include "content/PanelClick.h"
 #include "content/UiBuild.h"
 #include "engine/Context.h"
 #include "engine/data/JsonFields.h"
@@ -27,8 +27,6 @@ using UiBuild::RectOf;
 constexpr float kPanelWidth = 900, kPanelHeight = 1320;
 constexpr float kLabelX = -160, kLabelWidth = 500, kToggleX = 260;
 constexpr Vec2 kToggleSize{280, 96};
-// A title's ribbon stands this far below its frame's top edge.
-constexpr float kRibbonDrop = 85;
 constexpr int kSortOrder = 50;
 
 Box At(Vec2 position, Vec2 size, std::string text = {}, int fontSize = 40) {
@@ -51,8 +49,7 @@ Text* Label(BuildContext& b, const std::string& name, Transform* parent, const B
 // The frame's title on a ribbon at its top, as every other panel has it.
 void Title(BuildContext& b, const std::string& name, Transform* frame, float frameHeight, float width, const std::string& text,
            int fontSize) {
-    UiBuild::AddTitle(b.scene, name, frame, At({0, frameHeight * 0.5f - kRibbonDrop}, {width, 110}, text, fontSize), b.palette.ribbon,
-                      b.palette.label);
+    UiBuild::AddFrameTitle(b.scene, name, frame, frameHeight, width, text, fontSize, b.palette.ribbon, b.palette.label);
 }
 
 template <auto Method>
@@ -60,12 +57,9 @@ Button* Pill(Scene& scene, const std::string& name, Transform* parent, const Box
              Text** label = nullptr) {
     GameObject* object = MakeRect(scene, name, parent, box);
     AddImage(object, color, true);
-    Button* button = object->AddComponent<Button>();
-    button->AddPersistentListener<Method>(panel);
     Text* text = AddText(MakeStretched(scene, name + ".label", &object->GetTransform()), box.text, box.fontSize, true);
     if (label) *label = text;
-    ControlRegistry::Register(name, button);
-    return button;
+    return AddMethodControl<Method>(object, name, panel);
 }
 
 // A full-screen dim layer that keeps taps from the game, with a cream frame in it.
@@ -171,11 +165,10 @@ void ContentParts::BuildSettings(BuildContext& b) {
     // controls, so an open panel's dim layer lies over it and takes the taps meant for it.
     GameObject* button = MakeRect(scene, "Settings", b.hud ? b.hud : b.canvas, gear);
     AddImage(button, b.palette.shelf, true);
-    button->AddComponent<Button>()->AddPersistentListener<&SettingsPanel::Open>(panel);
+    AddMethodControl<&SettingsPanel::Open>(button, "Settings", panel);
     GameObject* face = MakeStretched(scene, "Settings.gear", &button->GetTransform());
     AddImage(face, b.palette.hudButton);
     AddText(MakeStretched(scene, "Settings.gear.label", &face->GetTransform()), gear.text, gear.fontSize, true);
-    ControlRegistry::Register("Settings", button->GetComponent<Button>());
 
     BuildPanel(b, panel, &root->GetTransform());
 }

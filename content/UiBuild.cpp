@@ -146,4 +146,14 @@ Text* AddTitle(Scene& scene, const std::string& name, Transform* parent, const B
     return AddText(MakeStretched(scene, name, &band->GetTransform()), box.text, box.fontSize, true, color);
 }
 
+Text* AddFrameTitle(Scene& scene, const std::string& name, Transform* frame, float frameHeight, float width, const std::string& text,
+                    int fontSize, Color ribbon, Color color) {
+    // The ribbon's middle stands this far below the frame's top edge, as on the panels built from assets.
+    constexpr float kRibbonDrop = 85, kRibbonHeight = 110;
+    return AddTitle(
+        scene, name, frame,
+        Box{.position = {0, frameHeight * 0.5f - kRibbonDrop}, .size = {width, kRibbonHeight}, .text = text, .fontSize = fontSize}, ribbon,
+        color);
+}
+
 }  // namespace UiBuild

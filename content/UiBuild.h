@@ -61,5 +61,9 @@ Text* AddText(GameObject* object, const std::string& text, int fontSize, bool bo
 // A panel's title on a ribbon: the ribbon ("<name>.ribbon") takes the box and the title covers it;
 // the screen draws the ribbon as wide as the title's letters.
 Text* AddTitle(Scene& scene, const std::string& name, Transform* parent, const Box& box, Color ribbon, Color color);
+// The title of a frame `frameHeight` high on a ribbon `width` wide, just below the frame's top edge,
+// for the panels built in code.
+Text* AddFrameTitle(Scene& scene, const std::string& name, Transform* frame, float frameHeight, float width, const std::string& text,
+                    int fontSize, Color ribbon, Color color);
 
 }  // namespace UiBuild
