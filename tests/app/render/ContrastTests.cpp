@@ -153,6 +153,19 @@ const auto kNothing = [](TestGame&) {};
 void Ads(const char* action) {
     if (AdNetwork* ads = PlatformServices::Current().ads()) ads->ManualAction(action);
 }
+// Before the start: `level` add-coin levels bought, and money for the next.
+std::function<void(TestGame&)> AtAddCoinLevel(int level) {
+    return [level](TestGame& game) {
+        game.ctx().prefs().SetInt(PrefKeys::AddCoinUpgrade, level);
+        game.ctx().prefs().SetFloat(PrefKeys::MoneyCount, 1e5);
+    };
+}
+// In play: one more coin, and what that purchase brings on.
+void BuyACoin(TestGame& game) {
+    StartPastTheDailyReward(game);
+    Press("AddCoinUpgrade");
+    game.Frames(60);
+}
 void OfferBoosts(TestGame& game) {
     StartPastTheDailyReward(game);
     Ads("init");
@@ -175,25 +188,10 @@ const PanelState kStates[] = {
      },
      [](TestGame& game) { StartPastTheDailyReward(game); }},
     {"daily reward", [](TestGame& game) { game.ctx().prefs().SetInt(PrefKeys::AddCoinUpgrade, 3); }, Start},
-    {"race offer",
+    {"race offer", AtAddCoinLevel(11), BuyACoin},
+    {"race running", AtAddCoinLevel(11),
      [](TestGame& game) {
-         game.ctx().prefs().SetInt(PrefKeys::AddCoinUpgrade, 11);
-         game.ctx().prefs().SetFloat(PrefKeys::MoneyCount, 1e5);
-     },
-     [](TestGame& game) {
-         StartPastTheDailyReward(game);
-         Press("AddCoinUpgrade");
-         game.Frames(60);
-     }},
-    {"race running",
-     [](TestGame& game) {
-         game.ctx().prefs().SetInt(PrefKeys::AddCoinUpgrade, 11);
-         game.ctx().prefs().SetFloat(PrefKeys::MoneyCount, 1e5);
-     },
-     [](TestGame& game) {
-         StartPastTheDailyReward(game);
-         Press("AddCoinUpgrade");
-         game.Frames(60);
+         BuyACoin(game);
          Press("RacePanel.start");
          game.Frames(120);
      }},
@@ -207,16 +205,7 @@ const PanelState kStates[] = {
          StartPastTheDailyReward(game);
          game.Frames(120);
      }},
-    {"special coin offered",
-     [](TestGame& game) {
-         game.ctx().prefs().SetInt(PrefKeys::AddCoinUpgrade, 7);
-         game.ctx().prefs().SetFloat(PrefKeys::MoneyCount, 1e5);
-     },
-     [](TestGame& game) {
-         StartPastTheDailyReward(game);
-         Press("AddCoinUpgrade");
-         game.Frames(60);
-     }},
+    {"special coin offered", AtAddCoinLevel(7), BuyACoin},
     {"boosts offered", kNothing, OfferBoosts},
     {"a boost running", kNothing,
      [](TestGame& game) {
