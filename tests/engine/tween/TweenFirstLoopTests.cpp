@@ -103,6 +103,25 @@ std::vector<Edit> EveryEdit() {
     };
 }
 
+// Plays twin tweens 40 frames of 0.07 s under `c`: set up before the first frame, edited after the
+// third, played again after the sixth (which a pause needs); `compare` follows every frame.
+void PlayTwins(Context& ctx, const Edit& c, TweenHandle f, TweenHandle g, const std::function<void(int frame)>& compare) {
+    c.setup(f);
+    c.setup(g);
+    for (int frame = 0; frame < 40; ++frame) {
+        if (frame == 3) {
+            c.edit(f);
+            c.edit(g);
+        }
+        if (frame == 6) {
+            Tween::Play(f);
+            Tween::Play(g);
+        }
+        ctx.Tick(0.07);
+        compare(frame);
+    }
+}
+
 // A float tween and a Vec2 tween sharing their x values take different paths through the update;
 // whatever is done to them, their x must stay identical frame by frame.
 TEST_F(FirstLoopFixture, AFloatTweenPlaysExactlyLikeTheXOfAVectorTweenThroughEveryEdit) {
@@ -116,20 +135,7 @@ TEST_F(FirstLoopFixture, AFloatTweenPlaysExactlyLikeTheXOfAVectorTweenThroughEve
         TweenHandle g = Tween::To<Vec2>(
                             nullptr, [&] { return v; }, [&](Vec2 n) { v = n; }, Vec2(-3.7f, 2), 0.9f)
                             .OnComplete([&] { ++doneVector; });
-        c.setup(f);
-        c.setup(g);
-        for (int frame = 0; frame < 40; ++frame) {
-            if (frame == 3) {
-                c.edit(f);
-                c.edit(g);
-            }
-            if (frame == 6) {
-                Tween::Play(f);
-                Tween::Play(g);
-            }
-            ctx.Tick(0.07);
-            EXPECT_EQ(x, v.x) << c.name << ", frame " << frame;
-        }
+        PlayTwins(ctx, c, f, g, [&](int frame) { EXPECT_EQ(x, v.x) << c.name << ", frame " << frame; });
         EXPECT_EQ(doneFloat, doneVector) << c.name;
         EXPECT_EQ(f.IsActive(), g.IsActive()) << c.name;
         Tween::Kill(f);
@@ -172,21 +178,10 @@ TEST_F(FirstLoopFixture, ATransformTweenPlaysExactlyLikeAVectorTweenOfTheSamePro
             TweenHandle g = Tween::To<Vec3>(
                                 &twin, [&] { return (twin.*p.read)(); }, [&](Vec3 n) { (twin.*p.write)(n); }, end, 0.9f)
                                 .OnComplete([&] { ++doneTwin; });
-            c.setup(f);
-            c.setup(g);
-            for (int frame = 0; frame < 40; ++frame) {
-                if (frame == 3) {
-                    c.edit(f);
-                    c.edit(g);
-                }
-                if (frame == 6) {
-                    Tween::Play(f);
-                    Tween::Play(g);
-                }
-                ctx.Tick(0.07);
+            PlayTwins(ctx, c, f, g, [&](int frame) {
                 const Vec3 a = (laned.*p.read)(), b = (twin.*p.read)();
                 EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << p.name << ", " << c.name << ", frame " << frame;
-            }
+            });
             EXPECT_EQ(doneLaned, doneTwin) << p.name << ", " << c.name;
             EXPECT_EQ(f.IsActive(), g.IsActive()) << p.name << ", " << c.name;
             Tween::Kill(f);
